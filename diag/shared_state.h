@@ -1,0 +1,26 @@
+#pragma once
+// The program's shared state: single global instances that live for the whole
+// run. Each is written only by the subsystems named beside it.
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr std::size_t MESSAGE_BUFFER_SIZE = 72; // 71 characters and the NUL
+inline constexpr std::size_t SAVE_PATH_SIZE = 80;      // 79 characters and the NUL
+
+// Every composed message and data-file line is built here (format_text).
+extern char message_buffer[MESSAGE_BUFFER_SIZE];
+
+// The path chosen in the file selection, opened by the data-file writer.
+extern char save_path[SAVE_PATH_SIZE];
+
+// Communication break: while non-zero the event loop waits for the user and
+// does not acquire. Set by start-up and by report_error, cleared by start-up
+// and by every user event.
+extern int16_t comm_break_flag;
+
+// The serial port number, 2 for the run; set by start-up.
+extern int16_t serial_port;
+
+// Puts every field back to its start value (empty texts, flag 0, port 2).
+void reset_shared_state();

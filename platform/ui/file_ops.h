@@ -1,0 +1,23 @@
+#pragma once
+// The toolkit's file operations, used by the data-file writer.
+//
+// Two libraries implement this header: dravik_file_ops (POSIX files) and
+// dravik_ui_double (real files with scripted failures, for tests).
+
+#include <cstdint>
+
+inline constexpr int16_t FILE_ACCESS_WRITE_ONLY = 2;
+inline constexpr int16_t FILE_ACTION_TRUNCATE = 0; // an existing file is cut to length 0
+inline constexpr int16_t FILE_TYPE_TEXT = 1;       // every line feed written reaches the disk as CR LF
+
+// A handle of 0 or more, or -1 when the file cannot be opened. Access mode 2
+// is write only, the file is created when missing (read and write permission).
+int16_t file_open(const char* path, int16_t access_mode, int16_t write_action, int16_t type);
+
+// Writes `count` bytes of the caller's; returns the number of the caller's
+// bytes written (inserted carriage returns not counted). Anything other than
+// `count` is a failure.
+int16_t file_write(int16_t handle, const char* bytes, int16_t count);
+
+// -1 on failure, another value on success. The handle is released either way.
+int16_t file_close(int16_t handle);

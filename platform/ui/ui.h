@@ -1,0 +1,90 @@
+#pragma once
+// The user-interface toolkit as the program sees it.
+//
+// Every operation returns a signed 16-bit result; a negative value is one of
+// the toolkit's error codes (their texts are in diag/error_texts). The
+// program holds only handles and identifiers; the toolkit owns panels,
+// controls, plots and cursors.
+//
+// Two libraries implement this header: dravik_ui (the real toolkit) and
+// dravik_ui_double (tests/doubles: records popups, takes scripted answers).
+
+#include <cstdint>
+
+using PanelHandle = int16_t;
+using MenuBarHandle = int16_t;
+
+// The one installed menu bar always has this handle.
+inline constexpr MenuBarHandle MENU_BAR_HANDLE = 9999;
+
+// Loads entry `index` of that kind from a panel resource file. The menu bar
+// replaces the installed one (which is kept when the load fails); a panel
+// gets the smallest positive handle not in use.
+int16_t ui_load_menu_bar(const char* file_name, int16_t index);
+int16_t ui_load_panel(const char* file_name, int16_t index);
+
+// Shows the panel and makes it the current panel.
+int16_t ui_display_panel(PanelHandle panel);
+
+// 1 = event, 0 = none, negative = error. A menu entry: source = MENU_BAR_HANDLE,
+// id = entry id. A control: source = panel handle, id = control id. Otherwise
+// both -1. With wait != 0 it returns only after an event; with wait = 0 it
+// returns soon when nothing is pending (it may wait for input up to 10 ms).
+int16_t ui_next_event(int16_t wait, int16_t* source, int16_t* id);
+
+// Values: numbers as they are; a ring is set by item index (from 0) and read
+// as the selected item's value; an on/off switch is set off by 0, on by any
+// other number, and read as its off or on value. A bad index gives -14.
+int16_t ui_get_value(PanelHandle panel, int16_t control, int16_t* value);
+int16_t ui_get_value(PanelHandle panel, int16_t control, double* value);
+int16_t ui_set_value(PanelHandle panel, int16_t control, double value);
+// Text-valued controls (entry fields of text, string-valued rings).
+int16_t ui_get_text(PanelHandle panel, int16_t control, char* text, int16_t size);
+int16_t ui_set_text(PanelHandle panel, int16_t control, const char* text);
+
+// Modal popups. ui_message has one button " OK "; ui_confirm has "Yes"
+// (result 1) and "No" (result 0). Negative when no popup can be shown.
+int16_t ui_message(const char* text);
+int16_t ui_confirm(const char* text);
+
+// File selection. `path` receives the chosen absolute path (at least 80
+// bytes, NUL included). 0 cancelled, 1 existing file, 2 new name, negative
+// error (-26 for a directory that does not exist).
+int16_t FileSelectPopup(const char* directory, const char* file_spec, const char* title,
+                        int16_t restrict_directory, int16_t restrict_extension,
+                        int16_t third_option, char* path);
+
+// Sample types of ui_plot_waveform.
+inline constexpr int16_t SAMPLE_INT16 = 1;
+inline constexpr int16_t SAMPLE_UINT8 = 2;
+inline constexpr int16_t SAMPLE_INT32 = 3;
+inline constexpr int16_t SAMPLE_REAL64 = 4;
+
+// Draws point i at (initial_x + i * x_increment, sample[i] * y_gain + y_offset).
+// Returns a plot identifier >= 1, or -14 for a count below 1.
+int16_t ui_plot_waveform(PanelHandle panel, int16_t graph, const void* samples, int16_t count,
+                         int16_t sample_type, double y_gain, double y_offset, double initial_x,
+                         double x_increment, int16_t plot_style, int16_t point_style,
+                         int16_t line_style, int16_t colour);
+
+// Removes that plot, or every plot for -1. An identifier that names no plot
+// gives an error and changes nothing.
+int16_t ui_delete_plot(PanelHandle panel, int16_t graph, int16_t plot, int16_t redraw_now);
+
+// Cursors are numbered from 1 to the graph's cursor count.
+int16_t ui_set_active_cursor(PanelHandle panel, int16_t graph, int16_t cursor);
+int16_t ui_get_active_cursor(PanelHandle panel, int16_t graph, int16_t* cursor);
+int16_t ui_get_cursor_position(PanelHandle panel, int16_t graph, int16_t cursor, double* x,
+                               double* y);
+int16_t ui_set_cursor_position(PanelHandle panel, int16_t graph, int16_t cursor, double x,
+                               double y);
+// Attribute 2 is the crosshair style (0 full, 1 vertical, 2 horizontal,
+// 3 none, 4 short).
+inline constexpr int16_t CURSOR_ATTR_CROSSHAIR_STYLE = 2;
+int16_t ui_set_cursor_attribute(PanelHandle panel, int16_t graph, int16_t cursor,
+                                int16_t attribute, int16_t value);
+
+// Nearest integer, ties to even.
+int16_t nearest_int(double value);
+// Integral part toward zero, as a real.
+double trunc_real(double value);

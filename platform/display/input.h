@@ -1,0 +1,60 @@
+#pragma once
+// Input as the toolkit receives it from a display backend.
+//
+// Key codes are 16 bits: for a key that produces a character the low byte is
+// that character; for a key that produces none (function keys, cursor keys,
+// Alt combinations) the low byte is the PC keyboard scan code and 0x0800 is
+// set. 0x0100 is added while Alt is held, 0x0200 while Ctrl is held, 0x0400
+// while Shift is held (the last only for keys without a character and for
+// Backspace, Tab, Esc and Space). Ctrl+letter is 0x0200 | (letter - 'A' + 1).
+
+#include <cstdint>
+
+namespace input {
+
+inline constexpr uint16_t KEY_SCAN = 0x0800;
+inline constexpr uint16_t KEY_ALT = 0x0100;
+inline constexpr uint16_t KEY_CTRL = 0x0200;
+inline constexpr uint16_t KEY_SHIFT = 0x0400;
+
+inline constexpr uint16_t KEY_BACKSPACE = 0x0008;
+inline constexpr uint16_t KEY_TAB = 0x0009;
+inline constexpr uint16_t KEY_ENTER = 0x000D;
+inline constexpr uint16_t KEY_ESC = 0x001B;
+inline constexpr uint16_t KEY_SPACE = 0x0020;
+inline constexpr uint16_t KEY_SHIFT_TAB = KEY_SHIFT | KEY_TAB;
+
+inline constexpr uint16_t KEY_F1 = KEY_SCAN | 0x3B; // F1..F10 are 0x083B..0x0844
+inline constexpr uint16_t KEY_F11 = KEY_SCAN | 0x85;
+inline constexpr uint16_t KEY_F12 = KEY_SCAN | 0x86;
+inline constexpr uint16_t KEY_HOME = KEY_SCAN | 0x47;
+inline constexpr uint16_t KEY_UP = KEY_SCAN | 0x48;
+inline constexpr uint16_t KEY_PGUP = KEY_SCAN | 0x49;
+inline constexpr uint16_t KEY_LEFT = KEY_SCAN | 0x4B;
+inline constexpr uint16_t KEY_RIGHT = KEY_SCAN | 0x4D;
+inline constexpr uint16_t KEY_END = KEY_SCAN | 0x4F;
+inline constexpr uint16_t KEY_DOWN = KEY_SCAN | 0x50;
+inline constexpr uint16_t KEY_PGDN = KEY_SCAN | 0x51;
+inline constexpr uint16_t KEY_INS = KEY_SCAN | 0x52;
+inline constexpr uint16_t KEY_DEL = KEY_SCAN | 0x53;
+inline constexpr uint16_t KEY_ALT_SPACE = KEY_ALT | KEY_SPACE;
+inline constexpr uint16_t KEY_PRINT_SCREEN = KEY_SCAN | 0x37;
+
+enum class InputKind : uint8_t {
+    none,
+    key,        // `key` holds the key code
+    mouse_down, // left button pressed at (x, y)
+    mouse_up,   // left button released at (x, y)
+    mouse_move, // pointer moved to (x, y); `buttons` bit 0 while the left button is held
+    close,      // the window's close button
+};
+
+struct InputEvent {
+    InputKind kind = InputKind::none;
+    uint16_t key = 0;
+    int x = 0; // screen pixels of the framebuffer, not of the window
+    int y = 0;
+    uint8_t buttons = 0;
+};
+
+} // namespace input

@@ -1,0 +1,513 @@
+#pragma once
+// The in-memory records of a panel resource file: panels, controls, their
+// bodies, graphs and strip charts, menu bars, fonts and display entries.
+//
+// Everything here is plain data that owns its strings, arrays and bodies.
+// Fields carry the names the file format gives them. Fields that hold a
+// pointer in the file are not kept (the loader overwrites them anyway); they
+// become the owned members (strings, vectors, bodies). Bytes whose role is
+// open are kept as read, so that the writer can put them back unchanged.
+// Run-time bytes of the file (rectangles, levels, scroll state) are not kept:
+// the loader ignores them and the writer stores zeros there.
+//
+// Values are as the loader leaves them after reading: for old file versions
+// the version rules (multiplications, doublings, gauge bar width, text
+// background colour) have been applied, so a toolkit never needs to know the
+// version. The writer undoes those rules for old versions.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace uir {
+
+// ---------------------------------------------------------------------------
+// Error codes of the loader (the toolkit's codes).
+
+inline constexpr int16_t UIR_OK = 0;
+inline constexpr int16_t UIR_ERR_SYSTEM_FONT = -2;  // no system font for the display
+inline constexpr int16_t UIR_ERR_POPUP_ACTIVE = -3; // menu bar while a popup is up (toolkit)
+inline constexpr int16_t UIR_ERR_NO_MEMORY = -12;   // allocation failed or over budget
+inline constexpr int16_t UIR_ERR_NOT_UIR = -15;     // wrong magic words
+inline constexpr int16_t UIR_ERR_VERSION = -16;     // version greater than 7
+inline constexpr int16_t UIR_ERR_OPEN = -19;        // file cannot be opened
+inline constexpr int16_t UIR_ERR_READ = -20;        // short read or failed seek
+inline constexpr int16_t UIR_ERR_BAD_INDEX = -24;   // index outside the directory
+
+// ---------------------------------------------------------------------------
+// Constants of the format.
+
+inline constexpr uint16_t UIR_MAGIC1 = 0xB607;
+inline constexpr uint16_t UIR_MAGIC2 = 0xF9A2;
+inline constexpr uint16_t UIR_MAX_VERSION = 7;
+inline constexpr int HEADER_SIZE = 30;
+inline constexpr int FONT_SLOT_COUNT = 16;
+inline constexpr int COLOUR_SCHEME_WORDS = 23; // 46 bytes
+
+// A colour value: low byte colour index, high byte monochrome index.
+using Colour = uint16_t;
+inline constexpr Colour NO_COLOUR = 0x1000;
+// A plain colour index as the toolkit stores it (white on monochrome).
+inline constexpr Colour plain_colour(uint8_t index) {
+    return static_cast<Colour>(0x0F00 | index);
+}
+
+// A font number, 0 to 15; outside that range font 0; -1 the current font.
+using FontNumber = int16_t;
+
+// A stored string: exactly the n bytes of the file, normally the text with
+// its terminating zero byte. std::nullopt is "no string" (n = 0).
+using FileString = std::optional<std::string>;
+
+// The text of a stored string, up to its first zero byte ("" for none).
+inline std::string_view text_of(const FileString& s) {
+    if (!s) {
+        return {};
+    }
+    std::string_view v(*s);
+    auto zero = v.find('\0');
+    return zero == std::string_view::npos ? v : v.substr(0, zero);
+}
+
+// The stored form of a text: its bytes plus the terminating zero byte.
+inline FileString make_text(std::string_view text) {
+    std::string s(text);
+    s.push_back('\0');
+    return s;
+}
+
+// Kinds of object load_resource reads.
+enum class ResourceKind : int16_t { KIND_PANEL = 0, KIND_MENU_BAR = 1 };
+
+// ---------------------------------------------------------------------------
+// Control types and data types.
+
+inline constexpr int16_t CONTROL_ENTRY = 1;
+inline constexpr int16_t CONTROL_SWITCH = 2;
+inline constexpr int16_t CONTROL_SELECTOR = 3;
+inline constexpr int16_t CONTROL_RING = 4;
+inline constexpr int16_t CONTROL_BUTTON = 5;
+inline constexpr int16_t CONTROL_LED = 6;
+inline constexpr int16_t CONTROL_GAUGE = 7;
+inline constexpr int16_t CONTROL_TEXT = 8;
+inline constexpr int16_t CONTROL_TOGGLE = 9;
+inline constexpr int16_t CONTROL_LIST = 10;
+inline constexpr int16_t CONTROL_PICTURE = 11;
+inline constexpr int16_t CONTROL_TEXT_BOX = 12;
+inline constexpr int16_t CONTROL_DECORATION = 13;
+inline constexpr int16_t CONTROL_GRAPH = 14;
+inline constexpr int16_t CONTROL_STRIP_CHART = 15;
+
+inline constexpr uint16_t VALUE_INT16 = 0;
+inline constexpr uint16_t VALUE_INT32 = 1;
+inline constexpr uint16_t VALUE_DOUBLE = 2;
+inline constexpr uint16_t VALUE_STRING = 3;
+inline constexpr uint16_t VALUE_FLOAT = 4;
+
+// Input modes: (control_flags >> 1) & 3.
+inline constexpr int MODE_NORMAL = 0;
+inline constexpr int MODE_INDICATOR = 1;
+inline constexpr int MODE_EVENT = 2;
+inline constexpr int MODE_CHECKED_EVENT = 3;
+
+// A value field: 8 bytes, the value little-endian in its first 2, 4, 8 or 4
+// bytes by data type. For VALUE_STRING the bytes are the file's pointer
+// (zero after loading) and `text` holds the string read after the body.
+struct Value {
+    std::array<uint8_t, 8> raw{};
+    FileString text; // VALUE_STRING only
+    bool operator==(const Value&) const = default;
+};
+
+// Conversions between a Value and a number by data type (uir/value.h has
+// the implementations; VALUE_STRING gives 0 / sets nothing).
+double value_as_double(const Value& v, uint16_t data_type);
+Value make_value(double number, uint16_t data_type);
+
+// ---------------------------------------------------------------------------
+// Bodies of control types 1 to 13.
+
+// Type 1: text entry field (54 bytes; 50 before version 4).
+struct EntryBody {
+    uint16_t data_type = 0;
+    uint8_t format = 0;        // integer: 0 %d 1 %X 2 %o 3 %u 4 %c; real: 0 %f 1 %e
+    uint8_t digits = 0;        // digits after the point for reals
+    uint8_t visible_width = 0; // width in characters of value_font
+    uint8_t max_length = 0;    // longest text held
+    Colour field_colour = 0;   // offset 6: field background
+    Colour text_colour = 0;    // offset 8: text
+    FontNumber value_font = 0;
+    Value default_value;     // offset 24 (text read after the body for VALUE_STRING)
+    Value minimum;           // offset 32
+    Value maximum;           // offset 40
+    uint8_t entry_flags = 0; // 0 blank on reset, 1 no min, 2 no max, 3 may be empty, 4 empty
+    uint8_t byte_49 = 0;     // open, kept as read
+    // Not in the file: the text buffer of max_length + 1 zero bytes the
+    // loader allocates, and the current value (run time; zero after loading).
+    std::string text_buffer;
+    Value current_value;
+    bool operator==(const EntryBody&) const = default;
+};
+
+// Type 2: binary switch (62 bytes).
+struct SwitchBody {
+    uint16_t data_type = 0;
+    uint8_t byte_2 = 0; // open
+    uint8_t state = 0;  // 0 off, 1 on (as read; reset takes default_state)
+    uint8_t default_state = 0;
+    Colour body_colour = 0;   // offset 6
+    Colour lever_colour = 0;  // offset 8
+    Colour text_colour = 0;   // offset 10: on and off texts
+    FontNumber text_font = 0; // offset 12
+    FileString on_text;       // drawn above the switch
+    FileString off_text;      // drawn below the switch
+    Value on_value;
+    Value off_value;
+    bool operator==(const SwitchBody&) const = default;
+};
+
+// One choice of a selector or ring (14 bytes in memory).
+struct Choice {
+    uint16_t unused = 0; // first u16, not used (zero for VALUE_STRING)
+    FileString text;
+    Value value;
+    bool operator==(const Choice&) const = default;
+};
+
+// Type 3: selector, all choices shown (26 bytes).
+struct SelectorBody {
+    uint16_t data_type = 0;
+    uint8_t byte_2 = 0;  // open
+    uint8_t current = 0; // index of the current choice, as read
+    uint8_t default_index = 0;
+    uint8_t byte_6 = 0; // open
+    // choice_count (offset 7) is choices.size().
+    Colour marker_colour = 0; // offset 8
+    Colour text_colour = 0;   // offset 10
+    FontNumber font = 0;      // offset 12
+    std::vector<Choice> choices;
+    bool operator==(const SelectorBody&) const = default;
+};
+
+// Type 4: ring, one choice shown (42 bytes).
+struct RingBody {
+    uint16_t data_type = 0;
+    uint8_t ring_style = 0; // 1 colour ring
+    uint8_t current = 0;    // as read; kept when default_index is out of range
+    uint8_t default_index = 0;
+    uint8_t ring_width = 0; // characters; 0 widest choice
+    // choice_count (offset 7) is choices.size().
+    Colour box_colour = 0;  // offset 8
+    Colour text_colour = 0; // offset 10
+    FontNumber font = 0;    // offset 12
+    std::vector<Choice> choices;
+    bool operator==(const RingBody&) const = default;
+};
+
+// Type 5: command button (10 bytes); the label is its text.
+struct ButtonBody {
+    uint8_t byte_0 = 0;       // open
+    uint8_t button_width = 0; // characters; 0 label width
+    Colour button_colour = 0; // offset 2: face
+    uint16_t bytes_4 = 0;     // open (offsets 4, 5)
+    uint16_t shortcut = 0;    // index into the key name table; 0 none
+    uint16_t bytes_8 = 0;     // open (offsets 8, 9)
+    bool operator==(const ButtonBody&) const = default;
+};
+
+// Type 6: round lamp (8 bytes).
+struct LedBody {
+    uint8_t state = 0; // as read; reset takes default_state
+    uint8_t default_state = 0;
+    uint8_t byte_3 = 0; // open
+    Colour on_colour = 0;
+    Colour off_colour = 0;
+    bool operator==(const LedBody&) const = default;
+};
+
+// Type 7: vertical bar gauge (86 bytes; 84 before version 6).
+struct GaugeBody {
+    uint16_t data_type = 0;
+    uint8_t gauge_flags = 0; // 0 digital display, 1 labels (bits 2-4 run time)
+    uint8_t digits = 0;
+    uint8_t display_width = 0;
+    uint8_t byte_5 = 0;      // open
+    int16_t bar_height = 0;  // vertical units (x100 applied for version 2 and older)
+    Colour fill_colour = 0;  // offset 8
+    Colour text_colour = 0;  // offset 10
+    Colour empty_colour = 0; // offset 12
+    FontNumber font = 0;     // offset 14
+    FileString bottom_label;
+    FileString top_label;
+    Value minimum;
+    Value maximum;
+    Value span;
+    Value default_value;
+    int16_t bar_width = 0; // horizontal units; computed for version 5 and older
+    Value current_value;   // run time, not in the file (zero after loading)
+    bool operator==(const GaugeBody&) const = default;
+};
+
+// Type 8: text message (12 bytes; 10 before version 7).
+struct TextBody {
+    uint8_t text_flags = 0; // 1 framed, 2 transparent, 4-5 alignment (bit 3 run time)
+    uint8_t text_width = 0; // characters; 0 text width
+    Colour text_colour = 0; // offset 2
+    FontNumber font = 0;    // offset 4
+    FileString message;
+    Colour background_colour = 0; // offset 10; the panel's for version 6 and older
+    bool operator==(const TextBody&) const = default;
+};
+
+// Type 9: toggle button (8 bytes).
+struct ToggleBody {
+    uint8_t state = 0; // as read; reset takes default_state
+    uint8_t default_state = 0;
+    uint8_t byte_3 = 0;     // open
+    Colour face_colour = 0; // offset 4
+    Colour mark_colour = 0; // offset 6
+    bool operator==(const ToggleBody&) const = default;
+};
+
+// Type 10: list box (78 bytes; 74 before version 4).
+struct ListBody {
+    uint8_t visible_rows = 0;
+    uint8_t visible_columns = 0;
+    uint16_t line_count = 0;           // lines stored after the body
+    uint16_t line_capacity = 0;        // as read (the array holds at least line_count)
+    Colour frame_colour = 0;           // offset 14: frame and scroll bar
+    Colour text_colour = 0;            // offset 16
+    FontNumber font = 0;               // offset 18
+    std::array<uint8_t, 6> bytes_72{}; // open, offsets 72-77 (74-77 absent before version 4)
+    // max(line_capacity, line_count) entries; the first line_count are read,
+    // the rest are null.
+    std::vector<FileString> lines;
+    // Run time, not in the file (0 after loading).
+    int16_t top_line = 0;
+    int16_t selected_line = 0;
+    bool operator==(const ListBody&) const = default;
+};
+
+// Type 11: picture (16 bytes, then image_length bytes of PCX data).
+struct PictureBody {
+    int16_t image_width = 0;
+    int16_t image_height = 0;
+    uint32_t image_length = 0;
+    // Set by the loader: the resource file's name as opened (trailing blanks
+    // removed) and the file position of the picture data.
+    std::string file_name;
+    uint64_t picture_offset = 0;
+    // Writer input only: the picture bytes to store. The loader never reads
+    // them; when this is empty the writer copies image_length bytes from
+    // file_name at picture_offset.
+    std::vector<uint8_t> image_data;
+    bool operator==(const PictureBody&) const = default;
+};
+
+// Type 12: scrolling text box (24 bytes).
+struct TextBoxBody {
+    uint8_t rows = 0;       // lines shown and held
+    uint8_t columns = 0;    // characters per line
+    uint8_t byte_3 = 0;     // open
+    Colour box_colour = 0;  // offset 6
+    Colour text_colour = 0; // offset 8
+    FontNumber font = 0;    // offset 10
+    // Run time: the lines held (at most rows); empty after loading.
+    std::vector<std::string> lines;
+    bool operator==(const TextBoxBody&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// Graph and strip chart (types 14 and 15): one 524-byte body (172 before
+// version 5), the three strings, and for type 15 the strip chart record.
+
+struct AxisRecord {
+    uint16_t axis_flags = 0; // bits 6 and 11 are run time but kept as read
+    int16_t axis_divisions = 0;
+    int16_t axis_digits = 0;
+    int16_t axis_exponent = 0;
+    double axis_minimum = 0.0;
+    double axis_maximum = 0.0;
+    FileString axis_name; // the body's name pointer (offset 100 / 160)
+    bool operator==(const AxisRecord&) const = default;
+};
+
+struct CursorRecord {
+    int16_t cursor_mode = 0;     // 0 free, 1 snapped
+    int16_t point_style = 0;     // 0 to 11
+    int16_t crosshair_style = 0; // 0 to 4
+    Colour cursor_colour = 0;
+    bool operator==(const CursorRecord&) const = default;
+};
+
+struct TraceRecord {
+    Colour trace_colour = 0;
+    uint8_t trace_style = 0;       // bit 7 hidden; bits 0-5 line style
+    uint8_t trace_point_style = 0; // marker for styles 1 and 2
+    std::vector<int16_t> history;  // `points` zero rows, allocated by the loader
+    bool operator==(const TraceRecord&) const = default;
+};
+
+struct StripChartRecord {
+    std::array<uint8_t, 6> bytes_0{}; // offsets 0-5, stored as read
+    uint16_t chart_flags = 0;         // offset 6; bit 1 no points (kept as read)
+    uint16_t points = 0;              // points kept per trace
+    // trace_count (offset 14) is traces.size().
+    std::array<uint8_t, 2> bytes_18{};  // offsets 18-19, open
+    std::array<uint8_t, 30> bytes_42{}; // offsets 42-71, stored as read
+    std::vector<TraceRecord> traces;
+    bool operator==(const StripChartRecord&) const = default;
+};
+
+struct GraphBody {
+    FileString graph_title;
+    FontNumber title_font = 0;
+    FontNumber axis_name_font = 0;
+    FontNumber scale_font = 0;
+    int16_t plot_width = 0;       // horizontal units (x100 for version 2 and older)
+    int16_t plot_height = 0;      // vertical units
+    Colour title_colour = 0;      // offset 16
+    Colour grid_colour = 0;       // offset 18
+    Colour axis_name_colour = 0;  // offset 20
+    Colour scale_colour = 0;      // offset 22
+    Colour plot_area_colour = 0;  // offset 24
+    Colour background_colour = 0; // offset 26
+    AxisRecord x_axis;
+    AxisRecord y_axis;
+    // From here the body is absent before version 5 (reads as zero).
+    uint16_t graph_flags = 0;  // 0 own copy, 1 open, 2-5 frame style, 6 plot area only
+    uint8_t cursor_count = 0;  // 0 to 10 (as read; only the first 10 exist)
+    uint8_t active_cursor = 0; // offset 175, taken as stored
+    std::array<CursorRecord, 10> cursors{};
+    // Type 15 only.
+    std::optional<StripChartRecord> strip_chart;
+    bool operator==(const GraphBody&) const = default;
+};
+
+// The body of a control by type; std::monostate for type 13 and for any type
+// outside 1 to 15 (no body in the file).
+using ControlBody =
+    std::variant<std::monostate, EntryBody, SwitchBody, SelectorBody, RingBody, ButtonBody, LedBody,
+                 GaugeBody, TextBody, ToggleBody, ListBody, PictureBody, TextBoxBody, GraphBody>;
+
+// ---------------------------------------------------------------------------
+// Panel and control records.
+
+// ControlRecord, 46 bytes, followed by label, skipped block and body.
+struct Control {
+    int16_t type = 0;       // 1 to 15
+    int16_t label_left = 0; // type 13: width of the decoration
+    int16_t label_top = 0;  // type 13: height of the decoration
+    int16_t left = 0;
+    int16_t top = 0;
+    FontNumber label_font = 0;
+    Colour label_colour = 0;
+    uint8_t control_flags = 0; // 0 enabled, 1-2 input mode, 3 label boxed, 4 hidden
+    uint8_t byte_15 = 0;       // open
+    int16_t control_id = 0;    // reported by events; should equal the index
+    FileString label;
+    ControlBody body;
+    bool operator==(const Control&) const = default;
+};
+
+// PanelRecord, 60 bytes (58 for version 6 and older), followed by the title,
+// the skipped block and the controls.
+struct Panel {
+    uint8_t kind = 0;   // 0 in files
+    uint8_t byte_1 = 0; // version 6 and older: the control count; else open
+    // After loading bits 0, 1, 3, 5 are clear and bit 4 (accepts input) is set.
+    // 2 title bar; 7-8 frame style.
+    uint16_t panel_flags = 0;
+    int16_t left = 0; // negative: centred
+    int16_t top = 0;  // negative: centred
+    int16_t width = 0;
+    int16_t height = 0;
+    Colour background_colour = 0;
+    Colour frame_colour = 0;
+    Colour title_text_colour = 0;
+    Colour title_bar_colour = 0;
+    FontNumber title_font = 0;
+    int16_t active_control = -1; // the loader sets -1
+    FileString title;
+    std::vector<Control> controls; // control_count is controls.size()
+    bool operator==(const Panel&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// Menu bar records.
+
+// MenuItemRecord, 24 bytes, followed by its text and skipped block.
+struct MenuItem {
+    FileString text;
+    uint8_t item_flags = 0; // 0 enabled, 1 checked, 2-3 == 1 separator below
+    uint8_t byte_5 = 0;     // not used
+    int16_t id = 0;
+    uint16_t hot_key = 0;  // Alt+letter key code; 0 none
+    uint16_t shortcut = 0; // index into the key name table; 0 none
+    bool operator==(const MenuItem&) const = default;
+};
+
+// MenuRecord, 42 bytes, followed by title, skipped block and items.
+struct Menu {
+    FileString title;
+    // item_count (offset 4) is items.size(); 0 makes the title a command.
+    uint8_t menu_flags = 0;            // bit 0 enabled
+    int16_t id = 0;                    // reported when a menu without items is picked
+    uint16_t hot_key = 0;              // Alt+letter code; 0 none
+    std::array<uint8_t, 4> bytes_38{}; // offsets 38-41, not used
+    std::vector<MenuItem> items;
+    bool operator==(const Menu&) const = default;
+};
+
+// MenuBarRecord, 24 bytes, followed by its skipped block and menus.
+struct MenuBar {
+    uint8_t kind = 0; // 0 in files; 1 built by the toolkit
+    // menu_count (offset 1) is menus.size().
+    Colour bar_colour = 0;
+    Colour text_colour = 0;
+    Colour frame_colour = 0;
+    std::vector<Menu> menus;
+    bool operator==(const MenuBar&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// Colour scheme, font slots, display entries.
+
+// The 23 words of a ColourScheme (word i at byte offset 2 i).
+using ColourScheme = std::array<Colour, COLOUR_SCHEME_WORDS>;
+
+inline constexpr ColourScheme DEFAULT_COLOUR_SCHEME = {
+    0x0000, 0x0F0F, 0x0F00, 0x0F00, 0x0F0F, 0x0003, 0x0F0F, 0x0001, 0x0F0F, 0x0003, 0x0F00, 0x0F00,
+    0x0F00, 0x0007, 0x0F0F, 0x0001, 0x0F00, 0x0F00, 0x0F00, 0x0F0F, 0x0003, 0x0007, 0x0F00};
+
+// A display directory entry: key 0 carries a colour scheme, key k >= 1 the
+// system font for the display family with font key k.
+struct DisplayEntry {
+    uint16_t key = 0;
+    ColourScheme scheme = DEFAULT_COLOUR_SCHEME; // key 0
+    std::vector<uint8_t> font_data;              // key >= 1
+    bool operator==(const DisplayEntry&) const = default;
+};
+
+// A font directory entry as the file holds it.
+struct FontEntry {
+    bool present = false;           // false: directory offset 0
+    std::vector<uint8_t> font_data; // empty with present: a block of size 0
+    bool operator==(const FontEntry&) const = default;
+};
+
+// A whole resource file: what the writer writes and read_resource_file reads.
+struct ResourceFile {
+    uint16_t version = UIR_MAX_VERSION;
+    std::vector<FontEntry> fonts; // font directory, any length
+    std::vector<DisplayEntry> displays;
+    std::vector<Panel> panels;
+    std::vector<MenuBar> menu_bars;
+    bool operator==(const ResourceFile&) const = default;
+};
+
+} // namespace uir

@@ -1,0 +1,44 @@
+#pragma once
+// Loading one panel or menu bar from a panel resource file.
+//
+// load_resource opens the file (a bare name that cannot be opened is tried
+// again in the program's directory), checks the header, takes fonts, the
+// colour scheme and the system font into the context, checks the index and
+// reads the object. On failure it returns the negative code in `error`,
+// holds no object, has closed the file, and the fonts and scheme already
+// taken stay in the context. Never throws; hostile input gives an error.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "uir/load_context.h"
+#include "uir/model.h"
+
+namespace uir {
+
+struct LoadResult {
+    int16_t error = UIR_OK;          // 0, or a negative toolkit code
+    std::optional<Panel> panel;      // KIND_PANEL on success
+    std::optional<MenuBar> menu_bar; // KIND_MENU_BAR on success
+    std::string opened_name;         // the name the file was opened under
+};
+
+LoadResult load_resource(std::string_view file_name, int16_t index, ResourceKind kind,
+                         LoadContext& context);
+
+// The same load over bytes in memory (fuzzing, benchmarks); `file_name` is
+// only recorded in picture controls.
+LoadResult load_resource_from_memory(std::span<const uint8_t> bytes, std::string_view file_name,
+                                     int16_t index, ResourceKind kind, LoadContext& context);
+
+// Reads a whole file into a ResourceFile: every font and display entry,
+// every panel and menu bar, with the same record rules as load_resource.
+// `screen_width` is the one the gauge rule of old versions needs. Returns 0
+// or a negative code; `out` is only filled on success.
+int16_t read_resource_file(std::span<const uint8_t> bytes, int screen_width, ResourceFile& out,
+                           uint64_t allocation_budget = DEFAULT_LOAD_BUDGET);
+
+} // namespace uir

@@ -1,0 +1,42 @@
+#pragma once
+// Command exchange with the instrument: one command byte, its echo, and the
+// status request.
+
+#include <cstdint>
+
+// Every command byte the program sends.
+inline constexpr int16_t CMD_STATUS_REQUEST = 240;
+inline constexpr int16_t CMD_WAVEFORM_REQUEST = 244;
+inline constexpr int16_t CMD_SELECT_TIMEBASE = 99;  // 'c'
+inline constexpr int16_t CMD_SELECT_VERTICAL = 115; // 's'
+inline constexpr int16_t CMD_SELECT_LEVEL_A = 103;  // 'g'
+inline constexpr int16_t CMD_SELECT_LEVEL_B = 119;  // 'w'
+inline constexpr int16_t CMD_STEP_q = 113;          // 'q': index +3, level -30
+inline constexpr int16_t CMD_STEP_a = 97;           // 'a': index +1, level -2
+inline constexpr int16_t CMD_STEP_A = 65;           // 'A': index -3, level +30
+inline constexpr int16_t CMD_STEP_Q = 81;           // 'Q': index -1, level +2
+inline constexpr int16_t CMD_TOGGLE_HOLD = 17;
+inline constexpr int16_t CMD_NEXT_PRETRIG = 71; // 'G'
+inline constexpr int16_t CMD_NEXT_THREE_WAY = 127;
+inline constexpr int16_t CMD_NEXT_TRIGGER_MODE = 87; // 'W'
+inline constexpr int16_t CMD_TOGGLE_16 = 95;         // '_'
+inline constexpr int16_t CMD_TOGGLE_17 = 111;        // 'o'
+inline constexpr int16_t CMD_TOGGLE_18 = 79;         // 'O'
+inline constexpr int16_t CMD_BUTTON_19 = 51;         // '3'
+
+// Poll interval of every wait for the instrument, and the number of polls.
+inline constexpr double POLL_DELAY_S = 0.056;
+inline constexpr int16_t POLL_COUNT = 20;
+
+// Sends `cmd` and checks its echo, polling the input queue up to 20 times
+// 0.056 s apart. 1: echo right. 0: nothing came; "Command <cmd>: no Echo!"
+// was shown. Wrong echo: the user is asked whether to go on; yes gives
+// minus the received byte, no gives -1. Blocks at most about 20 polls plus
+// the library's write time-out.
+int16_t send_command(int16_t cmd);
+
+// Requests the 22-byte status block into scope_status. 22: stored. 1..21:
+// too few bytes, "Status request returned <n> bytes." shown, record kept.
+// 0: no echo, or no reply byte (then the popup shows 0). The input queue is
+// empty afterwards.
+int16_t read_status();

@@ -1,0 +1,77 @@
+#pragma once
+// The fixed-size records of the format: their sizes per file version and the
+// field-by-field conversion between a record's byte image and the model.
+// The reader and the writer share these, so the two cannot disagree on an
+// offset.
+//
+// Decoders take a zero-filled image of the record's full size (a shorter
+// record of an old version has been read into its front) and fill only the
+// fixed fields; strings, arrays and what follows a body are read by the
+// caller. Encoders write the full-size image; the caller writes as many of
+// its bytes as the version holds.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "uir/model.h"
+
+namespace uir::records {
+
+inline constexpr size_t PANEL_RECORD_SIZE = 60;
+inline constexpr size_t CONTROL_RECORD_SIZE = 46;
+inline constexpr size_t MENU_BAR_RECORD_SIZE = 24;
+inline constexpr size_t MENU_RECORD_SIZE = 42;
+inline constexpr size_t MENU_ITEM_RECORD_SIZE = 24;
+inline constexpr size_t CHOICE_RECORD_SIZE = 14;
+inline constexpr size_t GRAPH_BODY_SIZE = 524;
+inline constexpr size_t STRIP_CHART_RECORD_SIZE = 72;
+inline constexpr size_t TRACE_RECORD_SIZE = 8;
+inline constexpr size_t COLOUR_SCHEME_SIZE = 46;
+inline constexpr size_t MAX_BODY_SIZE = GRAPH_BODY_SIZE;
+// Offset of the u8 choice_count in selector and ring bodies.
+inline constexpr size_t CHOICE_COUNT_OFFSET = 7;
+
+// Bytes of the PanelRecord in a file of that version (60, or 58 up to 6).
+size_t panel_record_size(uint16_t version);
+
+// Full in-memory size of a type's body, and the bytes the file holds for
+// it in that version; both 0 for type 13 and types outside 1 to 15.
+size_t body_full_size(int16_t type);
+size_t body_file_size(int16_t type, uint16_t version);
+
+// A ControlBody alternative for the type (std::monostate for no body).
+ControlBody empty_body_for(int16_t type);
+
+void decode_panel(const uint8_t* image, Panel& panel);
+void encode_panel(const Panel& panel, uint16_t version, uint8_t* image);
+
+void decode_control(const uint8_t* image, Control& control);
+void encode_control(const Control& control, uint8_t* image);
+
+// Bodies of types 1 to 15 (graph and strip chart share GraphBody).
+void decode_body(const uint8_t* image, int16_t type, ControlBody& body);
+void encode_body(const ControlBody& body, int16_t type, uint8_t* image);
+
+void decode_choice(const uint8_t* image, Choice& choice);
+void encode_choice(const Choice& choice, uint8_t* image);
+
+void decode_strip_chart(const uint8_t* image, StripChartRecord& chart, uint16_t& trace_count);
+void encode_strip_chart(const StripChartRecord& chart, uint8_t* image);
+void decode_trace(const uint8_t* image, TraceRecord& trace);
+void encode_trace(const TraceRecord& trace, uint8_t* image);
+
+void decode_menu_bar(const uint8_t* image, MenuBar& bar, uint8_t& menu_count);
+void encode_menu_bar(const MenuBar& bar, uint8_t* image);
+void decode_menu(const uint8_t* image, Menu& menu, uint8_t& item_count);
+void encode_menu(const Menu& menu, uint8_t* image);
+void decode_menu_item(const uint8_t* image, MenuItem& item);
+void encode_menu_item(const MenuItem& item, uint8_t* image);
+
+void decode_scheme(const uint8_t* image, ColourScheme& scheme);
+void encode_scheme(const ColourScheme& scheme, uint8_t* image);
+
+// Panel control count as the file states it: byte 1 up to version 6, the
+// u16 at 58 in version 7.
+uint16_t panel_control_count(const uint8_t* image, uint16_t version);
+
+} // namespace uir::records

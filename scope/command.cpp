@@ -1,0 +1,70 @@
+#include "scope/command.h"
+
+#include "platform/serial/com.h"
+#include "scope/link_io.h"
+#include "scope/scope_status.h"
+
+int16_t send_command(int16_t cmd) {
+    // Stale bytes never count as an echo.
+    if (com_input_length(serial_port) != 0) {
+        com_flush_input(serial_port);
+    }
+    com_write_byte(serial_port, cmd);
+
+    int32_t waiting = 0;
+    int16_t polls_left = POLL_COUNT;
+    while (waiting == 0 && polls_left != 0) {
+        waiting = com_input_length(serial_port);
+        if (waiting == 0) {
+            delay_seconds(POLL_DELAY_S);
+            --polls_left;
+        }
+    }
+    if (waiting == 0) {
+        format_text(message_buffer, sizeof message_buffer, "%s%i%s", "Command ", cmd, ": no Echo!");
+        ui_message(message_buffer);
+        return 0;
+    }
+
+    const int16_t echo = com_read_byte(serial_port);
+    if (echo == cmd) {
+        return 1; // further waiting bytes are the next exchange's to flush
+    }
+    if (waiting == 1) {
+        format_text(message_buffer, sizeof message_buffer, "%s%i%s%i%s", "Echo error: ", cmd,
+                    " returns ", echo, ". Continue?");
+    } else {
+        format_text(message_buffer, sizeof message_buffer, "%s%i%s%i%s", "Echo error: ", cmd,
+                    " returned ", waiting, " bytes! Continue?");
+    }
+    if (ui_confirm(message_buffer) == 1) {
+        return static_cast<int16_t>(-echo);
+    }
+    return -1;
+}
+
+int16_t read_status() {
+    const int16_t r = send_command(CMD_STATUS_REQUEST);
+    int16_t count = 0;
+    if (r != 0) {
+        delay_seconds(POLL_DELAY_S);
+        const int32_t n = com_input_length(serial_port);
+        if (n < static_cast<int32_t>(SCOPE_STATUS_SIZE)) {
+            format_text(message_buffer, sizeof message_buffer, "%s%i%s", "Status request returned ",
+                        n, " bytes.");
+            ui_message(message_buffer);
+            count = static_cast<int16_t>(n);
+        } else {
+            uint8_t block[SCOPE_STATUS_SIZE];
+            for (uint8_t& b : block) {
+                b = static_cast<uint8_t>(com_read_byte(serial_port) & 0xFF);
+            }
+            store_status_block(scope_status, block);
+            count = static_cast<int16_t>(SCOPE_STATUS_SIZE);
+        }
+    }
+    if (com_input_length(serial_port) > 0) {
+        com_flush_input(serial_port);
+    }
+    return count;
+}

@@ -1,0 +1,53 @@
+#include "scope/waveform.h"
+
+#include "platform/serial/com.h"
+#include "scope/command.h"
+#include "scope/link_io.h"
+#include "scope/scope_status.h"
+
+int16_t read_waveform(WaveformBuffer& samples) {
+    com_flush_input(serial_port);
+    com_flush_output(serial_port);
+
+    int16_t result = 0;
+    const int16_t r = send_command(CMD_WAVEFORM_REQUEST);
+    if (r == 0) {
+        ui_message("WARNING: No Echo from Scope!");
+        result = -1;
+    } else {
+        // At most 20 polls and 19 delays: none before the first poll, none
+        // after the last.
+        int32_t waiting = 0;
+        int16_t polls_left = POLL_COUNT;
+        while (waiting < WAVEFORM_REPLY_SIZE && polls_left != 0) {
+            waiting = com_input_length(serial_port);
+            --polls_left;
+            if (waiting < WAVEFORM_REPLY_SIZE && polls_left != 0) {
+                delay_seconds(POLL_DELAY_S);
+            }
+        }
+        if (waiting < WAVEFORM_REPLY_SIZE) {
+            result = static_cast<int16_t>(-waiting);
+        } else {
+            uint8_t block[SCOPE_STATUS_SIZE];
+            for (uint8_t& b : block) {
+                b = static_cast<uint8_t>(com_read_byte(serial_port) & 0xFF);
+            }
+            store_status_block(scope_status, block);
+            int32_t n = com_input_length(serial_port);
+            if (n > static_cast<int32_t>(WAVEFORM_SAMPLES)) {
+                n = static_cast<int32_t>(WAVEFORM_SAMPLES);
+            }
+            for (int32_t i = 0; i < n; ++i) {
+                samples[static_cast<std::size_t>(i)] = com_read_byte(serial_port);
+            }
+            result = static_cast<int16_t>(n);
+        }
+    }
+    // Bytes beyond the reply, or an incomplete reply, never reach the next
+    // exchange.
+    if (com_input_length(serial_port) != 0) {
+        com_flush_input(serial_port);
+    }
+    return result;
+}

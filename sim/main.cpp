@@ -1,0 +1,23 @@
+// dravik-sim: the simulated oscilloscope on a pseudo-terminal.
+
+#include "sim/options.h"
+#include "sim/pty_server.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    sim::SimOptions options;
+    std::string error;
+    if (!sim::parse_options(args, options, error)) {
+        std::fprintf(stderr, "dravik-sim: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(sim::help_text(), stdout);
+        return 0;
+    }
+    return sim::run_server(options);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The simulator's command line.
+
+#include "sim/faults.h"
+#include "sim/instrument_model.h"
+#include "sim/waveform_synth.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class RunMode { none, pty, launch };
+
+struct SimOptions {
+    RunMode mode = RunMode::none;
+    std::vector<std::string> program; // --launch: the program and its arguments
+    StatusBlock status = default_status();
+    Signal signal;
+    long baud = 19200;
+    std::string log_path;
+    FaultPlan faults;
+    std::uint64_t seed = 1;
+    bool help = false;
+};
+
+// Parses argv (without argv[0]). Returns false with a one-line reason in
+// error when an option is unknown, lacks its value or has a bad value.
+bool parse_options(const std::vector<std::string>& args, SimOptions& options, std::string& error);
+
+// The text that --help prints.
+const char* help_text();
+
+} // namespace sim

@@ -1,0 +1,116 @@
+#include "sim/session.h"
+
+#include <cstdio>
+
+namespace sim {
+
+namespace {
+
+std::string line(const char* what, int value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %d", what, value);
+    return text;
+}
+
+} // namespace
+
+Session::Session(const StatusBlock& status, const Signal& signal, const FaultPlan& faults,
+                 std::uint64_t seed)
+    : model_(make_model(status)), signal_(signal), faults_(faults), rng_(seed) {
+    // A held or waiting instrument shows what it last acquired: start with one record.
+    last_record_ = synthesize(signal_, model_.status, 0.0, rng_).samples;
+}
+
+void Session::fit_length(std::vector<std::uint8_t>& reply, int wanted) {
+    if (wanted < 0) {
+        return;
+    }
+    // Over-long replies are padded with zero bytes.
+    reply.resize(static_cast<std::size_t>(wanted), 0);
+}
+
+std::vector<std::uint8_t> Session::waveform_reply(double now_s) {
+    auto& s = model_.status;
+    if (!is_held(s)) {
+        const int mode = mode_of(s);
+        const Capture c = synthesize(signal_, s, now_s, rng_);
+        if (mode == MODE_SINGLE) {
+            // One triggered capture, then the instrument holds it.
+            if (model_.single_armed && c.triggered) {
+                last_record_ = c.samples;
+                model_.single_armed = false;
+                s[BYTE_FLAGS6] |= HOLD_BIT;
+            }
+        } else if (mode >= MODE_NORMAL) {
+            // Normal: only a trigger gives a new record.
+            if (c.triggered) {
+                last_record_ = c.samples;
+            }
+        } else {
+            last_record_ = c.samples; // Auto and Manual free-run without trigger
+        }
+    }
+    std::vector<std::uint8_t> reply(s.begin(), s.end());
+    reply.insert(reply.end(), last_record_.begin(), last_record_.end());
+    return reply;
+}
+
+SessionStep Session::on_byte(std::uint8_t byte, double now_s) {
+    SessionStep step;
+    const long n = ++commands_;
+    step.log.push_back(line("rx", byte));
+
+    if (faults_.hangup_after >= 0 && n > faults_.hangup_after) {
+        step.log.push_back("fault line closed");
+        step.hang_up = true;
+        return step;
+    }
+    if (faults_.silent_after >= 0 && n > faults_.silent_after) {
+        step.log.push_back("fault silent");
+        return step;
+    }
+    if (faults_.no_echo_at.count(n) != 0) {
+        step.log.push_back("fault no-echo");
+        return step;
+    }
+
+    const ReplyKind kind = apply_command(model_, byte);
+
+    std::uint8_t echo = byte;
+    if (faults_.wrong_echo_at.count(n) != 0) {
+        echo = faults_.wrong_echo_byte >= 0 ? static_cast<std::uint8_t>(faults_.wrong_echo_byte)
+                                            : static_cast<std::uint8_t>(byte + 1);
+        step.log.push_back("fault wrong-echo");
+    }
+    step.reply.push_back(echo);
+    step.log.push_back(line("tx echo", echo));
+
+    std::vector<std::uint8_t> body;
+    if (kind == ReplyKind::status) {
+        body.assign(model_.status.begin(), model_.status.end());
+        fit_length(body, faults_.short_status);
+        step.log.push_back(line("tx status", static_cast<int>(body.size())));
+    } else if (kind == ReplyKind::waveform) {
+        body = waveform_reply(now_s);
+        fit_length(body, faults_.short_waveform);
+        step.log.push_back(line("tx waveform", static_cast<int>(body.size())));
+    }
+    step.reply.insert(step.reply.end(), body.begin(), body.end());
+
+    if (faults_.noise_probability > 0.0) {
+        std::bernoulli_distribution stray(faults_.noise_probability);
+        if (stray(rng_)) {
+            const auto b =
+                static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(rng_));
+            step.reply.push_back(b);
+            step.log.push_back(line("tx noise", b));
+        }
+    }
+    if (faults_.hangup_after >= 0 && n == faults_.hangup_after) {
+        step.hang_up = true;
+        step.log.push_back("fault line closed");
+    }
+    return step;
+}
+
+} // namespace sim

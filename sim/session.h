@@ -1,0 +1,50 @@
+#pragma once
+// One simulated instrument on one line: the settings model, the waveform
+// synthesis and the fault plan put together. Pure apart from its seeded
+// random generator: the server feeds it received bytes with their times and
+// sends what it returns.
+
+#include "sim/faults.h"
+#include "sim/instrument_model.h"
+#include "sim/waveform_synth.h"
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct SessionStep {
+    std::vector<std::uint8_t> reply; // bytes to send, in order (echo first)
+    std::vector<std::string> log;    // one line per received byte and per reply part
+    bool hang_up = false;            // close the line once the reply has gone out
+};
+
+class Session {
+  public:
+    Session(const StatusBlock& status, const Signal& signal, const FaultPlan& faults,
+            std::uint64_t seed);
+
+    // Handles one received byte at time now_s (seconds since start).
+    SessionStep on_byte(std::uint8_t byte, double now_s);
+
+    // True when the line is to be closed before any command (hangup-after=0).
+    bool hang_up_at_start() const { return faults_.hangup_after == 0; }
+
+    const ModelState& model() const { return model_; }
+    long commands_received() const { return commands_; }
+
+  private:
+    std::vector<std::uint8_t> waveform_reply(double now_s);
+    static void fit_length(std::vector<std::uint8_t>& reply, int wanted);
+
+    ModelState model_;
+    Signal signal_;
+    FaultPlan faults_;
+    std::mt19937_64 rng_;
+    SampleRecord last_record_ = {};
+    long commands_ = 0;
+};
+
+} // namespace sim

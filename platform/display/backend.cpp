@@ -1,0 +1,26 @@
+#include "platform/display/backend.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace display {
+
+#if !defined(DRAVIK_HAVE_SDL_WINDOW)
+// Without the window backend built, asking for a window cannot succeed.
+std::unique_ptr<Backend> make_sdl_window_backend() {
+    return nullptr;
+}
+#endif
+
+std::unique_ptr<Backend> make_backend() {
+    const char* choice = std::getenv("DRAVIK_DISPLAY");
+    if (choice == nullptr || *choice == '\0' || std::strcmp(choice, "window") == 0) {
+        return make_sdl_window_backend();
+    }
+    if (std::strcmp(choice, "headless") == 0) {
+        return make_headless_backend();
+    }
+    return nullptr;
+}
+
+} // namespace display

@@ -1,0 +1,61 @@
+#pragma once
+// The display backend: where the toolkit's framebuffer is shown and where
+// user input comes from. The toolkit draws only into its framebuffer and
+// talks to the screen only through this interface, so a window and a
+// headless run look identical to it.
+//
+// Call order: make_backend(), then open() once; present() and
+// next_input() any number of times; the destructor closes the display.
+// Every call is made from the program's single thread.
+
+#include <memory>
+
+#include "platform/display/input.h"
+#include "platform/gfx/display_modes.h"
+#include "platform/gfx/framebuffer.h"
+
+namespace display {
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+
+    // Starts the display for a framebuffer of `mode`'s size. Returns 0, or
+    // -1 when the display cannot be started (no video device, no window).
+    virtual int open(const gfx::DisplayMode& mode) = 0;
+
+    // Shows the framebuffer. The toolkit calls it at most at the display's
+    // refresh rate (refresh_interval_ms); the backend copies what it needs
+    // and does not keep a reference. Never blocks longer than one frame.
+    virtual void present(const gfx::Framebuffer& frame) = 0;
+
+    // The next input event. Waits at most `timeout_ms` milliseconds (0: does
+    // not wait) and returns false when none came in that time. Positions are
+    // framebuffer pixels.
+    virtual bool next_input(input::InputEvent& event, int timeout_ms) = 0;
+
+    // Writes the framebuffer as a PNG file. 0 on success, negative when the
+    // file cannot be written.
+    virtual int screenshot(const gfx::Framebuffer& frame, const char* path) = 0;
+
+    // Shortest time between two present() calls that the display can show.
+    virtual int refresh_interval_ms() const { return 16; }
+};
+
+// Chooses the backend by DRAVIK_DISPLAY: "window" (the default) gives the
+// SDL window, "headless" the headless backend. Any other value gives
+// nullptr (the toolkit then cannot open: -1).
+std::unique_ptr<Backend> make_backend();
+
+// The headless backend: shows nothing, delivers no input of its own (a
+// scripted run feeds the toolkit's input path directly), writes screenshots.
+std::unique_ptr<Backend> make_headless_backend();
+
+// Writes `frame` as a PNG file (shared by the backends). 0 or -1.
+int write_png_screenshot(const gfx::Framebuffer& frame, const char* path);
+
+// The SDL2 window (platform/display/sdl_window.cpp). Returns nullptr where
+// the window backend is not built.
+std::unique_ptr<Backend> make_sdl_window_backend();
+
+} // namespace display

@@ -1,0 +1,342 @@
+#pragma once
+// The toolkit's inner state and its extension points.
+//
+// ui.h is what the program sees; this header is what the toolkit's own
+// parts see. The core (panels, controls 1 to 13, events, the scripted run)
+// fills the state; the graph and strip chart, the menu bar and the popups
+// plug in through the tables and hooks below:
+//
+//  - ControlOps: one row per control type (paint, input, get/set value,
+//    focus, layout, reset). Types 14 and 15 are registered by the graph code
+//    with register_control_ops().
+//  - MenuBarHooks: drawn over the panels; sees every input event before the
+//    panels and may turn it into a menu event.
+//  - run_modal(): the loop a modal popup runs in. It paints the popup over
+//    the screen and feeds it input from the backend, or, in a scripted run,
+//    hands it the script's answer lines (`yes`, `no`, `file`, `cancel`).
+//  - register_script_action(): handlers for script lines the core does not
+//    carry out itself (`menu`, `cursor`, `graph`).
+//  - Transcript: one line per happening (`message:`, `confirm:`, `file:`
+//    lines are written by the popups through it).
+//
+// Everything runs on the program's one thread; no locks.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/backend.h"
+#include "platform/display/input.h"
+#include "platform/gfx/display_modes.h"
+#include "platform/gfx/framebuffer.h"
+#include "platform/ui/transcript.h"
+#include "platform/ui/ui.h"
+#include "uir/load_context.h"
+#include "uir/model.h"
+
+namespace ui {
+
+// Toolkit error codes (the texts are the error reporter's).
+inline constexpr int16_t UI_OK = 0;
+inline constexpr int16_t UI_ERR_OPEN = -1;         // the display cannot be started
+inline constexpr int16_t UI_ERR_SYSTEM_FONT = -2;  // no system font for the display
+inline constexpr int16_t UI_ERR_POPUP_ACTIVE = -3; // refused while a popup is up
+inline constexpr int16_t UI_ERR_HANDLE = -4;       // no panel with that handle
+inline constexpr int16_t UI_ERR_NOT_OPERABLE = -6; // disabled or hidden control
+inline constexpr int16_t UI_ERR_NO_PANEL = -7;     // no panel loaded at all
+inline constexpr int16_t UI_ERR_NO_POPUP = -8;     // operation needs a popup
+inline constexpr int16_t UI_ERR_NO_MENU_BAR = -9;  // operation needs a menu bar
+inline constexpr int16_t UI_ERR_WRONG_TYPE = -10;  // control of another type
+inline constexpr int16_t UI_ERR_MENU_ITEM = -11;   // no menu entry with that id
+inline constexpr int16_t UI_ERR_NO_MEMORY = -12;   // allocation failed
+inline constexpr int16_t UI_ERR_CONTROL = -13;     // control index outside the panel
+inline constexpr int16_t UI_ERR_VALUE = -14;       // value invalid or out of range
+inline constexpr int16_t UI_ERR_PCX = -17;         // picture header not PCX
+inline constexpr int16_t UI_ERR_NO_EVENTS = -18;   // nothing that could give an event
+inline constexpr int16_t UI_ERR_INVALID_OP = -27;  // control has no such value
+inline constexpr int16_t UI_ERR_ATTRIBUTE = -28;   // invalid object attribute
+
+// A rectangle in framebuffer pixels; right and bottom are exclusive.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool empty() const { return right <= left || bottom <= top; }
+    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+Rect unite(const Rect& a, const Rect& b);
+Rect intersect(const Rect& a, const Rect& b);
+Rect grow(const Rect& r, int by);
+
+// A control's value as the get/set rules see it: a number, or a text for
+// text-valued controls (string data types, text messages, list lines).
+struct UiValue {
+    bool is_text = false;
+    bool is_integer = false; // integer data types: shown in decimal
+    double number = 0.0;
+    std::string text;
+};
+UiValue number_value(double number, bool is_integer);
+UiValue text_value(std::string_view text);
+
+// What an input event did to a control.
+enum class InputResult : uint8_t {
+    ignored,  // not for this control
+    handled,  // consumed (typing, focus, scrolling) without completing an operation
+    operated, // the user completed an operation: reports an event per input mode
+};
+
+// Per-control state that a control type needs beyond its record (the graph's
+// plots and cursors). Owned by the control's ControlState.
+struct ControlExtension {
+    virtual ~ControlExtension() = default;
+};
+
+// Run-time state of one control, next to its record.
+struct ControlState {
+    Rect label_rect; // screen pixels
+    Rect body_rect;  // screen pixels; the part that takes the mouse
+    // Text entry fields: the text being edited, the caret, whether the text
+    // differs from the committed value.
+    std::string edit_text;
+    int caret = 0;
+    bool editing = false;
+    bool pressed = false;   // command button or toggle held down by the mouse
+    bool list_open = false; // a ring's list of choices is open
+    int hover_choice = -1;  // the choice under the mouse in an open ring list
+    int scroll_drag = -1;   // list box: the pointer offset while dragging the thumb
+    std::unique_ptr<ControlExtension> extension;
+};
+
+// One loaded panel.
+struct Panel {
+    PanelHandle handle = 0;
+    uir::Panel record;
+    std::vector<ControlState> states; // one per control, same order
+    Rect screen_rect;                 // the whole panel on the screen
+    Rect client_rect;                 // below the title bar, inside the frame
+    bool displayed = false;
+    // The control that has the mouse captured (-1 none): it gets every mouse
+    // event until the button is released.
+    int captured = -1;
+
+    int control_count() const { return static_cast<int>(record.controls.size()); }
+    uir::Control& control(int index) { return record.controls[static_cast<size_t>(index)]; }
+    const uir::Control& control(int index) const {
+        return record.controls[static_cast<size_t>(index)];
+    }
+    ControlState& state(int index) { return states[static_cast<size_t>(index)]; }
+    const ControlState& state(int index) const { return states[static_cast<size_t>(index)]; }
+};
+
+class Toolkit;
+class ScriptRunner;
+
+// What paint functions draw into: the screen, clipped to the damaged area.
+struct PaintContext {
+    gfx::Framebuffer& frame;
+    Rect clip;
+    bool monochrome = false; // colour values use their high byte
+    const uir::ColourScheme& scheme;
+};
+
+// The behaviour of one control type. Every member may be null: a null
+// function means "does nothing" (paint, layout, reset, input) or "has no
+// value" (get and set give -27) or "cannot take the focus".
+struct ControlOps {
+    // Sets the body rectangle (the label rectangle is already set).
+    void (*layout)(Toolkit& tk, Panel& panel, int index) = nullptr;
+    // Back to the default value or state (installing a panel).
+    void (*reset)(Toolkit& tk, Panel& panel, int index) = nullptr;
+    // Draws the body (not the label) from the control's state. Pure: it
+    // changes nothing.
+    void (*paint)(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) = nullptr;
+    // One input event for this control: a key while it has the focus, or a
+    // mouse event inside its body (or while it holds the capture).
+    InputResult (*on_input)(Toolkit& tk, Panel& panel, int index,
+                            const input::InputEvent& event) = nullptr;
+    // The program's get and set (never report an event).
+    int16_t (*get_value)(const Toolkit& tk, const Panel& panel, int index, UiValue& out) = nullptr;
+    int16_t (*set_value)(Toolkit& tk, Panel& panel, int index, const UiValue& value) = nullptr;
+    // The user's operation that makes the control take `value` (script
+    // `set`): refuses what a user could not give. Null: by set_value.
+    int16_t (*operate)(Toolkit& tk, Panel& panel, int index, const UiValue& value) = nullptr;
+    // Whether the control takes the input focus (already known: enabled,
+    // not hidden; the input mode is checked by the core).
+    bool (*can_focus)(const Toolkit& tk, const Panel& panel, int index) = nullptr;
+    // Whether an indicator may still take the focus (list boxes, to scroll).
+    bool focus_as_indicator = false;
+};
+
+// Replaces the behaviour of a control type (1 to 15).
+void register_control_ops(int16_t type, const ControlOps& ops);
+const ControlOps& control_ops(int16_t type);
+
+// Menu bar hooks (the menu bar code installs them when it loads a bar).
+struct MenuBarHooks {
+    // Draws the bar (and an open drop-down) over everything else.
+    void (*paint)(const Toolkit& tk, PaintContext& ctx) = nullptr;
+    // Sees every input event before the panels. Returns true when it took
+    // the event; sets `entry_id` (>= 0) when the user picked an entry.
+    bool (*on_input)(Toolkit& tk, const input::InputEvent& event, int16_t& entry_id) = nullptr;
+    // The script's `menu ID`: 1 picked (event for `entry_id`), 0 refused.
+    int (*pick)(Toolkit& tk, int16_t id) = nullptr;
+    // The window's close button: the id of an enabled entry 768, or -1.
+    int16_t (*close_entry)(const Toolkit& tk) = nullptr;
+};
+
+// A modal popup as run_modal() drives it.
+class ModalPopup {
+  public:
+    virtual ~ModalPopup() = default;
+    // The popup's rectangle on the screen (damaged when it opens and closes).
+    virtual Rect bounds() const = 0;
+    virtual void paint(const Toolkit& tk, PaintContext& ctx) const = 0;
+    // One input event from the user; returns true when the popup is done.
+    virtual bool on_input(Toolkit& tk, const input::InputEvent& event) = 0;
+    // Whether the popup waits for an answer; a message popup in a scripted
+    // run is acknowledged by itself and takes no script line.
+    virtual bool needs_answer() const { return true; }
+    // The verbs of the script lines that answer it ("yes", "no").
+    virtual bool accepts_answer(std::string_view verb) const = 0;
+    // A script answer line (verb and the rest of the line). Returns true when
+    // the popup is done, false when it stays open and takes the next line;
+    // sets `error` to refuse the line (the script then ends).
+    virtual bool on_answer(Toolkit& tk, std::string_view verb, std::string_view argument,
+                           std::string& error) = 0;
+};
+
+// Shows the popup and runs until it is done. 0 when it ran, negative when
+// no popup can be shown (the user interface cannot be opened: -1, -2). The
+// popup's own result is kept by the popup. Popups nest.
+int16_t run_modal(ModalPopup& popup);
+
+// A script line handler: carries out `argument` (the line after the verb).
+// Returns 1 when the action produced an event (`source`, `id` set), 0 when
+// it produced none, and -1 to refuse the line with `error` as the reason.
+struct ScriptEvent {
+    int16_t source = -1;
+    int16_t id = -1;
+};
+using ScriptActionHandler = int (*)(Toolkit& tk, std::string_view argument, ScriptEvent& event,
+                                    std::string& error);
+// `observation`: carried out when reading reaches it, and reading goes on
+// (like `graph`); otherwise an action taken when the program asks for an
+// event (like `menu`, `cursor`).
+void register_script_action(std::string_view verb, ScriptActionHandler handler, bool observation);
+
+// The toolkit's state, one instance for the process (toolkit()).
+class Toolkit {
+  public:
+    // Opening and closing the user interface.
+    bool is_open() const { return open_; }
+    // Opens the display (DRAVIK_VIDEO_MODE, DRAVIK_DISPLAY, DRAVIK_SCRIPT,
+    // DRAVIK_TRANSCRIPT). 0, or -1 when the backend cannot start.
+    int16_t open();
+    // Test entry: opens with a given backend and mode (no environment).
+    int16_t open_with(std::unique_ptr<display::Backend> backend, const gfx::DisplayMode& mode);
+    void close();
+
+    // The system font (slot 0), loaded from its file on first use. 0 or -2.
+    int16_t ensure_system_font();
+
+    // Panels.
+    Panel* find_panel(PanelHandle handle);
+    const Panel* find_panel(PanelHandle handle) const;
+    Panel* current_panel();
+    // Takes a read panel, installs it and returns its handle, or -12.
+    int16_t install_panel(uir::Panel record);
+    int16_t display_panel(PanelHandle handle);
+    void discard_panel(PanelHandle handle);
+    const std::vector<std::unique_ptr<Panel>>& panels() const { return panels_; }
+
+    // Geometry of the display mode in use.
+    const gfx::DisplayMode& mode() const { return mode_; }
+    int menu_bar_height() const { return mode_.text_height + 4; }
+    int usable_height() const { return mode_.height - menu_bar_height(); }
+    bool monochrome() const { return mode_.colours <= 2; }
+
+    // Drawing: damage, then one paint pass.
+    void invalidate(const Rect& r);
+    void invalidate_all();
+    void invalidate_control(const Panel& panel, int index);
+    void paint_now(); // repaints the damage and presents (rate limited)
+    gfx::Framebuffer& frame() { return frame_; }
+    const gfx::Framebuffer& frame() const { return frame_; }
+
+    // Input: the one path of mouse, keyboard and the script's key/click/drag.
+    // Returns true when the event produced a user event (queued).
+    bool dispatch_input(const input::InputEvent& event);
+    // A user operation of a control completed: queues its event per input
+    // mode (after the check of MODE_CHECKED_EVENT). Returns true if queued.
+    bool control_operated(Panel& panel, int index);
+    void queue_event(int16_t source, int16_t id);
+    bool take_event(int16_t& source, int16_t& id);
+
+    // Focus.
+    bool can_take_focus(const Panel& panel, int index) const;
+    void set_focus(Panel& panel, int index);
+    void move_focus(Panel& panel, bool backwards);
+
+    // Menu bar slot and popups.
+    MenuBarHooks menu_bar_hooks;
+    std::unique_ptr<ControlExtension> menu_bar; // the installed bar's state
+    std::vector<ModalPopup*> popups;            // open modal popups, innermost last
+    bool popup_active() const { return !popups.empty(); }
+
+    // The loader's context (fonts, colour scheme, display mode).
+    uir::LoadContext load_context;
+    const uir::ColourScheme& scheme() const { return load_context.scheme; }
+
+    Transcript transcript;
+    display::Backend* backend() { return backend_.get(); }
+
+    // Scripted run (DRAVIK_SCRIPT); null without a script.
+    ScriptRunner* script() { return script_.get(); }
+    // Test entry: runs the given script text (named `name` in messages).
+    void set_script(std::string_view text);
+
+    // The event poll behind ui_next_event.
+    int16_t next_event(bool wait, int16_t& source, int16_t& id);
+
+    Toolkit();
+    ~Toolkit();
+
+  private:
+    bool open_ = false;
+    gfx::DisplayMode mode_ = *gfx::find_display_mode(gfx::DEFAULT_DISPLAY_MODE);
+    std::unique_ptr<display::Backend> backend_;
+    gfx::Framebuffer frame_;
+    std::vector<std::unique_ptr<Panel>> panels_; // load order
+    std::vector<PanelHandle> z_order_;           // displayed panels, topmost last
+    std::deque<ScriptEvent> events_;
+    Rect damage_;
+    int64_t last_present_ms_ = -1000000;
+    int64_t last_poll_ms_ = -1000000;
+    bool frame_dirty_ = true;
+    std::unique_ptr<ScriptRunner> script_;
+
+    friend class ScriptRunner;
+    void paint_screen(const Rect& clip);
+    bool dispatch_to_panel(Panel& panel, const input::InputEvent& event);
+    int16_t poll_backend(bool wait);
+};
+
+// The one toolkit of the process.
+Toolkit& toolkit();
+
+// The colour index a colour value gives on the display in use; -1 for
+// NO_COLOUR (not drawn).
+int colour_index(const Toolkit& tk, uir::Colour colour);
+
+// Milliseconds of a monotonic clock.
+int64_t monotonic_ms();
+
+} // namespace ui

@@ -21,3 +21,10 @@ int16_t file_write(int16_t handle, const char* bytes, int16_t count);
 
 // -1 on failure, another value on success. The handle is released either way.
 int16_t file_close(int16_t handle);
+
+// Replaces `to` by `from` in one step (the old `to`, if any, is gone only when
+// this succeeds). 0 on success, -1 on failure.
+int16_t file_rename(const char* from, const char* to);
+
+// Deletes the file. 0 on success, -1 on failure (also when it does not exist).
+int16_t file_remove(const char* path);

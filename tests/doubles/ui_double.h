@@ -1,0 +1,90 @@
+#pragma once
+// Test double of the user-interface toolkit (platform/ui/ui.h) and its file
+// operations (platform/ui/file_ops.h), library dravik_ui_double.
+//
+// Popups are recorded in order and answered from scripted queues; file
+// operations act on real files and fail on request. Every test starts with
+// ui_double::reset(). Calls are counted from the last reset; "the nth call"
+// counts from 1.
+//
+// Extending it: put a new group of recorded operations in its own file here,
+// give it a reset function in ui_double_internal.h and call that from reset().
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ui_double {
+
+// Everything back to the start: no popups, empty queues, no scripted
+// failures, counters 0, files the double still holds open closed.
+void reset();
+
+// ---- Popups ----------------------------------------------------------------
+
+enum class PopupKind { message, confirm, file_select };
+
+struct Popup {
+    PopupKind kind = PopupKind::message;
+    std::string text; // the message or question; the title for a file selection
+};
+
+// Every popup shown since the reset, in order, failed ones included.
+const std::vector<Popup>& popups();
+// Only the texts of popups(), in the same order.
+std::vector<std::string> popup_texts();
+
+// Answers for ui_confirm, used in order: 1 "Yes", 0 "No", negative = the
+// popup cannot be shown. With the queue empty ui_confirm answers the
+// unscripted answer (0 unless set).
+void push_confirm(int16_t answer);
+void set_unscripted_confirm(int16_t answer);
+std::size_t pending_confirms();
+
+// What ui_message returns (0 unless set; negative = the popup cannot be shown).
+void set_message_status(int16_t status);
+
+struct FileSelectCall {
+    std::string directory;
+    std::string file_spec;
+    std::string title;
+    int16_t restrict_directory = 0;
+    int16_t restrict_extension = 0;
+    int16_t third_option = 0;
+};
+
+// Answers for FileSelectPopup, used in order: its result and the path it
+// stores (nothing is stored for a result below 1). With the queue empty it
+// answers 0 (cancelled).
+void push_file_select(int16_t result, const std::string& path);
+const std::vector<FileSelectCall>& file_select_calls();
+
+// ---- File operations -------------------------------------------------------
+
+struct FileOpenCall {
+    std::string path;
+    int16_t access_mode = 0;
+    int16_t write_action = 0;
+    int16_t type = 0;
+};
+
+// The nth file_open returns -1 and creates nothing.
+void fail_open_at(int n);
+// The nth file_write writes nothing and returns `result` (-1 unless given).
+void fail_write_at(int n, int16_t result = -1);
+// The nth file_write writes all of the caller's bytes but the last `missing`
+// and returns the count it wrote.
+void short_write_at(int n, int16_t missing);
+// The nth file_close closes the file and returns -1.
+void fail_close_at(int n);
+// The nth file_rename changes nothing and returns -1.
+void fail_rename_at(int n);
+
+const std::vector<FileOpenCall>& open_calls();
+int write_calls();
+int close_calls();
+// Files opened and not yet closed.
+int open_files();
+
+} // namespace ui_double

@@ -1,0 +1,9 @@
+#pragma once
+// Reset hooks of the double's parts; ui_double::reset() calls each.
+
+namespace ui_double::internal {
+
+void reset_popups();
+void reset_files();
+
+} // namespace ui_double::internal

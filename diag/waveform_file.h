@@ -1,0 +1,24 @@
+#pragma once
+// The waveform data file: six header lines and one line per sample, each
+// composed in message_buffer and ended by CR LF, written to save_path.
+//
+// With write action 0 (replace) the lines go into "<save_path>.part" beside
+// the target, which replaces the target only after every line was written
+// and the file closed; on any failure the partial file is removed and an
+// existing target stays exactly as it was. Other write actions write to the
+// target itself.
+//
+// Result: 0 written and closed; -19 the file could not be created, nothing
+// written; -21 a line was not written completely (writing stopped there);
+// -22 all lines written but closing (or replacing the target) failed.
+
+#include <cstdint>
+
+inline constexpr int16_t WAVEFORM_FILE_ID = 5258;
+
+// Appended to save_path for the file being written.
+inline constexpr const char* WAVEFORM_PARTIAL_SUFFIX = ".part";
+
+int16_t write_waveform_file(const int16_t* samples, int16_t first_header, double vertical_scale,
+                            double sampling_interval, int16_t second_header, int16_t count,
+                            int16_t write_action);

@@ -50,8 +50,8 @@ struct LoadContext {
     // Where font files are looked up. Empty: $DRAVIK_FONT_DIR, else
     // fonts/ beside the program.
     std::string font_dir;
-    // Called for every font of slot 1 to 15 taken from a file, and for font
-    // files loaded from disk (the font layer may widen the data).
+    // Called for every font of slots 1 to 15 taken from a resource file or
+    // loaded from its font file (the font layer may widen the data).
     std::function<void(int slot, FontSlot& font)> on_font_loaded;
     // The most one load may allocate for its object (strings, arrays,
     // bodies, histories); past it the load fails with -12 before allocating.

@@ -34,6 +34,12 @@ LoadResult load_resource(std::string_view file_name, int16_t index, ResourceKind
 LoadResult load_resource_from_memory(std::span<const uint8_t> bytes, std::string_view file_name,
                                      int16_t index, ResourceKind kind, LoadContext& context);
 
+// Loads font slot 1 to 15 from its font file in the font directory (the
+// toolkit does this the first time an empty slot is used), or slot 0 from
+// "SYSTEM%2.2d.FNT". False if the slot is already filled or the file cannot
+// be read; the caller then uses font 0.
+bool load_font_from_disk(LoadContext& context, int slot);
+
 // Reads a whole file into a ResourceFile: every font and display entry,
 // every panel and menu bar, with the same record rules as load_resource.
 // `screen_width` is the one the gauge rule of old versions needs. Returns 0

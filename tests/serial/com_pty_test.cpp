@@ -1,0 +1,170 @@
+// The serial library on a real pseudo-terminal pair: the program's side is
+// the slave, opened by path through DRAVIK_COM<n>; the test plays the peer on
+// the master.
+
+#include "platform/serial/clock.h"
+#include "platform/serial/com.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int16_t PORT = 4;
+
+// Waits (bounded) until `done` holds, calling it every millisecond.
+template <typename F> bool eventually(F done) {
+    for (int i = 0; i < 3000; ++i) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+class PtyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        const char* name = ptsname(master);
+        ASSERT_NE(name, nullptr);
+        slave_path = name;
+        ::setenv("DRAVIK_COM4", slave_path.c_str(), 1);
+    }
+    void TearDown() override {
+        com_close_all();
+        ::unsetenv("DRAVIK_COM4");
+        if (master >= 0) {
+            ::close(master);
+        }
+    }
+
+    int16_t open(int32_t in_size = 1024) {
+        return com_open(PORT, 19200, 0, 8, 1, in_size, 8, 0, 0);
+    }
+
+    void peer_send(const std::vector<uint8_t>& bytes) {
+        ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    std::vector<uint8_t> peer_receive(std::size_t n) {
+        std::vector<uint8_t> got;
+        eventually([&] {
+            uint8_t b[64];
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0) {
+                const ssize_t r = ::read(master, b, sizeof b);
+                if (r > 0) {
+                    got.insert(got.end(), b, b + r);
+                }
+            }
+            return got.size() >= n;
+        });
+        return got;
+    }
+
+    int master = -1;
+    std::string slave_path;
+};
+
+TEST_F(PtyTest, OpenFailsWithCodeSixForAMissingDeviceOrANonTerminal) {
+    const char* paths[] = {"/nonexistent/tty", "/dev/null", "/"};
+    for (const char* path : paths) {
+        ::setenv("DRAVIK_COM4", path, 1);
+        EXPECT_EQ(open(), 6) << path;
+        EXPECT_EQ(com_last_error(), 6);
+        EXPECT_EQ(com_input_length(PORT), 0);
+        EXPECT_EQ(com_last_error(), 3) << "a failed open leaves the port closed";
+    }
+}
+
+TEST_F(PtyTest, OpensAtEveryRateAndConfiguresHandshakes) {
+    for (int32_t baud : {110, 9600, 19200, 38400, 56000}) {
+        EXPECT_EQ(open(), 0) << baud;
+        EXPECT_EQ(com_open(PORT, baud, 2, 7, 2, 0, 0, 0, 0), 0) << baud;
+    }
+    EXPECT_EQ(com_set_hardware_handshake(PORT, 1), 0);
+    EXPECT_EQ(com_set_xon_xoff(PORT, 0), 0);
+    EXPECT_EQ(com_set_timeout(PORT, 5.0), 0);
+    EXPECT_EQ(com_status(PORT), 0) << "a pseudo-terminal has no error counters";
+}
+
+TEST_F(PtyTest, BytesTravelBothWaysInOrder) {
+    ASSERT_EQ(open(), 0);
+    for (int16_t b : {240, 0, 17, 19, 255}) {
+        ASSERT_EQ(com_write_byte(PORT, b), 1);
+    }
+    EXPECT_EQ(peer_receive(5), (std::vector<uint8_t>{240, 0, 17, 19, 255}))
+        << "raw line: XON/XOFF bytes and zero pass unchanged";
+
+    peer_send({10, 13, 3, 4, 0x7F, 0xFF});
+    ASSERT_EQ(com_set_timeout(PORT, 2.0), 0);
+    std::vector<int16_t> got;
+    for (int i = 0; i < 6; ++i) {
+        got.push_back(com_read_byte(PORT));
+    }
+    EXPECT_EQ(got, (std::vector<int16_t>{10, 13, 3, 4, 0x7F, 0xFF}));
+}
+
+TEST_F(PtyTest, ReadTimesOutWithCodeNinetyNine) {
+    ASSERT_EQ(open(), 0);
+    ASSERT_EQ(com_set_timeout(PORT, 0.02), 0);
+    EXPECT_EQ(com_read_byte(PORT), -1);
+    EXPECT_EQ(com_last_error(), 99);
+}
+
+TEST_F(PtyTest, OverflowDropsTheExcessAndSetsBitZero) {
+    ASSERT_EQ(open(30), 0);
+    std::vector<uint8_t> bytes(100);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i);
+    }
+    peer_send(bytes);
+    uint16_t events = 0;
+    ASSERT_TRUE(eventually([&] {
+        events |= com_status(PORT);
+        return (events & COM_EVENT_INPUT_OVERFLOW) != 0 && com_input_length(PORT) == 30;
+    }));
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(com_read_byte(PORT), i);
+    }
+}
+
+TEST_F(PtyTest, FlushInputDropsWhatTheDeviceHolds) {
+    ASSERT_EQ(open(), 0);
+    peer_send({1, 2, 3, 4, 5});
+    ASSERT_TRUE(eventually([] { return com_input_length(PORT) == 5; }));
+    ASSERT_EQ(com_flush_input(PORT), 0);
+    EXPECT_EQ(com_input_length(PORT), 0);
+    peer_send({6});
+    ASSERT_EQ(com_set_timeout(PORT, 2.0), 0);
+    EXPECT_EQ(com_read_byte(PORT), 6);
+}
+
+TEST_F(PtyTest, PeerHangUpGivesTimeOutsNotHangs) {
+    ASSERT_EQ(open(), 0);
+    ::close(master);
+    master = -1;
+    ASSERT_EQ(com_set_timeout(PORT, 0.02), 0);
+    EXPECT_EQ(com_read_byte(PORT), -1);
+    EXPECT_EQ(com_last_error(), 99);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(com_write_byte(PORT, 65), 1) << "a dead line takes and loses bytes";
+    }
+    EXPECT_EQ(com_input_length(PORT), 0);
+}
+
+} // namespace

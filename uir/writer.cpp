@@ -37,7 +37,18 @@ class Writer {
         if (version_ > UIR_MAX_VERSION) {
             fail(UIR_WRITE_BAD_VERSION, "version " + std::to_string(version_) + " above 7");
         }
-        out_.assign(HEADER_SIZE, 0);
+        // The directories come right after the header, so that the objects
+        // follow in the order a reader meets them and a panel does not depend
+        // on any byte of the menu bars behind it.
+        check_count(file_.panels.size(), "panel directory");
+        check_count(file_.menu_bars.size(), "menu bar directory");
+        check_count(file_.fonts.size(), "font directory");
+        check_count(file_.displays.size(), "display directory");
+        const size_t panel_dir = HEADER_SIZE;
+        const size_t bar_dir = panel_dir + 4 * file_.panels.size();
+        const size_t font_dir = bar_dir + 4 * file_.menu_bars.size();
+        const size_t display_dir = font_dir + 4 * file_.fonts.size();
+        out_.assign(display_dir + 4 * file_.displays.size(), 0);
 
         std::vector<uint32_t> font_offsets;
         for (size_t i = 0; i < file_.fonts.size(); ++i) {
@@ -76,23 +87,24 @@ class Writer {
             menu_bar(file_.menu_bars[i], "menu bar " + std::to_string(i));
         }
 
-        uint32_t panel_dir = directory(panel_offsets, "panel directory");
-        uint32_t bar_dir = directory(bar_offsets, "menu bar directory");
-        uint32_t font_dir = directory(font_offsets, "font directory");
-        uint32_t display_dir = directory(display_offsets, "display directory");
+        position(); // the whole file within u32 offsets
+        directory(panel_dir, panel_offsets);
+        directory(bar_dir, bar_offsets);
+        directory(font_dir, font_offsets);
+        directory(display_dir, display_offsets);
 
         uint8_t* h = out_.data();
         bytes::put_u16(h, 0, version_);
         bytes::put_u16(h, 2, UIR_MAGIC1);
         bytes::put_u16(h, 4, UIR_MAGIC2);
         bytes::put_s16(h, 6, static_cast<int16_t>(panel_offsets.size()));
-        bytes::put_u32(h, 8, panel_dir);
+        bytes::put_u32(h, 8, static_cast<uint32_t>(panel_dir));
         bytes::put_s16(h, 12, static_cast<int16_t>(bar_offsets.size()));
-        bytes::put_u32(h, 14, bar_dir);
+        bytes::put_u32(h, 14, static_cast<uint32_t>(bar_dir));
         bytes::put_s16(h, 18, static_cast<int16_t>(font_offsets.size()));
-        bytes::put_u32(h, 20, font_dir);
+        bytes::put_u32(h, 20, static_cast<uint32_t>(font_dir));
         bytes::put_s16(h, 24, static_cast<int16_t>(display_offsets.size()));
-        bytes::put_u32(h, 26, display_dir);
+        bytes::put_u32(h, 26, static_cast<uint32_t>(display_dir));
     }
 
   private:
@@ -141,16 +153,17 @@ class Writer {
 
     void skipped_block() { u16(0); }
 
-    uint32_t directory(const std::vector<uint32_t>& offsets, const std::string& where) {
-        if (offsets.size() > 0x7FFF) {
+    static void check_count(size_t n, const std::string& where) {
+        if (n > 0x7FFF) {
             fail(UIR_WRITE_TOO_LARGE, where + ": more than 32767 entries");
         }
-        uint32_t at = position();
-        for (uint32_t o : offsets) {
-            u32(o);
+    }
+
+    // Fills a directory reserved at `at`.
+    void directory(size_t at, const std::vector<uint32_t>& offsets) {
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            bytes::put_u32(out_.data(), at + 4 * i, offsets[i]);
         }
-        position();
-        return at;
     }
 
     // Undoes the multiplication by 100 of version 2 and older.

@@ -1,8 +1,9 @@
 #pragma once
 // Writing a panel resource file of any version 0 to 7.
 //
-// Layout: the header, then the font data, the display entries, the panels,
-// the menu bars and last the four directories. Skipped blocks are written
+// Layout: the header, the four directories (panels, menu bars, fonts,
+// display entries), then the font data, the display entries, the panels and
+// last the menu bars. Skipped blocks are written
 // empty; pointer and run-time bytes as zeros; fields the loader sets as the
 // loader would leave them. For old versions the version rules are undone
 // (divisions by 100, halvings; the control count goes into byte 1).

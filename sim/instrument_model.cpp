@@ -124,7 +124,9 @@ ReplyKind apply_command(ModelState& m, std::uint8_t cmd) {
         set_field(s[BYTE_FLAGS6], PRETRIG_MASK, ((pretrig_of(s) + 1) % 4) << 3);
         break;
     case CMD_NEXT_THREE_WAY:
-        set_field(s[BYTE_FLAGS3], THREE_WAY_MASK, ((three_way_of(s) + 1) % 3) << 4);
+        // 0 -> 1 -> 2 -> 0; an unused 3 also goes back to 0.
+        set_field(s[BYTE_FLAGS3], THREE_WAY_MASK,
+                  (three_way_of(s) >= 2 ? 0 : three_way_of(s) + 1) << 4);
         break;
     case CMD_NEXT_TRIGGER_MODE: {
         const int mode = next_trigger_mode(mode_of(s));

@@ -190,6 +190,7 @@ class Server {
     bool write_blocked_ = false; // the terminal buffer was full at the last write
     double hup_since_s_ = -1.0;  // since when the program side has had the line closed
     double kill_at_s_ = -1.0;    // when a signalled child gets SIGKILL
+    double close_at_s_ = -1.0;   // when a hang-up fault closes the line
 };
 
 // Pauses while the program side has the line closed: poll would report the
@@ -198,10 +199,13 @@ constexpr int HUP_RECHECK_MS = 20;
 // A close and re-open of the port (an open on an open port) is not an end.
 constexpr double HUP_GRACE_S = 0.3;
 constexpr int IDLE_POLL_MS = 200;
+// Closing the master side discards what the program has not read yet; a real
+// line drop comes after the last byte has reached the PC, so wait a little.
+constexpr double HANGUP_LINGER_S = 0.25;
 
 int Server::poll_timeout_ms() const {
     int timeout = IDLE_POLL_MS;
-    if (hup_since_s_ >= 0.0 || write_blocked_) {
+    if (hup_since_s_ >= 0.0 || write_blocked_ || hang_up_pending_) {
         timeout = HUP_RECHECK_MS;
     }
     if (const auto due = pacer_.next_due_s(); due && master_.valid() && !write_blocked_) {
@@ -374,7 +378,10 @@ int Server::run() {
             } else {
                 send_due();
             }
-            if (hang_up_pending_ && pacer_.empty()) {
+            if (hang_up_pending_ && pacer_.empty() && close_at_s_ < 0.0) {
+                close_at_s_ = now_s() + HANGUP_LINGER_S;
+            }
+            if (close_at_s_ >= 0.0 && now_s() >= close_at_s_) {
                 close_line();
                 if (options_.mode == RunMode::pty) {
                     return 0;

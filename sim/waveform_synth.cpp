@@ -1,6 +1,6 @@
 #include "sim/waveform_synth.h"
 
-#include "sim/step_values.h"
+#include "scope/scope_status.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,14 @@ namespace sim {
 
 namespace {
 
+// Phase differences below this count as rounding errors: a sample that falls
+// exactly on a square wave's edge lands on the same side of it every period.
+constexpr double PHASE_EPSILON = 1e-9;
+
+// Phase within the cycle, 0..1; a hair short of a whole cycle counts as 0.
 double wrap_phase(double cycles) {
-    return cycles - std::floor(cycles);
+    const double p = cycles - std::floor(cycles);
+    return 1.0 - p < PHASE_EPSILON ? 0.0 : p;
 }
 
 // Phase (0..1) at which the clean signal rises through level_v, if it does.
@@ -47,7 +53,7 @@ std::optional<double> rising_crossing(const Signal& s, double level_v) {
 } // namespace
 
 double sample_interval_s(int timebase_index) {
-    return timebase_value(timebase_index) / 20.0;
+    return ::timebase_value(static_cast<int16_t>(timebase_index)) / 20.0;
 }
 
 int trigger_sample(int pretrig) {
@@ -55,7 +61,8 @@ int trigger_sample(int pretrig) {
 }
 
 std::uint8_t sample_of(double volts, int vertical_index) {
-    const double counts = 128.0 + volts * 15.0 / vertical_value(vertical_index);
+    const double counts =
+        128.0 + volts * 15.0 / ::vertical_value(static_cast<int16_t>(vertical_index));
     return static_cast<std::uint8_t>(std::clamp(std::lround(counts), 0L, 255L));
 }
 
@@ -68,7 +75,7 @@ double signal_value(const Signal& s, double phase_cycles) {
         unit = std::sin(2.0 * std::numbers::pi * p);
         break;
     case SignalKind::square:
-        unit = p < 0.5 ? 1.0 : -1.0;
+        unit = p < 0.5 - PHASE_EPSILON ? 1.0 : -1.0;
         break;
     case SignalKind::triangle:
         unit = p < 0.25 ? 4.0 * p : (p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0);
@@ -82,7 +89,8 @@ Capture synthesize(const Signal& signal, const StatusBlock& status, double now_s
     Capture c;
     const int vertical = status[BYTE_VERTICAL];
     const double dt = sample_interval_s(status[BYTE_TIMEBASE]);
-    const double level_v = (status[BYTE_LEVEL_A] - 128.0) * vertical_value(vertical) / 15.0;
+    const double level_v =
+        (status[BYTE_LEVEL_A] - 128.0) * ::vertical_value(static_cast<int16_t>(vertical)) / 15.0;
     const int origin = trigger_sample(pretrig_of(status));
 
     double origin_phase = wrap_phase(signal.frequency_hz * now_s);

@@ -1,0 +1,124 @@
+#include "sim/instrument_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using sim::StatusBlock;
+using Bytes = std::vector<std::pair<int, int>>; // (status byte, value)
+
+struct Transition {
+    std::string name;
+    Bytes start; // changes to the default block before the commands
+    std::vector<int> commands;
+    Bytes expected; // changes to the start block after the commands
+};
+
+StatusBlock with(StatusBlock s, const Bytes& changes) {
+    for (auto [i, v] : changes) {
+        s[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v);
+    }
+    return s;
+}
+
+class ModelTransition : public testing::TestWithParam<Transition> {};
+
+TEST_P(ModelTransition, CommandsChangeOnlyTheirFields) {
+    const Transition& t = GetParam();
+    const StatusBlock start = with(sim::default_status(), t.start);
+    sim::ModelState m = sim::make_model(start);
+    for (int c : t.commands) {
+        sim::apply_command(m, static_cast<std::uint8_t>(c));
+    }
+    EXPECT_EQ(m.status, with(start, t.expected));
+}
+
+// Default block: timebase 8, flags1 0, level A 143, flags3 0x10, vertical 6,
+// level B 100, flags6 0 (Auto, running, PreTrig off).
+const Transition TRANSITIONS[] = {
+    {"TimebaseBigAndSmallStepUp", {}, {99, 113, 97}, {{0, 12}}},
+    {"TimebaseStepsDown", {}, {99, 65, 81}, {{0, 4}}},
+    {"TimebaseClampedAt17", {{0, 16}}, {99, 113}, {{0, 17}}},
+    {"TimebaseClampedAt0", {{0, 1}}, {99, 65}, {{0, 0}}},
+    {"VerticalStepsUp", {}, {115, 97, 97}, {{4, 8}}},
+    {"VerticalClampedAt11", {{4, 10}}, {115, 113, 113}, {{4, 11}}},
+    {"VerticalClampedAt0", {{4, 2}}, {115, 65}, {{4, 0}}},
+    {"LevelAKeysCountInverse", {}, {103, 65, 81}, {{2, 175}}},
+    {"LevelASmallDownSteps", {}, {103, 113, 97}, {{2, 111}}},
+    {"LevelAClampedAt255", {{2, 240}}, {103, 65}, {{2, 255}}},
+    {"LevelAClampedAt0", {{2, 10}}, {103, 113}, {{2, 0}}},
+    {"LevelBByteMovesAgainstTheLevel", {}, {119, 65, 81}, {{5, 68}}},
+    {"LevelBByteClampedAt0", {{5, 20}}, {119, 65}, {{5, 0}}},
+    {"LevelBByteClampedAt255", {{5, 250}}, {119, 113}, {{5, 255}}},
+    {"StepsWithoutSelectionChangeNothing", {}, {113, 97, 65, 81}, {}},
+    {"SelectionSurvivesOtherCommands", {}, {99, 17, 240, 113}, {{0, 11}, {6, 0x02}}},
+    {"LaterSelectionWins", {}, {99, 115, 97}, {{4, 7}}},
+    {"HoldToggles", {}, {17}, {{6, 0x02}}},
+    {"HoldTogglesBack", {}, {17, 17}, {}},
+    {"PreTrigAdvancesOne", {}, {71}, {{6, 0x08}}},
+    {"PreTrigAdvancesToThree", {}, {71, 71, 71}, {{6, 0x18}}},
+    {"PreTrigWrapsToOff", {}, {71, 71, 71, 71}, {}},
+    {"PreTrigKeepsOtherBits", {{6, 0x42}}, {71}, {{6, 0x4A}}},
+    {"ThreeWayAdvances", {}, {127}, {{3, 0x20}}},
+    {"ThreeWayWrapsAfterTwo", {}, {127, 127}, {{3, 0x00}}},
+    {"ThreeWayFromThreeGoesToZero", {{3, 0xF5}}, {127}, {{3, 0xC5}}},
+    {"TriggerModeAutoToManual", {}, {87}, {{6, 32}}},
+    {"TriggerModeToNormal", {}, {87, 87}, {{6, 64}}},
+    {"TriggerModeToSingle", {}, {87, 87, 87}, {{6, 128}}},
+    {"TriggerModeWrapsToAuto", {}, {87, 87, 87, 87}, {}},
+    {"TriggerModeFromUnusedValueToAuto", {{6, 0xE0}}, {87}, {{6, 0x00}}},
+    {"TriggerModeKeepsOtherBits", {{6, 0x1A}}, {87}, {{6, 0x3A}}},
+    {"Toggle16FlipsByte1Bit7", {}, {95}, {{1, 0x80}}},
+    {"Toggle17FlipsByte3Bit7", {}, {111}, {{3, 0x90}}},
+    {"Toggle18FlipsByte3Bit6", {}, {79}, {{3, 0x50}}},
+    {"TogglesFlipBack", {}, {95, 111, 79, 95, 111, 79}, {}},
+    {"Button19ReleasesHeldSingleShot", {{6, 0x82}}, {51}, {{6, 0x80}}},
+    {"Button19OutsideSingleChangesNothing", {{6, 0x42}}, {51}, {}},
+    {"UnknownBytesChangeNothing", {}, {0, 1, 200, 255, 98, 66}, {}},
+    {"RequestsChangeNothing", {}, {240, 244}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, ModelTransition, testing::ValuesIn(TRANSITIONS),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ModelReplies, OnlyTheTwoRequestsHaveAReplyAfterTheEcho) {
+    for (int b = 0; b < 256; ++b) {
+        sim::ModelState m = sim::make_model(sim::default_status());
+        const auto kind = sim::apply_command(m, static_cast<std::uint8_t>(b));
+        const auto want = b == 240   ? sim::ReplyKind::status
+                          : b == 244 ? sim::ReplyKind::waveform
+                                     : sim::ReplyKind::none;
+        EXPECT_EQ(kind, want) << "byte " << b;
+    }
+}
+
+TEST(ModelSingleShot, ArmedByEnteringSingleReleasingHoldOrButton19) {
+    struct Case {
+        int flags6;
+        std::vector<int> commands;
+        bool armed;
+    };
+    const Case cases[] = {
+        {0x00, {}, false},   {0x80, {}, true},    // starts in Single, running
+        {0x82, {}, false},                        // starts in Single, held
+        {0x40, {87}, true},                       // Normal -> Single
+        {0x82, {17}, true},                       // hold released in Single
+        {0x02, {17}, false},                      // hold released in Auto
+        {0x82, {51}, true},  {0x80, {87}, false}, // Single -> Auto
+    };
+    for (const auto& c : cases) {
+        sim::StatusBlock s = sim::default_status();
+        s[sim::BYTE_FLAGS6] = static_cast<std::uint8_t>(c.flags6);
+        sim::ModelState m = sim::make_model(s);
+        for (int cmd : c.commands) {
+            sim::apply_command(m, static_cast<std::uint8_t>(cmd));
+        }
+        EXPECT_EQ(m.single_armed, c.armed) << "flags6 " << c.flags6;
+    }
+}
+
+} // namespace

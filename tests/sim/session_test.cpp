@@ -1,0 +1,172 @@
+#include "sim/session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using sim::Session;
+
+const sim::Signal QUIET{sim::SignalKind::sine, 100.0, 4.0, 0.0, 0.0};
+
+sim::StatusBlock with_flags6(int flags6, int level_a = 143) {
+    sim::StatusBlock s = sim::default_status();
+    s[sim::BYTE_FLAGS6] = static_cast<std::uint8_t>(flags6);
+    s[sim::BYTE_LEVEL_A] = static_cast<std::uint8_t>(level_a);
+    return s;
+}
+
+std::vector<std::uint8_t> samples_of(const sim::SessionStep& step) {
+    return {step.reply.begin() + 1 + sim::STATUS_SIZE, step.reply.end()};
+}
+
+TEST(SessionReplies, EveryByteIsEchoedAndOnlyRequestsAddAReply) {
+    Session s(sim::default_status(), QUIET, {}, 1);
+    for (int b = 0; b < 256; ++b) {
+        const auto step = s.on_byte(static_cast<std::uint8_t>(b), 0.0);
+        ASSERT_FALSE(step.reply.empty()) << "byte " << b;
+        EXPECT_EQ(step.reply[0], b);
+        const std::size_t want = b == 240 ? 23 : b == 244 ? 535 : 1;
+        EXPECT_EQ(step.reply.size(), want) << "byte " << b;
+    }
+}
+
+TEST(SessionReplies, StatusAndWaveformRepliesCarryTheCurrentSettings) {
+    Session s(sim::default_status(), QUIET, {}, 1);
+    s.on_byte(sim::CMD_SELECT_TIMEBASE, 0.0);
+    s.on_byte(sim::CMD_STEP_UP, 0.0);
+    s.on_byte(sim::CMD_NEXT_PRETRIG, 0.0);
+    const auto status = s.on_byte(sim::CMD_STATUS_REQUEST, 0.0);
+    const auto wave = s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.0);
+    const auto& block = s.model().status;
+    EXPECT_EQ(block[sim::BYTE_TIMEBASE], 9);
+    EXPECT_EQ(std::vector<std::uint8_t>(status.reply.begin() + 1, status.reply.end()),
+              std::vector<std::uint8_t>(block.begin(), block.end()));
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), wave.reply.begin() + 1));
+}
+
+TEST(SessionAcquisition, HeldInstrumentRepeatsItsRecord) {
+    // Level A above the signal: Auto free-runs, so only hold keeps a record still.
+    Session s(with_flags6(0x00, 250), QUIET, {}, 1);
+    const auto running1 = samples_of(s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.001));
+    const auto running2 = samples_of(s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.0035));
+    EXPECT_NE(running1, running2);
+    s.on_byte(sim::CMD_TOGGLE_HOLD, 0.004);
+    const auto held1 = samples_of(s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.005));
+    const auto held2 = samples_of(s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.0077));
+    EXPECT_EQ(held1, running2);
+    EXPECT_EQ(held2, running2);
+}
+
+TEST(SessionAcquisition, SingleShotCapturesOnceThenHoldsUntilRearmed) {
+    Session s(with_flags6(sim::MODE_SINGLE), QUIET, {}, 1);
+    const auto first = s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.0);
+    EXPECT_TRUE(sim::is_held(s.model().status));
+    EXPECT_NE(first.reply[1 + sim::BYTE_FLAGS6] & sim::HOLD_BIT, 0) << "the reply shows the hold";
+    EXPECT_FALSE(s.model().single_armed);
+
+    s.on_byte(sim::CMD_BUTTON_19, 0.1);
+    EXPECT_FALSE(sim::is_held(s.model().status));
+    EXPECT_TRUE(s.model().single_armed);
+    s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.2);
+    EXPECT_TRUE(sim::is_held(s.model().status));
+}
+
+TEST(SessionAcquisition, SingleShotWithoutTriggerStaysArmed) {
+    Session s(with_flags6(sim::MODE_SINGLE, 250), QUIET, {}, 1);
+    s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.0);
+    EXPECT_FALSE(sim::is_held(s.model().status));
+    EXPECT_TRUE(s.model().single_armed);
+}
+
+TEST(SessionAcquisition, NormalModeWithoutTriggerRepeatsTheLastRecord) {
+    Session s(with_flags6(sim::MODE_NORMAL, 250), QUIET, {}, 1);
+    const auto a = samples_of(s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.001));
+    const auto b = samples_of(s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.0035));
+    EXPECT_EQ(a, b);
+}
+
+struct FaultCase {
+    std::string name;
+    std::vector<std::string> faults;
+    std::vector<int> commands;
+    std::vector<std::vector<int>> replies; // per command; {-N} means N bytes of any content
+    int hang_up_at = -1;                   // index of the command after which the line closes
+};
+
+class SessionFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(SessionFault, AnswersAsTheFaultSays) {
+    const FaultCase& c = GetParam();
+    sim::FaultPlan plan;
+    for (const auto& f : c.faults) {
+        ASSERT_TRUE(sim::add_fault(plan, f)) << f;
+    }
+    Session s(sim::default_status(), QUIET, plan, 7);
+    for (std::size_t i = 0; i < c.commands.size(); ++i) {
+        const auto step = s.on_byte(static_cast<std::uint8_t>(c.commands[i]), 0.0);
+        const auto& want = c.replies[i];
+        if (want.size() == 1 && want[0] < 0) {
+            EXPECT_EQ(step.reply.size(), static_cast<std::size_t>(-want[0])) << "command " << i;
+        } else {
+            EXPECT_EQ(std::vector<int>(step.reply.begin(), step.reply.end()), want)
+                << "command " << i;
+        }
+        EXPECT_EQ(step.hang_up, static_cast<int>(i) == c.hang_up_at) << "command " << i;
+    }
+}
+
+const FaultCase FAULTS[] = {
+    {"NoneAnswersEverything", {}, {17, 240}, {{17}, {-23}}},
+    {"NoEchoLosesTheNthCommand",
+     {"no-echo@2"},
+     {17, 17, 240},
+     {{17}, {}, {240, 8, 0, 143, 16, 6, 100, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
+    {"NoEchoOfAStatusRequestSendsNothing", {"no-echo@1"}, {240}, {{}}},
+    {"WrongEchoIsTheCommandPlusOne", {"wrong-echo@1"}, {17, 17}, {{18}, {17}}},
+    {"WrongEchoByteCanBeChosen", {"wrong-echo@2=0"}, {99, 99}, {{99}, {0}}},
+    {"WrongEchoStillSendsTheReply", {"wrong-echo@1"}, {240}, {{-23}}},
+    {"ShortStatusCutsTheBlock", {"short-status=10"}, {240, 240}, {{-11}, {-11}}},
+    {"LongStatusPadsTheBlock", {"short-status=30"}, {240}, {{-31}}},
+    {"ShortStatusOfZeroSendsOnlyTheEcho", {"short-status=0"}, {240}, {{240}}},
+    {"ShortWaveformCutsTheReply", {"short-waveform=300"}, {244, 240}, {{-301}, {-23}}},
+    {"SilentAfterStopsAnswering", {"silent-after=2"}, {17, 17, 17, 240}, {{17}, {17}, {}, {}}},
+    {"HangupAfterClosesAfterTheNthReply", {"hangup-after=2"}, {17, 240}, {{17}, {-23}}, 1},
+    {"NoiseOfOneAddsAStrayByteToEveryReply", {"noise=1"}, {17, 240, 244}, {{-2}, {-24}, {-536}}},
+    {"NoiseOfZeroAddsNothing", {"noise=0"}, {17, 240}, {{17}, {-23}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, SessionFault, testing::ValuesIn(FAULTS),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(SessionFaultPlan, MalformedFaultsAreRefused) {
+    for (const char* bad : {"no-echo@", "no-echo@0", "no-echo@x", "wrong-echo@1=256",
+                            "short-status=-1", "short-waveform=", "silent-after=1x", "hangup-after",
+                            "noise=1.5", "noise=-0.1", "noise=abc", "deaf", ""}) {
+        sim::FaultPlan plan;
+        EXPECT_FALSE(sim::add_fault(plan, bad)) << bad;
+    }
+}
+
+TEST(SessionFaultPlan, NoiseFollowsTheSeed) {
+    auto run = [](std::uint64_t seed) {
+        sim::FaultPlan plan;
+        sim::add_fault(plan, "noise=0.5");
+        Session s(sim::default_status(), QUIET, plan, seed);
+        std::vector<std::uint8_t> all;
+        for (int i = 0; i < 64; ++i) {
+            const auto step = s.on_byte(17, 0.0);
+            all.insert(all.end(), step.reply.begin(), step.reply.end());
+        }
+        return all;
+    };
+    const auto a = run(5);
+    EXPECT_EQ(a, run(5));
+    EXPECT_NE(a, run(6));
+    EXPECT_GT(a.size(), 64u);
+    EXPECT_LT(a.size(), 128u);
+}
+
+} // namespace

@@ -16,7 +16,7 @@ struct Rgb {
 struct Framebuffer {
     int width = 0;
     int height = 0;
-    int colours = 16; // 2, 16 or 256: how many palette entries the mode shows
+    int colours = 16;            // 2, 16 or 256: how many palette entries the mode shows
     std::vector<uint8_t> pixels; // width * height colour indices, row by row
     std::array<Rgb, 256> palette{};
 

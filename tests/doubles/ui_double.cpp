@@ -40,6 +40,7 @@ namespace ui_double {
 void reset() {
     internal::reset_popups();
     internal::reset_files();
+    internal::reset_panel();
 }
 
 void internal::reset_popups() {

@@ -5,5 +5,6 @@ namespace ui_double::internal {
 
 void reset_popups();
 void reset_files();
+void reset_panel();
 
 } // namespace ui_double::internal

@@ -1,0 +1,56 @@
+#include "app/handlers.h"
+#include "scope/command.h"
+#include "scope/scope_status.h"
+#include "scope/waveform.h"
+
+namespace {
+
+constexpr int16_t SHOWN_SAMPLES = 500;
+
+// The trace's appearance: a line in colour 10 with no point markers.
+constexpr int16_t TRACE_PLOT_STYLE = 0;
+constexpr int16_t TRACE_POINT_STYLE = 11;
+constexpr int16_t TRACE_LINE_STYLE = 1;
+constexpr int16_t TRACE_COLOUR = 10;
+
+void switch_hold_on(MainState& state) {
+    state.hold = 1;
+    ui_set_value(state.panel, CTRL_HOLD, 1);
+}
+
+} // namespace
+
+void run_acquisition_cycle(MainState& state) {
+    int16_t n = read_waveform(state.samples);
+    if (n < 0) {
+        if (ask_question("WARNING: Bad data! Continue?") != 1) {
+            switch_hold_on(state);
+            n = 0;
+        }
+    }
+    if (n > SHOWN_SAMPLES) {
+        n = SHOWN_SAMPLES;
+    }
+    if (n != 0) {
+        if (!state.keep_traces && state.last_plot != 0) {
+            ui_delete_plot(state.panel, CTRL_GRAPH, state.last_plot, 1);
+        }
+        state.last_result = 1;
+        state.last_plot = ui_plot_waveform(state.panel, CTRL_GRAPH, state.samples.data(), n,
+                                           SAMPLE_INT16, 1.0, 0.0, 0.0, 1.0, TRACE_PLOT_STYLE,
+                                           TRACE_POINT_STYLE, TRACE_LINE_STYLE, TRACE_COLOUR);
+    } else if (ask_question("WARNING: Instrument returned no data! Stop?") == 1) {
+        switch_hold_on(state);
+        state.last_result = send_command(CMD_TOGGLE_HOLD);
+        state.last_result = read_status();
+        if ((status_byte(scope_status, 6) & 0x02) == 0) {
+            state.last_result = send_command(CMD_TOGGLE_HOLD);
+        }
+    }
+    state.data_saved = false;
+    if (state.trigger_mode == 128 && state.single_shot_armed) {
+        state.single_shot_armed = false;
+        state.hold = 0;
+        ui_set_value(state.panel, CTRL_HOLD, 0);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The program's steps, each a plain function on MainState.
+
+#include "app/main_state.h"
+
+// Start-up: loading, link set-up, status exchange, panel initialisation.
+void run_startup(MainState& state);
+
+// One pass of the event loop; the loop itself runs passes until quitting.
+void run_event_pass(MainState& state);
+void run_event_loop(MainState& state);
+
+// Menu commands by entry identifier.
+void handle_menu_command(MainState& state, int16_t id);
+
+// Setting handlers, by control identifier (1, 4, 9, 13 to 19); other
+// identifiers are ignored.
+void handle_setting_control(MainState& state, int16_t control);
+
+// Cursor selection (control 10) and graph events (control 0).
+void handle_cursor_select(MainState& state);
+void handle_graph_event(MainState& state);
+
+// One acquisition and display cycle.
+void run_acquisition_cycle(MainState& state);
+
+// Menu entry 1.
+void save_waveform(MainState& state);
+
+// Shows a fixed text through message_buffer (composed with "%s").
+void show_message(const char* text);
+// Asks a fixed text through message_buffer; 1 yes, 0 no, negative error.
+int16_t ask_question(const char* text);
+
+// Sets control 15 to the item whose value is `mode` (our panel's item order),
+// ignoring a mode that has no item.
+void select_trigger_mode_item(MainState& state, int16_t mode);

@@ -1,0 +1,64 @@
+#pragma once
+// The main routine's state and the identifiers of the panel and menu bar
+// contract that every handler relies on.
+
+#include <cstdint>
+
+#include "platform/ui/ui.h"
+#include "scope/waveform.h"
+
+// Controls of panel 0: a control's identifier is its position in the panel.
+enum : int16_t {
+    CTRL_GRAPH = 0,
+    CTRL_TIMEBASE = 1,
+    CTRL_CURSOR1_X = 2,
+    CTRL_LEVEL_A = 3,
+    CTRL_VERTICAL = 4,
+    CTRL_DELTA_Y = 5,
+    CTRL_HOLD = 9,
+    CTRL_CURSOR_SELECT = 10,
+    CTRL_DELTA_X = 11,
+    CTRL_LEVEL_B = 12,
+    CTRL_PRETRIG = 13,
+    CTRL_THREE_WAY = 14,
+    CTRL_TRIGGER_MODE = 15,
+    CTRL_SWITCH_16 = 16,
+    CTRL_SWITCH_17 = 17,
+    CTRL_SWITCH_18 = 18,
+    CTRL_BUTTON_19 = 19,
+};
+
+// Menu bar entries the program answers.
+enum : int16_t {
+    MENU_SAVE_WAVEFORM = 1,
+    MENU_LOAD_WAVEFORM = 2,
+    MENU_SAVE_SETUP = 3,
+    MENU_LOAD_SETUP = 4,
+    MENU_QUIT = 768,
+};
+
+// Crosshair styles of the graph cursors.
+enum : int16_t {
+    CROSSHAIR_FULL = 0,
+    CROSSHAIR_VERTICAL = 1,
+    CROSSHAIR_HORIZONTAL = 2,
+    CROSSHAIR_NONE = 3,
+    CROSSHAIR_SHORT = 4,
+};
+
+inline constexpr const char* RESOURCE_FILE_NAME = "dravik.UIR";
+
+struct MainState {
+    PanelHandle panel = 0;
+    MenuBarHandle menu_bar = 0;
+    bool quit_requested = false;
+    bool data_saved = true;
+    int16_t last_result = 0;
+    int16_t last_plot = 0;
+    bool keep_traces = false;
+    bool single_shot_armed = false;
+    int16_t hold = 0;
+    int16_t pretrig = 0;
+    int16_t trigger_mode = 0;
+    WaveformBuffer samples{};
+};

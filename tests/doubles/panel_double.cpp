@@ -1,0 +1,323 @@
+#include "tests/doubles/panel_double.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <utility>
+
+#include "platform/ui/ui.h"
+#include "tests/doubles/ui_double_internal.h"
+
+namespace ui_double {
+namespace {
+
+constexpr int16_t PANEL_HANDLE = 1;
+constexpr int16_t ERR_BAD_CONTROL = -14;
+constexpr int16_t CURSOR_COUNT = 5;
+
+struct PanelState {
+    std::map<int16_t, ControlModel> controls;
+    CursorModel cursors[CURSOR_COUNT];
+    int16_t active = 1;
+    std::vector<PlotModel> plots;
+    std::vector<int16_t> history;
+    int16_t next_plot = 1;
+    std::deque<std::pair<int16_t, int16_t>> events;
+    int waiting = 0;
+    int immediate = 0;
+    int16_t menu_bar_result = MENU_BAR_HANDLE;
+    int16_t panel_result = PANEL_HANDLE;
+    int16_t display_result = 0;
+};
+
+PanelState& panel() {
+    static PanelState state;
+    return state;
+}
+
+ControlModel* find(int16_t panel_handle, int16_t id) {
+    if (panel_handle != PANEL_HANDLE) {
+        return nullptr;
+    }
+    auto it = panel().controls.find(id);
+    return it == panel().controls.end() ? nullptr : &it->second;
+}
+
+bool graph_ok(int16_t panel_handle, int16_t graph) {
+    const ControlModel* c = find(panel_handle, graph);
+    return c != nullptr && c->kind == ControlKind::graph;
+}
+
+bool cursor_ok(int16_t panel_handle, int16_t graph, int16_t cursor) {
+    return graph_ok(panel_handle, graph) && cursor >= 1 && cursor <= CURSOR_COUNT;
+}
+
+ControlModel ring(std::vector<double> values) {
+    ControlModel c;
+    c.kind = ControlKind::ring;
+    c.item_values = std::move(values);
+    return c;
+}
+
+ControlModel on_off(double off, double on) {
+    ControlModel c;
+    c.kind = ControlKind::on_off;
+    c.off_value = off;
+    c.on_value = on;
+    return c;
+}
+
+std::vector<double> counting(int from, int to) {
+    std::vector<double> v;
+    for (int i = from; i <= to; ++i) {
+        v.push_back(i);
+    }
+    return v;
+}
+
+} // namespace
+
+void internal::reset_panel() {
+    panel() = PanelState{};
+}
+
+void set_up_program_panel() {
+    auto& c = panel().controls;
+    c.clear();
+    for (int16_t id = 0; id < 20; ++id) {
+        c[id] = ControlModel{};
+    }
+    c[0].kind = ControlKind::graph;
+    c[1] = ring(counting(0, 17));
+    c[4] = ring(counting(0, 11));
+    c[9] = on_off(0, 1);
+    c[10] = ring(counting(1, 5));
+    c[10].value = 1;
+    c[13] = ring(counting(0, 3));
+    c[14].minimum = 0;
+    c[14].maximum = 2;
+    c[15] = ring({0, 64, 128, 32});
+    c[16] = on_off(0, 1);
+    c[17] = on_off(0, 1);
+    c[18] = on_off(1, 2);
+    c[19].kind = ControlKind::button;
+    // Diagonal, as a freshly installed graph places its cursors.
+    for (int i = 0; i < CURSOR_COUNT; ++i) {
+        panel().cursors[i] = CursorModel{(i + 1) * 500.0 / 6, (i + 1) * 255.0 / 6, 0};
+    }
+}
+
+void set_load_results(int16_t menu_bar, int16_t panel_handle, int16_t display) {
+    panel().menu_bar_result = menu_bar;
+    panel().panel_result = panel_handle;
+    panel().display_result = display;
+}
+
+void push_event(int16_t source, int16_t id) {
+    panel().events.emplace_back(source, id);
+}
+int waiting_polls() {
+    return panel().waiting;
+}
+int immediate_polls() {
+    return panel().immediate;
+}
+
+ControlModel& control(int16_t id) {
+    return panel().controls[id];
+}
+
+double control_value(int16_t id) {
+    const ControlModel& c = panel().controls[id];
+    switch (c.kind) {
+    case ControlKind::ring:
+        return c.item_values.empty() ? 0.0 : c.item_values[static_cast<size_t>(c.selected)];
+    case ControlKind::on_off:
+        return c.on ? c.on_value : c.off_value;
+    default:
+        return c.value;
+    }
+}
+
+CursorModel& cursor(int16_t number) {
+    return panel().cursors[number - 1];
+}
+int16_t active_cursor() {
+    return panel().active;
+}
+const std::vector<PlotModel>& plots() {
+    return panel().plots;
+}
+const std::vector<int16_t>& plot_history() {
+    return panel().history;
+}
+
+} // namespace ui_double
+
+using ui_double::ControlKind;
+using ui_double::ControlModel;
+
+int16_t ui_load_menu_bar(const char*, int16_t) {
+    return ui_double::panel().menu_bar_result;
+}
+int16_t ui_load_panel(const char*, int16_t) {
+    return ui_double::panel().panel_result;
+}
+int16_t ui_display_panel(PanelHandle) {
+    return ui_double::panel().display_result;
+}
+
+int16_t ui_next_event(int16_t wait, int16_t* source, int16_t* id) {
+    auto& p = ui_double::panel();
+    (wait != 0 ? p.waiting : p.immediate) += 1;
+    if (p.events.empty()) {
+        *source = -1;
+        *id = -1;
+        return 0;
+    }
+    *source = p.events.front().first;
+    *id = p.events.front().second;
+    p.events.pop_front();
+    return 1;
+}
+
+int16_t ui_get_value(PanelHandle panel_handle, int16_t control, double* value) {
+    if (ui_double::find(panel_handle, control) == nullptr) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    *value = ui_double::control_value(control);
+    return 0;
+}
+
+int16_t ui_get_value(PanelHandle panel_handle, int16_t control, int16_t* value) {
+    double v = 0.0;
+    const int16_t rc = ui_get_value(panel_handle, control, &v);
+    if (rc == 0) {
+        *value = static_cast<int16_t>(v);
+    }
+    return rc;
+}
+
+int16_t ui_set_value(PanelHandle panel_handle, int16_t control, double value) {
+    ControlModel* c = ui_double::find(panel_handle, control);
+    if (c == nullptr) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    switch (c->kind) {
+    case ControlKind::ring: {
+        const int index = static_cast<int>(value);
+        if (index < 0 || index >= static_cast<int>(c->item_values.size())) {
+            return ui_double::ERR_BAD_CONTROL;
+        }
+        c->selected = index;
+        return 0;
+    }
+    case ControlKind::on_off:
+        c->on = value != 0.0;
+        return 0;
+    case ControlKind::numeric:
+        if (value < c->minimum || value > c->maximum) {
+            return ui_double::ERR_BAD_CONTROL;
+        }
+        c->value = value;
+        return 0;
+    default:
+        return ui_double::ERR_BAD_CONTROL;
+    }
+}
+
+int16_t ui_get_text(PanelHandle, int16_t, char* text, int16_t size) {
+    if (size > 0) {
+        text[0] = '\0';
+    }
+    return ui_double::ERR_BAD_CONTROL;
+}
+
+int16_t ui_set_text(PanelHandle, int16_t, const char*) {
+    return ui_double::ERR_BAD_CONTROL;
+}
+
+int16_t ui_plot_waveform(PanelHandle panel_handle, int16_t graph, const void* samples,
+                         int16_t count, int16_t sample_type, double, double, double, double,
+                         int16_t, int16_t, int16_t, int16_t) {
+    if (!ui_double::graph_ok(panel_handle, graph) || sample_type != SAMPLE_INT16) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    if (count < 1) {
+        ui_double::panel().history.push_back(ui_double::ERR_BAD_CONTROL);
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    ui_double::PlotModel plot;
+    plot.id = ui_double::panel().next_plot++;
+    const auto* s = static_cast<const int16_t*>(samples);
+    plot.samples.assign(s, s + count);
+    ui_double::panel().plots.push_back(plot);
+    ui_double::panel().history.push_back(plot.id);
+    return plot.id;
+}
+
+int16_t ui_delete_plot(PanelHandle panel_handle, int16_t graph, int16_t plot, int16_t) {
+    if (!ui_double::graph_ok(panel_handle, graph)) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    auto& plots = ui_double::panel().plots;
+    if (plot == -1) {
+        plots.clear();
+        return 0;
+    }
+    auto it = std::find_if(plots.begin(), plots.end(),
+                           [plot](const ui_double::PlotModel& p) { return p.id == plot; });
+    if (it == plots.end()) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    plots.erase(it);
+    return 0;
+}
+
+int16_t ui_set_active_cursor(PanelHandle panel_handle, int16_t graph, int16_t cursor) {
+    if (!ui_double::cursor_ok(panel_handle, graph, cursor)) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    ui_double::panel().active = cursor;
+    return 0;
+}
+
+int16_t ui_get_active_cursor(PanelHandle panel_handle, int16_t graph, int16_t* cursor) {
+    if (!ui_double::graph_ok(panel_handle, graph)) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    *cursor = ui_double::panel().active;
+    return 0;
+}
+
+int16_t ui_get_cursor_position(PanelHandle panel_handle, int16_t graph, int16_t cursor, double* x,
+                               double* y) {
+    if (!ui_double::cursor_ok(panel_handle, graph, cursor)) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    *x = ui_double::cursor(cursor).x;
+    *y = ui_double::cursor(cursor).y;
+    return 0;
+}
+
+int16_t ui_set_cursor_position(PanelHandle panel_handle, int16_t graph, int16_t cursor, double x,
+                               double y) {
+    if (!ui_double::cursor_ok(panel_handle, graph, cursor)) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    ui_double::cursor(cursor).x = x;
+    ui_double::cursor(cursor).y = y;
+    return 0;
+}
+
+int16_t ui_set_cursor_attribute(PanelHandle panel_handle, int16_t graph, int16_t cursor,
+                                int16_t attribute, int16_t value) {
+    if (!ui_double::cursor_ok(panel_handle, graph, cursor) ||
+        attribute != CURSOR_ATTR_CROSSHAIR_STYLE || value < 0 || value > 4) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    ui_double::cursor(cursor).crosshair_style = value;
+    return 0;
+}

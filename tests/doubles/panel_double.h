@@ -1,0 +1,66 @@
+#pragma once
+// The panel, graph and event part of the toolkit double (dravik_ui_double).
+//
+// A test describes the panel's controls with their value rules, queues the
+// user's events and reads back what the program set: control values, cursor
+// positions and styles, plots. ui_double::reset() empties all of it.
+
+#include <cstdint>
+#include <vector>
+
+namespace ui_double {
+
+enum class ControlKind {
+    numeric, // takes and gives the number itself, within [minimum, maximum]
+    ring,    // set by item index, read as the selected item's value
+    on_off,  // set off by 0, on by anything else; read as off or on value
+    graph,
+    button,
+};
+
+struct ControlModel {
+    ControlKind kind = ControlKind::numeric;
+    double value = 0.0;
+    double minimum = -32768.0;
+    double maximum = 32767.0;
+    std::vector<double> item_values; // ring
+    int selected = 0;                // ring
+    double off_value = 0.0;          // on/off
+    double on_value = 1.0;
+    bool on = false;
+};
+
+struct CursorModel {
+    double x = 0.0;
+    double y = 0.0;
+    int16_t crosshair_style = 0;
+};
+
+struct PlotModel {
+    int16_t id = 0;
+    std::vector<int16_t> samples;
+};
+
+// The panel the program expects (identifiers 0 to 19), as the program's
+// resource file defines it: rings 1, 4, 10, 13, 15 with their items, the
+// three-way selector 0..2, switches 9, 16, 17, 18, a graph with 5 cursors.
+void set_up_program_panel();
+
+// Results of the loading steps (handle or negative code).
+void set_load_results(int16_t menu_bar, int16_t panel, int16_t display);
+
+// User events, returned by ui_next_event in order: source and identifier.
+void push_event(int16_t source, int16_t id);
+// How often ui_next_event was called with wait != 0 and with wait == 0.
+int waiting_polls();
+int immediate_polls();
+
+ControlModel& control(int16_t id);
+double control_value(int16_t id);    // as ui_get_value reads it
+CursorModel& cursor(int16_t number); // 1..5
+int16_t active_cursor();
+const std::vector<PlotModel>& plots();
+// Every plot identifier ever returned by ui_plot_waveform, in order.
+const std::vector<int16_t>& plot_history();
+
+} // namespace ui_double

@@ -1,0 +1,126 @@
+#include "tests/e2e/run_program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string make_temp_dir() {
+    std::string tmpl = "/tmp/dravik-e2e-XXXXXX";
+    char* made = mkdtemp(tmpl.data());
+    return made != nullptr ? std::string(made) : std::string();
+}
+
+namespace {
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+ProgramRun run_program(const RunOptions& options) {
+    ProgramRun run;
+    run.work_dir = options.work_dir.empty() ? make_temp_dir() : options.work_dir;
+    const std::string script_path = run.work_dir + "/script.txt";
+    const std::string transcript_path = run.work_dir + "/transcript.txt";
+    const std::string log_path = run.work_dir + "/sim.log";
+    write_file(script_path, options.script);
+    std::remove(transcript_path.c_str());
+
+    const std::string program =
+        options.program.empty() ? std::string(DRAVIK_BIN_DIR) + "/dravik" : options.program;
+    std::vector<std::string> args;
+    if (options.use_simulator) {
+        args = {std::string(DRAVIK_BIN_DIR) + "/dravik-sim", "--log", log_path};
+        args.insert(args.end(), options.sim_args.begin(), options.sim_args.end());
+        args.insert(args.end(), {"--launch", "--", program});
+    } else {
+        args = {program};
+    }
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "DRAVIK_", 7) != 0) {
+            env.emplace_back(*e);
+        }
+    }
+    env.push_back("DRAVIK_DISPLAY=headless");
+    env.push_back("DRAVIK_SCRIPT=" + script_path);
+    env.push_back("DRAVIK_TRANSCRIPT=" + transcript_path);
+    env.insert(env.end(), options.env.begin(), options.env.end());
+
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, run.work_dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        return run;
+    }
+
+    // Bounded wait: a hung program is killed and reported as timed out.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_s);
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            run.timed_out = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (WIFEXITED(status)) {
+        run.exit_status = WEXITSTATUS(status);
+    }
+    run.transcript = split_lines(read_file(transcript_path));
+    run.sim_log = read_file(log_path);
+    return run;
+}

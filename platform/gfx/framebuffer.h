@@ -2,6 +2,7 @@
 // An 8-bit indexed framebuffer: the screen of the display mode in use.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +21,8 @@ struct Framebuffer {
     std::vector<uint8_t> pixels; // width * height colour indices, row by row
     std::array<Rgb, 256> palette{};
 
-    uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-    uint8_t& at(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
+    uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    uint8_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
 } // namespace gfx

@@ -55,9 +55,9 @@ class Painter {
     void draw_dotted_rect(const Rect& r, uint8_t colour);
 
     // A three-dimensional edge `thickness` pixels wide just inside `r`.
-    // Raised: `light` on the top and left, `dark` on the bottom and right
-    // (the corners top-right and bottom-left belong to the dark side beyond
-    // the diagonal). Sunken swaps the two. The caller passes the scheme's
+    // Raised: `light` on the top and left, `dark` on the bottom and right;
+    // the top-right and bottom-left corner pixels of each ring are light.
+    // Sunken swaps the two colours. The caller passes the scheme's
     // words 2 (light) and 4 (dark), resolved.
     void draw_raised_edge(const Rect& r, uint8_t light, uint8_t dark, int thickness = 1);
     void draw_sunken_edge(const Rect& r, uint8_t light, uint8_t dark, int thickness = 1);

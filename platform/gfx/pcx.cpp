@@ -1,0 +1,205 @@
+#include "platform/gfx/pcx.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/gfx/palette.h"
+
+namespace gfx {
+
+namespace {
+
+constexpr size_t HEADER_SIZE = 128;
+constexpr size_t VGA_PALETTE_SIZE = 769; // marker byte 12 and 256 RGB triples
+
+uint16_t u16_at(std::span<const uint8_t> b, size_t at) {
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+// Expands the run-length encoded stream into exactly `out.size()` bytes.
+// Runs may cross line ends, as some writers produce them. False when the
+// stream ends first.
+bool expand(std::span<const uint8_t> in, std::vector<uint8_t>& out) {
+    size_t o = 0;
+    size_t i = 0;
+    while (o < out.size()) {
+        if (i >= in.size()) {
+            return false;
+        }
+        uint8_t c = in[i++];
+        size_t run = 1;
+        if ((c & 0xC0) == 0xC0) {
+            run = c & 0x3Fu;
+            if (i >= in.size()) {
+                return false;
+            }
+            c = in[i++];
+        }
+        run = std::min(run, out.size() - o);
+        std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(o), run, c);
+        o += run;
+    }
+    return true;
+}
+
+} // namespace
+
+int decode_pcx(std::span<const uint8_t> b, PcxImage& out) {
+    if (b.size() < HEADER_SIZE || b[0] != 10 || b[2] != 1) {
+        return PCX_ERR_CORRUPT;
+    }
+    const int version = b[1];
+    const int bpp = b[3];
+    const int xmin = u16_at(b, 4);
+    const int ymin = u16_at(b, 6);
+    const int xmax = u16_at(b, 8);
+    const int ymax = u16_at(b, 10);
+    const int planes = b[65];
+    const int bytes_per_line = u16_at(b, 66);
+    if (xmax < xmin || ymax < ymin) {
+        return PCX_ERR_CORRUPT;
+    }
+    const int width = xmax - xmin + 1;
+    const int height = ymax - ymin + 1;
+    if (width > PCX_MAX_SIDE || height > PCX_MAX_SIDE) {
+        return PCX_ERR_CORRUPT;
+    }
+    int bits = 0;
+    if (bpp == 1 && planes == 1) {
+        bits = 1;
+    } else if ((bpp == 1 && planes == 4) || (bpp == 4 && planes == 1)) {
+        bits = 4;
+    } else if (bpp == 8 && planes == 1) {
+        bits = 8;
+    } else {
+        return PCX_ERR_CORRUPT;
+    }
+    if (bytes_per_line * 8 < width * bpp) {
+        return PCX_ERR_CORRUPT;
+    }
+
+    PcxImage img;
+    img.width = width;
+    img.height = height;
+    img.bits = bits;
+    std::span<const uint8_t> data = b.subspan(HEADER_SIZE);
+    if (bits == 8) {
+        img.palette_size = 256;
+        if (b.size() >= HEADER_SIZE + VGA_PALETTE_SIZE && b[b.size() - VGA_PALETTE_SIZE] == 12) {
+            const uint8_t* p = b.data() + b.size() - 768;
+            for (size_t i = 0; i < 256; ++i) {
+                img.palette[i] = {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+            }
+            data = data.first(data.size() - VGA_PALETTE_SIZE);
+        } else {
+            // Without its palette the picture is shown in the standard colours.
+            img.palette = standard_palette_256();
+        }
+    } else if (bits == 4) {
+        img.palette_size = 16;
+        if (version == 3) {
+            // Version 3 pictures carry no palette of their own.
+            const auto& std16 = standard_palette_16();
+            std::copy(std16.begin(), std16.end(), img.palette.begin());
+        } else {
+            for (size_t i = 0; i < 16; ++i) {
+                img.palette[i] = {b[16 + 3 * i], b[17 + 3 * i], b[18 + 3 * i]};
+            }
+        }
+    } else {
+        img.palette_size = 2;
+        img.palette[0] = {0, 0, 0};
+        img.palette[1] = {0xFF, 0xFF, 0xFF};
+    }
+
+    const size_t line = static_cast<size_t>(bytes_per_line) * static_cast<size_t>(planes);
+    std::vector<uint8_t> raw(line * static_cast<size_t>(height));
+    if (!expand(data, raw)) {
+        return PCX_ERR_CORRUPT;
+    }
+    img.indices.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = raw.data() + static_cast<size_t>(y) * line;
+        uint8_t* dst = img.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            uint8_t v = 0;
+            if (bpp == 8) {
+                v = src[x];
+            } else if (bpp == 4) {
+                uint8_t byte = src[x / 2];
+                v = (x % 2 == 0) ? static_cast<uint8_t>(byte >> 4)
+                                 : static_cast<uint8_t>(byte & 15);
+            } else {
+                for (int p = 0; p < planes; ++p) {
+                    uint8_t byte = src[static_cast<size_t>(p * bytes_per_line) + x / 8];
+                    if (byte & (0x80 >> (x % 8))) {
+                        v = static_cast<uint8_t>(v | (1 << p));
+                    }
+                }
+            }
+            dst[x] = v;
+        }
+    }
+    out = std::move(img);
+    return PCX_OK;
+}
+
+namespace {
+struct FileClose {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+} // namespace
+
+int read_pcx(const char* path, uint32_t offset, uint32_t length, PcxImage& out) {
+    if (path == nullptr) {
+        return PCX_ERR_OPEN;
+    }
+    std::unique_ptr<std::FILE, FileClose> f(std::fopen(path, "rb"));
+    if (!f) {
+        return PCX_ERR_OPEN;
+    }
+    // The length comes from a resource file: check it against the file
+    // before allocating for it.
+    if (std::fseek(f.get(), 0, SEEK_END) != 0) {
+        return PCX_ERR_READ;
+    }
+    long size = std::ftell(f.get());
+    if (size < 0 || static_cast<uint64_t>(offset) + length > static_cast<uint64_t>(size)) {
+        return PCX_ERR_READ;
+    }
+    if (std::fseek(f.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+        return PCX_ERR_READ;
+    }
+    std::vector<uint8_t> bytes(length);
+    if (length > 0 && std::fread(bytes.data(), 1, length, f.get()) != length) {
+        return PCX_ERR_READ;
+    }
+    return decode_pcx(bytes, out);
+}
+
+std::vector<uint8_t> map_to_frame(const PcxImage& image, const Framebuffer& frame) {
+    int shown = std::clamp(frame.colours, 2, 256);
+    std::array<uint8_t, 256> map{};
+    for (int i = 0; i < image.palette_size && i < 256; ++i) {
+        map[static_cast<size_t>(i)] =
+            nearest_index(frame.palette, shown, image.palette[static_cast<size_t>(i)]);
+    }
+    std::vector<uint8_t> out(image.indices.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = map[image.indices[i]];
+    }
+    return out;
+}
+
+int draw_pcx(Painter& painter, int x, int y, const char* path, uint32_t offset, uint32_t length) {
+    PcxImage image;
+    int rc = read_pcx(path, offset, length, image);
+    if (rc != PCX_OK) {
+        return rc;
+    }
+    std::vector<uint8_t> mapped = map_to_frame(image, painter.target());
+    painter.blit(x, y, image.width, image.height, mapped.data());
+    return PCX_OK;
+}
+
+} // namespace gfx

@@ -1,0 +1,159 @@
+// One complete waveform transfer (read_waveform) over a pseudo-terminal
+// against a peer that answers at the line rate of 19200 baud, compared with
+// the least time the protocol allows on the tick clock.
+//
+// Counters: ratio = elapsed / protocol minimum (1.0 = no time lost anywhere
+// but in the protocol's own polls); min_ms = that minimum per cycle. The CPU
+// time column is the calling thread's: what one cycle costs the program (the
+// peer runs on a thread of its own and is not counted).
+
+#include "diag/shared_state.h"
+#include "platform/serial/clock.h"
+#include "platform/serial/com.h"
+#include "scope/serial_link.h"
+#include "scope/waveform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int64_t BYTE_TIME_NS = 10LL * 1'000'000'000 / 19200; // 10 bits a byte
+
+ClockTime now() {
+    return serial_clock().now();
+}
+
+// The instrument: echoes every byte, answers 244 with 534 bytes, each byte
+// leaving the line one byte time after the one before.
+class PacedPeer {
+  public:
+    explicit PacedPeer(int master) : master_(master), thread_([this] { run(); }) {}
+    ~PacedPeer() {
+        stop_ = true;
+        thread_.join();
+    }
+    PacedPeer(const PacedPeer&) = delete;
+    PacedPeer& operator=(const PacedPeer&) = delete;
+
+  private:
+    struct Out {
+        ClockTime at;
+        uint8_t byte;
+    };
+
+    void schedule(uint8_t b) {
+        const ClockTime start = line_free_ > now() ? line_free_ : now();
+        line_free_ = start + ClockTime{BYTE_TIME_NS};
+        out_.push_back({line_free_, b});
+    }
+
+    void run() {
+        while (!stop_) {
+            int timeout_ms = 5;
+            if (!out_.empty()) {
+                const auto left = out_.front().at - now();
+                timeout_ms = left.count() <= 0 ? 0 : static_cast<int>(left.count() / 1'000'000);
+            }
+            pollfd p{master_, POLLIN, 0};
+            if (::poll(&p, 1, timeout_ms) > 0 && (p.revents & POLLIN) != 0) {
+                uint8_t in[64];
+                const ssize_t n = ::read(master_, in, sizeof in);
+                for (ssize_t i = 0; i < n; ++i) {
+                    schedule(in[i]);
+                    if (in[i] == 244) {
+                        for (int k = 0; k < 534; ++k) {
+                            schedule(static_cast<uint8_t>(k * 13));
+                        }
+                    }
+                }
+            }
+            while (!out_.empty() && out_.front().at <= now()) {
+                serial_clock().sleep_until(out_.front().at);
+                const uint8_t b = out_.front().byte;
+                if (::write(master_, &b, 1) != 1) {
+                    break;
+                }
+                out_.pop_front();
+            }
+            if (!out_.empty() && out_.front().at > now()) {
+                const ClockTime next = out_.front().at;
+                if (next - now() < std::chrono::milliseconds(1)) {
+                    serial_clock().sleep_until(next);
+                }
+            }
+        }
+    }
+
+    int master_;
+    std::atomic<bool> stop_{false};
+    std::deque<Out> out_;
+    ClockTime line_free_ = {};
+    std::thread thread_;
+};
+
+// The least time from the request to the end of the transfer: the echo comes
+// after one byte time, so the first poll misses it and the next poll comes
+// after a delay of two tick boundaries; then polls come two ticks apart until
+// one sees all 534 bytes (535 byte times after the request).
+ClockTime protocol_minimum_end(ClockTime request) {
+    const int64_t first = tick_index_at(request) + 2;
+    const ClockTime reply_end = request + ClockTime{535 * BYTE_TIME_NS};
+    int64_t k = first;
+    while (tick_boundary_time(k) < reply_end) {
+        k += 2;
+    }
+    return tick_boundary_time(k);
+}
+
+void BM_ReadWaveformCycle(benchmark::State& state) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    ::setenv("DRAVIK_COM2", ptsname(master), 1);
+    reset_shared_state();
+    if (setup_serial_link(SCOPE_BAUD, SCOPE_INPUT_QUEUE_SIZE) != 0) {
+        state.SkipWithError("set-up failed");
+        ::close(master);
+        return;
+    }
+    int64_t bad = 0;
+    double elapsed_s = 0.0;
+    double minimum_s = 0.0;
+    {
+        PacedPeer peer(master);
+        WaveformBuffer samples{};
+        for (auto _ : state) {
+            const ClockTime start = now();
+            const int16_t n = read_waveform(samples);
+            const ClockTime end = now();
+            bad += n == 512 ? 0 : 1;
+            elapsed_s += std::chrono::duration<double>(end - start).count();
+            minimum_s += std::chrono::duration<double>(protocol_minimum_end(start) - start).count();
+            benchmark::DoNotOptimize(samples.data());
+        }
+    }
+    com_close_all();
+    ::close(master);
+    state.counters["ratio"] = minimum_s > 0 ? elapsed_s / minimum_s : 0.0;
+    state.counters["min_ms"] =
+        benchmark::Counter(minimum_s * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["failed"] = static_cast<double>(bad);
+}
+
+BENCHMARK(BM_ReadWaveformCycle)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+BENCHMARK_MAIN();

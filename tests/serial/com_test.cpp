@@ -232,7 +232,7 @@ TEST_F(ComTest, HardwareHandshakeStopsTakingBytesAtNinetyPercentUntilTheQueueIsE
 TEST_F(ComTest, FlushInputDropsReceivedBytesButNotLaterOnes) {
     ASSERT_EQ(open(), 0);
     line.arrive(clock.now(), {1, 2, 3});
-    line.arrive(clock.now() + milliseconds(10), {4});
+    line.arrive(clock.now() + milliseconds(10), uint8_t{4});
     EXPECT_EQ(com_input_length(PORT), 3);
     com_flush_input(PORT);
     EXPECT_EQ(com_last_error(), 0);
@@ -245,7 +245,7 @@ TEST_F(ComTest, ReadByteWaitsForTheNextByteUpToTheTimeOut) {
     ASSERT_EQ(open(), 0);
     ASSERT_EQ(com_set_timeout(PORT, 2.0), 0);
     const ClockTime start = clock.now();
-    line.arrive(start + milliseconds(700), {0xC8});
+    line.arrive(start + milliseconds(700), uint8_t{0xC8});
     EXPECT_EQ(com_read_byte(PORT), 200) << "a byte reads as 0..255";
     EXPECT_EQ(com_last_error(), 0);
     EXPECT_EQ(clock.now() - start, milliseconds(700));

@@ -17,11 +17,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -115,44 +118,96 @@ ClockTime protocol_minimum_end(ClockTime request) {
     return tick_boundary_time(k);
 }
 
-void BM_ReadWaveformCycle(benchmark::State& state) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        state.SkipWithError("no pseudo-terminal");
-        return;
-    }
-    ::setenv("DRAVIK_COM2", ptsname(master), 1);
+// Runs read_waveform cycles on the port set up on `device`.
+void run_cycles(benchmark::State& state, const std::string& device) {
+    ::setenv("DRAVIK_COM2", device.c_str(), 1);
     reset_shared_state();
     if (setup_serial_link(SCOPE_BAUD, SCOPE_INPUT_QUEUE_SIZE) != 0) {
         state.SkipWithError("set-up failed");
-        ::close(master);
         return;
     }
     int64_t bad = 0;
     double elapsed_s = 0.0;
     double minimum_s = 0.0;
-    {
-        PacedPeer peer(master);
-        WaveformBuffer samples{};
-        for (auto _ : state) {
-            const ClockTime start = now();
-            const int16_t n = read_waveform(samples);
-            const ClockTime end = now();
-            bad += n == 512 ? 0 : 1;
-            elapsed_s += std::chrono::duration<double>(end - start).count();
-            minimum_s += std::chrono::duration<double>(protocol_minimum_end(start) - start).count();
-            benchmark::DoNotOptimize(samples.data());
-        }
+    WaveformBuffer samples{};
+    for (auto _ : state) {
+        const ClockTime start = now();
+        const int16_t n = read_waveform(samples);
+        const ClockTime end = now();
+        bad += n == 512 ? 0 : 1;
+        elapsed_s += std::chrono::duration<double>(end - start).count();
+        minimum_s += std::chrono::duration<double>(protocol_minimum_end(start) - start).count();
+        benchmark::DoNotOptimize(samples.data());
     }
     com_close_all();
-    ::close(master);
     state.counters["ratio"] = minimum_s > 0 ? elapsed_s / minimum_s : 0.0;
     state.counters["min_ms"] =
         benchmark::Counter(minimum_s * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["failed"] = static_cast<double>(bad);
 }
 
+// Against the paced peer thread of this file.
+void BM_ReadWaveformCycle(benchmark::State& state) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    const std::string device = ptsname(master);
+    {
+        PacedPeer peer(master);
+        run_cycles(state, device);
+    }
+    ::close(master);
+}
+
 BENCHMARK(BM_ReadWaveformCycle)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Against the simulated instrument, when it has been built: it prints its
+// pseudo-terminal's path on its first line.
+void BM_ReadWaveformCycleSimulator(benchmark::State& state) {
+    const std::string sim = std::string(DRAVIK_BIN_DIR) + "/dravik-sim";
+    if (::access(sim.c_str(), X_OK) != 0) {
+        state.SkipWithError("dravik-sim not built");
+        return;
+    }
+    int out[2];
+    if (::pipe(out) != 0) {
+        state.SkipWithError("no pipe");
+        return;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execl(sim.c_str(), sim.c_str(), "--pty", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string device;
+    char c = 0;
+    pollfd p{out[0], POLLIN, 0};
+    while (device.size() < 256 && ::poll(&p, 1, 5000) > 0 && ::read(out[0], &c, 1) == 1 &&
+           c != '\n') {
+        device.push_back(c);
+    }
+    if (pid > 0 && !device.empty()) {
+        run_cycles(state, device);
+    } else {
+        state.SkipWithError("dravik-sim did not start");
+    }
+    if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ::close(out[0]);
+}
+
+BENCHMARK(BM_ReadWaveformCycleSimulator)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace
 

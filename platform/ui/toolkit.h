@@ -166,7 +166,9 @@ struct ControlOps {
     int16_t (*get_value)(const Toolkit& tk, const Panel& panel, int index, UiValue& out) = nullptr;
     int16_t (*set_value)(Toolkit& tk, Panel& panel, int index, const UiValue& value) = nullptr;
     // The user's operation that makes the control take `value` (script
-    // `set`): refuses what a user could not give. Null: by set_value.
+    // `set`; for entry fields `value.text` is the text typed). Refuses
+    // what a user could not give. Null: the user cannot set the control.
+    // The caller reports the event (Toolkit::control_operated).
     int16_t (*operate)(Toolkit& tk, Panel& panel, int index, const UiValue& value) = nullptr;
     // Whether the control takes the input focus (already known: enabled,
     // not hidden; the input mode is checked by the core).
@@ -217,6 +219,12 @@ class ModalPopup {
 // no popup can be shown (the user interface cannot be opened: -1, -2). The
 // popup's own result is kept by the popup. Popups nest.
 int16_t run_modal(ModalPopup& popup);
+
+// The message popup that the toolkit's own checks show ("Control value is
+// still invalid!"). The popup code registers ui_message here; until then the
+// text only goes to the transcript as a `message:` line.
+using MessageHook = int16_t (*)(const char* text);
+void set_message_hook(MessageHook hook);
 
 // A script line handler: carries out `argument` (the line after the verb).
 // Returns 1 when the action produced an event (`source`, `id` set), 0 when

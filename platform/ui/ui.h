@@ -81,8 +81,8 @@ int16_t ui_set_cursor_position(PanelHandle panel, int16_t graph, int16_t cursor,
 // Attribute 2 is the crosshair style (0 full, 1 vertical, 2 horizontal,
 // 3 none, 4 short).
 inline constexpr int16_t CURSOR_ATTR_CROSSHAIR_STYLE = 2;
-int16_t ui_set_cursor_attribute(PanelHandle panel, int16_t graph, int16_t cursor,
-                                int16_t attribute, int16_t value);
+int16_t ui_set_cursor_attribute(PanelHandle panel, int16_t graph, int16_t cursor, int16_t attribute,
+                                int16_t value);
 
 // Nearest integer, ties to even.
 int16_t nearest_int(double value);

@@ -1,0 +1,452 @@
+// Types 3 and 4: the selector (every choice shown, a marker at the current
+// one) and the ring (the current choice between an up and a down arrow, with
+// a list of all choices that a click on the text opens).
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/draw.h"
+#include "platform/ui/install.h"
+#include "platform/ui/text.h"
+#include "uir/install_rules.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int MARKER_COLUMN = 14;
+constexpr int ARROW_WIDTH = 12;
+
+UiValue choice_value(const uir::Choice& c, uint16_t data_type) {
+    if (data_type == uir::VALUE_STRING) {
+        return text_value(uir::text_of(c.value.text));
+    }
+    return number_value(uir::value_as_double(c.value, data_type),
+                        data_type == uir::VALUE_INT16 || data_type == uir::VALUE_INT32);
+}
+
+// The item index a number names, or -1.
+int index_of(const UiValue& v, size_t count) {
+    if (v.is_text || !std::isfinite(v.number)) {
+        return -1;
+    }
+    double n = std::round(v.number);
+    if (n < 0 || n >= static_cast<double>(count)) {
+        return -1;
+    }
+    return static_cast<int>(n);
+}
+
+// ----- selector ------------------------------------------------------------
+
+uir::SelectorBody* sel(Panel& p, int i) {
+    return std::get_if<uir::SelectorBody>(&p.control(i).body);
+}
+const uir::SelectorBody* sel(const Panel& p, int i) {
+    return std::get_if<uir::SelectorBody>(&p.control(i).body);
+}
+
+int row_height(const Toolkit& tk, uir::FontNumber f) {
+    return font_height(tk, f) + 2;
+}
+
+void sel_layout(Toolkit& tk, Panel& panel, int index) {
+    const uir::SelectorBody* b = sel(panel, index);
+    if (b == nullptr) {
+        return;
+    }
+    int w = 0;
+    for (const auto& c : b->choices) {
+        w = std::max(w, text_width(tk, b->font, uir::text_of(c.text)));
+    }
+    Rect& r = panel.state(index).body_rect;
+    r.right = r.left + MARKER_COLUMN + w + 2;
+    r.bottom = r.top + static_cast<int>(b->choices.size()) * row_height(tk, b->font);
+}
+
+void sel_reset(Toolkit&, Panel& panel, int index) {
+    uir::reset_control(panel.control(index));
+}
+
+void sel_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) {
+    const uir::SelectorBody* b = sel(panel, index);
+    if (b == nullptr) {
+        return;
+    }
+    const Rect& r = panel.state(index).body_rect;
+    int rh = row_height(tk, b->font);
+    int marker = colour_index(tk, b->marker_colour);
+    int text = colour_index(tk, b->text_colour);
+    int radius = std::max(2, (rh - 6) / 2);
+    for (size_t i = 0; i < b->choices.size(); ++i) {
+        int y = r.top + static_cast<int>(i) * rh;
+        int cx = r.left + MARKER_COLUMN / 2 - 1;
+        int cy = y + rh / 2;
+        circle(ctx, cx, cy, radius, marker);
+        if (i == b->current) {
+            fill_circle(ctx, cx, cy, radius - 2, marker);
+        }
+        draw_text(ctx, tk, b->font, r.left + MARKER_COLUMN, y + 1, uir::text_of(b->choices[i].text),
+                  text);
+    }
+}
+
+InputResult select_index(uir::SelectorBody& b, int i) {
+    if (i < 0 || i >= static_cast<int>(b.choices.size())) {
+        return InputResult::handled;
+    }
+    b.current = static_cast<uint8_t>(i);
+    return InputResult::operated;
+}
+
+InputResult sel_input(Toolkit& tk, Panel& panel, int index, const input::InputEvent& ev) {
+    uir::SelectorBody* b = sel(panel, index);
+    if (b == nullptr) {
+        return InputResult::ignored;
+    }
+    if (ev.kind == input::InputKind::mouse_down) {
+        int row = (ev.y - panel.state(index).body_rect.top) / row_height(tk, b->font);
+        return select_index(*b, row);
+    }
+    if (ev.kind == input::InputKind::mouse_up || ev.kind == input::InputKind::mouse_move) {
+        return InputResult::handled;
+    }
+    if (ev.kind == input::InputKind::key) {
+        if (ev.key == input::KEY_UP) {
+            return b->current > 0 ? select_index(*b, b->current - 1) : InputResult::handled;
+        }
+        if (ev.key == input::KEY_DOWN) {
+            return select_index(*b, b->current + 1);
+        }
+    }
+    return InputResult::ignored;
+}
+
+int16_t sel_get(const Toolkit&, const Panel& panel, int index, UiValue& out) {
+    const uir::SelectorBody* b = sel(panel, index);
+    if (b == nullptr || b->current >= b->choices.size()) {
+        return b == nullptr ? UI_ERR_INVALID_OP : UI_ERR_VALUE;
+    }
+    out = choice_value(b->choices[b->current], b->data_type);
+    return UI_OK;
+}
+
+int16_t sel_set(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
+    uir::SelectorBody* b = sel(panel, index);
+    if (b == nullptr) {
+        return UI_ERR_INVALID_OP;
+    }
+    int i = index_of(v, b->choices.size());
+    if (i < 0) {
+        return UI_ERR_VALUE;
+    }
+    b->current = static_cast<uint8_t>(i);
+    tk.invalidate_control(panel, index);
+    return UI_OK;
+}
+
+bool focusable(const Toolkit&, const Panel&, int) {
+    return true;
+}
+
+// ----- ring ----------------------------------------------------------------
+
+uir::RingBody* ring(Panel& p, int i) {
+    return std::get_if<uir::RingBody>(&p.control(i).body);
+}
+const uir::RingBody* ring(const Panel& p, int i) {
+    return std::get_if<uir::RingBody>(&p.control(i).body);
+}
+
+struct RingGeometry {
+    Rect up;
+    Rect text;
+    Rect down;
+};
+
+RingGeometry ring_geometry(const Panel& panel, int index) {
+    const Rect& r = panel.state(index).body_rect;
+    RingGeometry g;
+    g.up = {r.left, r.top, r.left + ARROW_WIDTH, r.bottom};
+    g.text = {g.up.right, r.top, r.right - ARROW_WIDTH, r.bottom};
+    g.down = {g.text.right, r.top, r.right, r.bottom};
+    return g;
+}
+
+Rect ring_list_rect(const Toolkit& tk, const Panel& panel, int index) {
+    const uir::RingBody* b = ring(panel, index);
+    RingGeometry g = ring_geometry(panel, index);
+    int rh = row_height(tk, b->font);
+    int h = static_cast<int>(b->choices.size()) * rh + 2;
+    Rect list{g.text.left, g.text.bottom, g.text.right, g.text.bottom + h};
+    // A list that would leave the screen opens upwards.
+    if (list.bottom > tk.mode().height) {
+        list = {g.text.left, g.text.top - h, g.text.right, g.text.top};
+    }
+    return list;
+}
+
+void ring_layout(Toolkit& tk, Panel& panel, int index) {
+    const uir::RingBody* b = ring(panel, index);
+    if (b == nullptr) {
+        return;
+    }
+    int w = 0;
+    if (b->ring_width != 0) {
+        w = b->ring_width * char_width(tk, b->font);
+    } else {
+        for (const auto& c : b->choices) {
+            w = std::max(w, text_width(tk, b->font, uir::text_of(c.text)));
+        }
+    }
+    int th = font_height(tk, b->font);
+    if (b->ring_style == 1) {
+        w = std::max(w, 2 * th);
+    }
+    Rect& r = panel.state(index).body_rect;
+    r.right = r.left + 2 * ARROW_WIDTH + w + 4;
+    r.bottom = r.top + th + 4;
+}
+
+void ring_reset(Toolkit&, Panel& panel, int index) {
+    uir::reset_control(panel.control(index));
+    panel.state(index).list_open = false;
+}
+
+void ring_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) {
+    const uir::RingBody* b = ring(panel, index);
+    if (b == nullptr) {
+        return;
+    }
+    RingGeometry g = ring_geometry(panel, index);
+    int light = colour_index(tk, tk.scheme()[1]);
+    int dark = colour_index(tk, tk.scheme()[2]);
+    int box = colour_index(tk, b->box_colour);
+    int text = colour_index(tk, b->text_colour);
+    for (const Rect& a : {g.up, g.down}) {
+        fill_rect(ctx, a, box);
+        edge_3d(ctx, a, light, dark, true);
+    }
+    arrow(ctx, grow(g.up, -3), true, text);
+    arrow(ctx, grow(g.down, -3), false, text);
+    fill_rect(ctx, g.text, box);
+    edge_3d(ctx, g.text, light, dark, false);
+    Rect inner = grow(g.text, -2);
+    if (b->ring_style == 1) {
+        if (tk.monochrome()) {
+            draw_text(ctx, tk, b->font, inner.left, inner.top, "N/A", text);
+        } else {
+            fill_rect(ctx, grow(inner, -1), b->current % std::max(2, tk.frame().colours));
+        }
+        return;
+    }
+    if (b->current < b->choices.size()) {
+        PaintContext sub{ctx.frame, intersect(ctx.clip, inner), ctx.monochrome, ctx.scheme};
+        draw_text(sub, tk, b->font, inner.left, inner.top,
+                  uir::text_of(b->choices[b->current].text), text);
+    }
+}
+
+InputResult step_ring(uir::RingBody& b, int delta) {
+    auto n = static_cast<int>(b.choices.size());
+    if (n == 0) {
+        return InputResult::handled;
+    }
+    b.current = static_cast<uint8_t>(((b.current + delta) % n + n) % n);
+    return InputResult::operated;
+}
+
+InputResult ring_input(Toolkit& tk, Panel& panel, int index, const input::InputEvent& ev) {
+    uir::RingBody* b = ring(panel, index);
+    if (b == nullptr) {
+        return InputResult::ignored;
+    }
+    ControlState& st = panel.state(index);
+    if (st.list_open) {
+        Rect list = ring_list_rect(tk, panel, index);
+        int rh = row_height(tk, b->font);
+        auto n = static_cast<int>(b->choices.size());
+        switch (ev.kind) {
+        case input::InputKind::mouse_move:
+            st.hover_choice = list.contains(ev.x, ev.y) ? (ev.y - list.top - 1) / rh : -1;
+            tk.invalidate(list);
+            return InputResult::handled;
+        case input::InputKind::mouse_up:
+            // The button that opened the list comes up inside the text: the
+            // list stays open for a click on a choice.
+            if (list.contains(ev.x, ev.y)) {
+                break;
+            }
+            return InputResult::handled;
+        case input::InputKind::mouse_down:
+            if (!list.contains(ev.x, ev.y)) {
+                st.list_open = false;
+                panel.captured = -1;
+                tk.invalidate_all();
+                return InputResult::handled;
+            }
+            return InputResult::handled;
+        case input::InputKind::key:
+            if (ev.key == input::KEY_UP) {
+                st.hover_choice = std::max(0, st.hover_choice - 1);
+            } else if (ev.key == input::KEY_DOWN) {
+                st.hover_choice = std::min(n - 1, st.hover_choice + 1);
+            } else if (ev.key == input::KEY_ESC) {
+                st.list_open = false;
+                panel.captured = -1;
+                tk.invalidate_all();
+            } else if (ev.key == input::KEY_ENTER || ev.key == input::KEY_SPACE) {
+                st.list_open = false;
+                panel.captured = -1;
+                tk.invalidate_all();
+                if (st.hover_choice >= 0 && st.hover_choice < n) {
+                    b->current = static_cast<uint8_t>(st.hover_choice);
+                    return InputResult::operated;
+                }
+            }
+            tk.invalidate(list);
+            return InputResult::handled;
+        default:
+            return InputResult::ignored;
+        }
+        // A release on a choice picks it.
+        int row = (ev.y - list.top - 1) / rh;
+        st.list_open = false;
+        panel.captured = -1;
+        tk.invalidate_all();
+        if (row >= 0 && row < n) {
+            b->current = static_cast<uint8_t>(row);
+            return InputResult::operated;
+        }
+        return InputResult::handled;
+    }
+    RingGeometry g = ring_geometry(panel, index);
+    switch (ev.kind) {
+    case input::InputKind::mouse_down:
+        if (g.up.contains(ev.x, ev.y)) {
+            return step_ring(*b, 1);
+        }
+        if (g.down.contains(ev.x, ev.y)) {
+            return step_ring(*b, -1);
+        }
+        if (b->choices.empty()) {
+            return InputResult::handled;
+        }
+        st.list_open = true;
+        st.hover_choice = b->current;
+        panel.captured = index;
+        tk.invalidate_all();
+        return InputResult::handled;
+    case input::InputKind::mouse_up:
+    case input::InputKind::mouse_move:
+        return InputResult::handled;
+    case input::InputKind::key:
+        if (ev.key == input::KEY_UP) {
+            return step_ring(*b, 1);
+        }
+        if (ev.key == input::KEY_DOWN) {
+            return step_ring(*b, -1);
+        }
+        if ((ev.key == input::KEY_ENTER || ev.key == input::KEY_SPACE) && !b->choices.empty()) {
+            st.list_open = true;
+            st.hover_choice = b->current;
+            panel.captured = index;
+            tk.invalidate_all();
+            return InputResult::handled;
+        }
+        return InputResult::ignored;
+    default:
+        return InputResult::ignored;
+    }
+}
+
+int16_t ring_get(const Toolkit&, const Panel& panel, int index, UiValue& out) {
+    const uir::RingBody* b = ring(panel, index);
+    if (b == nullptr) {
+        return UI_ERR_INVALID_OP;
+    }
+    if (b->current >= b->choices.size()) {
+        return UI_ERR_VALUE;
+    }
+    out = choice_value(b->choices[b->current], b->data_type);
+    return UI_OK;
+}
+
+int16_t ring_set(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
+    uir::RingBody* b = ring(panel, index);
+    if (b == nullptr) {
+        return UI_ERR_INVALID_OP;
+    }
+    int i = index_of(v, b->choices.size());
+    if (i < 0) {
+        return UI_ERR_VALUE;
+    }
+    b->current = static_cast<uint8_t>(i);
+    tk.invalidate_control(panel, index);
+    return UI_OK;
+}
+
+} // namespace
+
+bool ring_list_contains(const Toolkit& tk, const Panel& panel, int index, int x, int y) {
+    if (ring(panel, index) == nullptr || !panel.state(index).list_open) {
+        return false;
+    }
+    return ring_list_rect(tk, panel, index).contains(x, y);
+}
+
+void paint_ring_list(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) {
+    const uir::RingBody* b = ring(panel, index);
+    if (b == nullptr) {
+        return;
+    }
+    Rect list = ring_list_rect(tk, panel, index);
+    int box = colour_index(tk, b->box_colour);
+    int text = colour_index(tk, b->text_colour);
+    fill_rect(ctx, list, box);
+    frame_rect(ctx, list, text);
+    int rh = row_height(tk, b->font);
+    int hover = panel.state(index).hover_choice;
+    for (size_t i = 0; i < b->choices.size(); ++i) {
+        Rect row{list.left + 1, list.top + 1 + static_cast<int>(i) * rh, list.right - 1,
+                 list.top + 1 + static_cast<int>(i + 1) * rh};
+        bool lit = static_cast<int>(i) == hover;
+        if (lit) {
+            fill_rect(ctx, row, text);
+        }
+        PaintContext sub{ctx.frame, intersect(ctx.clip, row), ctx.monochrome, ctx.scheme};
+        if (b->ring_style == 1 && !tk.monochrome()) {
+            fill_rect(sub, grow(row, -2), static_cast<int>(i) % std::max(2, tk.frame().colours));
+        } else {
+            draw_text(sub, tk, b->font, row.left + 2, row.top + 1, uir::text_of(b->choices[i].text),
+                      lit ? box : text);
+        }
+    }
+}
+
+ControlOps selector_ops() {
+    ControlOps ops;
+    ops.layout = sel_layout;
+    ops.reset = sel_reset;
+    ops.paint = sel_paint;
+    ops.on_input = sel_input;
+    ops.get_value = sel_get;
+    ops.set_value = sel_set;
+    ops.operate = sel_set;
+    ops.can_focus = focusable;
+    return ops;
+}
+
+ControlOps ring_ops() {
+    ControlOps ops;
+    ops.layout = ring_layout;
+    ops.reset = ring_reset;
+    ops.paint = ring_paint;
+    ops.on_input = ring_input;
+    ops.get_value = ring_get;
+    ops.set_value = ring_set;
+    ops.operate = ring_set;
+    ops.can_focus = focusable;
+    return ops;
+}
+
+} // namespace ui

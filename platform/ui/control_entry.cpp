@@ -1,0 +1,303 @@
+// Type 1: the text entry field.
+#include <algorithm>
+
+#include "platform/ui/draw.h"
+#include "platform/ui/entry_format.h"
+#include "platform/ui/install.h"
+#include "platform/ui/text.h"
+#include "uir/install_rules.h"
+
+namespace ui {
+
+namespace {
+
+uir::EntryBody* body_of(Panel& panel, int index) {
+    return std::get_if<uir::EntryBody>(&panel.control(index).body);
+}
+const uir::EntryBody* body_of(const Panel& panel, int index) {
+    return std::get_if<uir::EntryBody>(&panel.control(index).body);
+}
+
+void show_value(Panel& panel, int index) {
+    ControlState& st = panel.state(index);
+    st.edit_text = shown_entry_text(*body_of(panel, index));
+    st.caret = static_cast<int>(st.edit_text.size());
+    st.editing = false;
+}
+
+void layout(Toolkit& tk, Panel& panel, int index) {
+    const uir::EntryBody* b = body_of(panel, index);
+    if (b == nullptr) {
+        return;
+    }
+    ControlState& st = panel.state(index);
+    int w = b->visible_width * char_width(tk, b->value_font) + 4;
+    int h = font_height(tk, b->value_font) + 4;
+    st.body_rect.right = st.body_rect.left + w;
+    st.body_rect.bottom = st.body_rect.top + h;
+}
+
+void reset(Toolkit&, Panel& panel, int index) {
+    if (body_of(panel, index) == nullptr) {
+        return;
+    }
+    uir::reset_control(panel.control(index));
+    show_value(panel, index);
+}
+
+void paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) {
+    const uir::EntryBody* b = body_of(panel, index);
+    if (b == nullptr) {
+        return;
+    }
+    const ControlState& st = panel.state(index);
+    const Rect& r = st.body_rect;
+    fill_rect(ctx, r, colour_index(tk, b->field_colour));
+    edge_3d(ctx, r, colour_index(tk, tk.scheme()[1]), colour_index(tk, tk.scheme()[2]), false);
+    Rect inner = grow(r, -2);
+    PaintContext sub{ctx.frame, intersect(ctx.clip, inner), ctx.monochrome, ctx.scheme};
+    // Scroll so that the caret stays visible in a field narrower than the text.
+    std::string_view text = st.edit_text;
+    size_t start = 0;
+    auto caret = static_cast<size_t>(std::clamp(st.caret, 0, static_cast<int>(text.size())));
+    while (start < caret &&
+           text_width(tk, b->value_font, text.substr(start, caret - start)) > inner.width() - 1) {
+        ++start;
+    }
+    int colour = colour_index(tk, b->text_colour);
+    draw_text(sub, tk, b->value_font, inner.left, inner.top, text.substr(start), colour);
+    bool focused = panel.record.active_control == index && panel.displayed;
+    if (focused && is_enabled(panel.control(index))) {
+        int x = inner.left + text_width(tk, b->value_font, text.substr(start, caret - start));
+        vline(sub, x, inner.top, inner.bottom - 1, colour);
+    }
+}
+
+bool printable(uint16_t key) {
+    return key >= 0x20 && key < 0x100 && key != 0x7F;
+}
+
+InputResult on_input(Toolkit& tk, Panel& panel, int index, const input::InputEvent& ev) {
+    uir::EntryBody* b = body_of(panel, index);
+    if (b == nullptr) {
+        return InputResult::ignored;
+    }
+    ControlState& st = panel.state(index);
+    auto size = static_cast<int>(st.edit_text.size());
+    st.caret = std::clamp(st.caret, 0, size);
+    if (ev.kind == input::InputKind::mouse_down) {
+        // The caret goes to the character boundary nearest the click.
+        int x = ev.x - (st.body_rect.left + 2);
+        int best = 0;
+        for (int i = 0; i <= size; ++i) {
+            int w = text_width(tk, b->value_font,
+                               std::string_view(st.edit_text).substr(0, static_cast<size_t>(i)));
+            if (w <= x) {
+                best = i;
+            }
+        }
+        st.caret = best;
+        return InputResult::handled;
+    }
+    if (ev.kind != input::InputKind::key) {
+        return ev.kind == input::InputKind::mouse_up || ev.kind == input::InputKind::mouse_move
+                   ? InputResult::handled
+                   : InputResult::ignored;
+    }
+    switch (ev.key) {
+    case input::KEY_LEFT:
+        st.caret = std::max(0, st.caret - 1);
+        return InputResult::handled;
+    case input::KEY_RIGHT:
+        st.caret = std::min(size, st.caret + 1);
+        return InputResult::handled;
+    case input::KEY_HOME:
+        st.caret = 0;
+        return InputResult::handled;
+    case input::KEY_END:
+        st.caret = size;
+        return InputResult::handled;
+    case input::KEY_BACKSPACE:
+        if (st.caret > 0) {
+            st.edit_text.erase(static_cast<size_t>(st.caret - 1), 1);
+            --st.caret;
+            st.editing = true;
+        }
+        return InputResult::handled;
+    case input::KEY_DEL:
+        if (st.caret < size) {
+            st.edit_text.erase(static_cast<size_t>(st.caret), 1);
+            st.editing = true;
+        }
+        return InputResult::handled;
+    case input::KEY_ESC:
+        if (st.editing) {
+            show_value(panel, index);
+            return InputResult::handled;
+        }
+        return InputResult::ignored;
+    case input::KEY_ENTER:
+        return entry_commit(tk, panel, index) ? InputResult::operated : InputResult::handled;
+    default:
+        break;
+    }
+    if (printable(ev.key)) {
+        if (st.edit_text.size() < b->max_length) {
+            st.edit_text.insert(static_cast<size_t>(st.caret), 1, static_cast<char>(ev.key));
+            ++st.caret;
+            st.editing = true;
+        }
+        return InputResult::handled;
+    }
+    return InputResult::ignored;
+}
+
+int16_t get_value(const Toolkit&, const Panel& panel, int index, UiValue& out) {
+    const uir::EntryBody* b = body_of(panel, index);
+    if (b == nullptr) {
+        return UI_ERR_INVALID_OP;
+    }
+    if (b->data_type == uir::VALUE_STRING) {
+        out = text_value(uir::text_of(b->current_value.text));
+    } else {
+        out = number_value(uir::value_as_double(b->current_value, b->data_type),
+                           is_integer_type(b->data_type));
+    }
+    return UI_OK;
+}
+
+int16_t set_value(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
+    uir::EntryBody* b = body_of(panel, index);
+    if (b == nullptr) {
+        return UI_ERR_INVALID_OP;
+    }
+    uir::Value value;
+    if (b->data_type == uir::VALUE_STRING) {
+        if (!v.is_text) {
+            return UI_ERR_WRONG_TYPE;
+        }
+        value.text = uir::make_text(v.text);
+    } else {
+        if (v.is_text) {
+            return UI_ERR_WRONG_TYPE;
+        }
+        double n = entry_store_number(b->data_type, v.number);
+        if (!entry_number_allowed(*b, n)) {
+            return UI_ERR_VALUE;
+        }
+        value = uir::make_value(n, b->data_type);
+    }
+    if (format_entry_text(*b, value).size() > b->max_length) {
+        return UI_ERR_VALUE;
+    }
+    b->current_value = value;
+    b->entry_flags = static_cast<uint8_t>(b->entry_flags & ~0x10);
+    show_value(panel, index);
+    tk.invalidate_control(panel, index);
+    return UI_OK;
+}
+
+// The user types the text and presses Enter.
+int16_t operate(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
+    uir::EntryBody* b = body_of(panel, index);
+    if (b == nullptr) {
+        return UI_ERR_INVALID_OP;
+    }
+    ControlState& st = panel.state(index);
+    std::string saved = st.edit_text;
+    st.edit_text = v.text;
+    if (!entry_commit(tk, panel, index)) {
+        st.edit_text = saved;
+        st.editing = false;
+        return UI_ERR_VALUE;
+    }
+    return UI_OK;
+}
+
+bool can_focus(const Toolkit&, const Panel&, int) {
+    return true;
+}
+
+} // namespace
+
+bool entry_text_valid(const Panel& panel, int index) {
+    const uir::EntryBody* b = body_of(panel, index);
+    if (b == nullptr || !panel.state(index).editing) {
+        return true;
+    }
+    uir::Value v;
+    bool empty = false;
+    return parse_entry_text(*b, panel.state(index).edit_text, v, empty);
+}
+
+void entry_reset_to_default(Toolkit& tk, Panel& panel, int index) {
+    reset(tk, panel, index);
+    tk.invalidate_control(panel, index);
+}
+
+bool entry_commit(Toolkit& tk, Panel& panel, int index) {
+    uir::EntryBody* b = body_of(panel, index);
+    if (b == nullptr) {
+        return false;
+    }
+    ControlState& st = panel.state(index);
+    uir::Value v;
+    bool empty = false;
+    if (!parse_entry_text(*b, st.edit_text, v, empty)) {
+        st.editing = true;
+        return false;
+    }
+    b->current_value = v;
+    if (empty) {
+        b->entry_flags |= 0x10;
+    } else {
+        b->entry_flags = static_cast<uint8_t>(b->entry_flags & ~0x10);
+    }
+    show_value(panel, index);
+    tk.invalidate_control(panel, index);
+    return true;
+}
+
+void leave_focus(Toolkit& tk, Panel& panel, int index) {
+    if (panel.control(index).type != uir::CONTROL_ENTRY) {
+        if (panel.control(index).type == uir::CONTROL_RING) {
+            panel.state(index).list_open = false;
+        }
+        return;
+    }
+    // Valid text is taken when the user leaves the field; invalid text stays
+    // for the user to correct (and for the check before a checked event).
+    if (panel.state(index).editing && entry_commit(tk, panel, index)) {
+        tk.control_operated(panel, index);
+    }
+}
+
+void check_entry_fields(Toolkit& tk, Panel& panel) {
+    for (int i = 0; i < panel.control_count(); ++i) {
+        const uir::Control& c = panel.control(i);
+        if (c.type != uir::CONTROL_ENTRY || !is_enabled(c) || mode_of(c) == uir::MODE_INDICATOR) {
+            continue;
+        }
+        if (!entry_text_valid(panel, i)) {
+            // The field cannot be corrected from inside the check: the user
+            // is told, and the field goes back to its default value.
+            show_message("Control value is still invalid!");
+            entry_reset_to_default(tk, panel, i);
+        }
+    }
+}
+
+ControlOps entry_ops() {
+    ControlOps ops;
+    ops.layout = layout;
+    ops.reset = reset;
+    ops.paint = paint;
+    ops.on_input = on_input;
+    ops.get_value = get_value;
+    ops.set_value = set_value;
+    ops.operate = operate;
+    ops.can_focus = can_focus;
+    return ops;
+}
+
+} // namespace ui

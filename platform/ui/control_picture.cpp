@@ -1,0 +1,95 @@
+// Types 11 and 13: the picture (read from the resource file each time it is
+// drawn) and the decoration frame.
+#include <cstdio>
+#include <memory>
+
+#include "platform/ui/draw.h"
+#include "platform/ui/install.h"
+#include "platform/ui/picture.h"
+
+namespace ui {
+
+namespace {
+
+const uir::PictureBody* picture(const Panel& p, int i) {
+    return std::get_if<uir::PictureBody>(&p.control(i).body);
+}
+
+void picture_layout(Toolkit&, Panel& panel, int index) {
+    const uir::PictureBody* b = picture(panel, index);
+    if (b == nullptr) {
+        return;
+    }
+    Rect& r = panel.state(index).body_rect;
+    r.right = r.left + std::max<int>(0, b->image_width);
+    r.bottom = r.top + std::max<int>(0, b->image_height);
+}
+
+void picture_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) {
+    const uir::PictureBody* b = picture(panel, index);
+    if (b == nullptr) {
+        return;
+    }
+    const Rect& r = panel.state(index).body_rect;
+    if (draw_pcx_picture(ctx, *b, r.left, r.top) != UI_OK) {
+        // A picture that cannot be read leaves an empty frame.
+        frame_rect(ctx, r, colour_index(tk, tk.scheme()[2]));
+    }
+}
+
+void decoration_layout(Toolkit&, Panel& panel, int index) {
+    const uir::Control& c = panel.control(index);
+    Rect& r = panel.state(index).body_rect;
+    // From (left, top) to (left + width, top + height), both ends inside.
+    r.right = r.left + std::max(0, static_cast<int>(c.label_left)) + 1;
+    r.bottom = r.top + std::max(0, static_cast<int>(c.label_top)) + 1;
+}
+
+void decoration_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) {
+    const Rect& r = panel.state(index).body_rect;
+    paint_frame(tk, ctx, r, 1, colour_index(tk, panel.record.background_colour));
+}
+
+} // namespace
+
+int16_t check_pictures(const Panel& panel) {
+    for (int i = 0; i < panel.control_count(); ++i) {
+        const uir::PictureBody* b = picture(panel, i);
+        if (b != nullptr && !is_hidden(panel.control(i)) && check_pcx_header(*b) != UI_OK) {
+            return UI_ERR_PCX;
+        }
+    }
+    return UI_OK;
+}
+
+ControlOps picture_ops() {
+    ControlOps ops;
+    ops.layout = picture_layout;
+    ops.paint = picture_paint;
+    return ops;
+}
+
+ControlOps decoration_ops() {
+    ControlOps ops;
+    ops.layout = decoration_layout;
+    ops.paint = decoration_paint;
+    return ops;
+}
+
+void install_core_control_ops(std::array<ControlOps, 16>& t) {
+    t[uir::CONTROL_ENTRY] = entry_ops();
+    t[uir::CONTROL_SWITCH] = switch_ops();
+    t[uir::CONTROL_SELECTOR] = selector_ops();
+    t[uir::CONTROL_RING] = ring_ops();
+    t[uir::CONTROL_BUTTON] = button_ops();
+    t[uir::CONTROL_LED] = led_ops();
+    t[uir::CONTROL_GAUGE] = gauge_ops();
+    t[uir::CONTROL_TEXT] = text_ops();
+    t[uir::CONTROL_TOGGLE] = toggle_ops();
+    t[uir::CONTROL_LIST] = list_ops();
+    t[uir::CONTROL_PICTURE] = picture_ops();
+    t[uir::CONTROL_TEXT_BOX] = text_box_ops();
+    t[uir::CONTROL_DECORATION] = decoration_ops();
+}
+
+} // namespace ui

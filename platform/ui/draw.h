@@ -1,0 +1,28 @@
+#pragma once
+// Drawing primitives of the toolkit over its framebuffer. Every primitive
+// clips to the context's clip rectangle; a colour index of -1 draws nothing
+// (a colour value of 0x1000, "no colour").
+
+#include "platform/ui/toolkit.h"
+
+namespace ui {
+
+void put_pixel(PaintContext& ctx, int x, int y, int colour);
+void fill_rect(PaintContext& ctx, const Rect& r, int colour);
+void hline(PaintContext& ctx, int x0, int x1, int y, int colour); // x0..x1 inclusive
+void vline(PaintContext& ctx, int x, int y0, int y1, int colour); // y0..y1 inclusive
+void frame_rect(PaintContext& ctx, const Rect& r, int colour);    // 1-pixel outline inside r
+// A three-dimensional edge one pixel wide inside r: raised has the light
+// colour on top and left, the dark one on bottom and right; sunken swaps.
+void edge_3d(PaintContext& ctx, const Rect& r, int light, int dark, bool raised);
+// A dotted outline inside r (the focus mark).
+void dotted_rect(PaintContext& ctx, const Rect& r, int colour);
+void fill_circle(PaintContext& ctx, int cx, int cy, int radius, int colour);
+void circle(PaintContext& ctx, int cx, int cy, int radius, int colour);
+// A filled triangle arrow in r pointing up (true) or down.
+void arrow(PaintContext& ctx, const Rect& r, bool up, int colour);
+
+// The standard 16-colour palette, repeated as the first 16 of 256 entries.
+void set_default_palette(gfx::Framebuffer& frame);
+
+} // namespace ui

@@ -1,0 +1,79 @@
+#pragma once
+// The graph control (type 14): its run-time state (plots, cursors, the
+// scales and layout in force), drawing, mouse and keyboard, and the lookups
+// the ui_* graph operations share. The strip chart (type 15) shares the
+// body and the drawing of the axes (strip_chart.h).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/cursor.h"
+#include "platform/ui/graph_axis.h"
+#include "platform/ui/graph_geometry.h"
+#include "platform/ui/plot.h"
+#include "platform/ui/toolkit.h"
+
+namespace ui {
+
+struct StripChartState;
+
+struct GraphState : ControlExtension {
+    std::vector<Plot> plots;
+    int16_t last_plot_id = 0;
+    std::vector<Cursor> cursors; // the graph's cursors, 1 to cursor_count
+    int active = -1;             // index from 0, -1 none
+    AxisScale x_scale;
+    AxisScale y_scale;
+    GraphGeometry geometry;
+    // Mouse: the cursor being dragged (-1 none) and whether the press moved
+    // or activated a cursor.
+    int drag = -1;
+    bool drag_changed = false;
+    std::unique_ptr<StripChartState> strip; // type 15 only
+    GraphState();
+    ~GraphState() override;
+};
+
+// The body of a graph or strip chart control, or nullptr.
+uir::GraphBody* graph_body(Panel& panel, int index);
+const uir::GraphBody* graph_body(const Panel& panel, int index);
+// The graph state of the control, created on first use (nullptr for a
+// control that is no graph or strip chart).
+GraphState* graph_state(Panel& panel, int index);
+const GraphState* graph_state(const Panel& panel, int index);
+
+// Finds a graph for a ui_* operation: 0 with `panel` and `state` set, or
+// -4 (no panel with that handle), -13 (control index outside the panel),
+// -10 (no control of `type`).
+int16_t find_graph(PanelHandle handle, int16_t control, int16_t type, Panel*& panel,
+                   GraphState*& state);
+
+// Recomputes the scales (autoscaling to the plots), the layout and the
+// cursors' snapped values.
+void update_graph(Toolkit& tk, Panel& panel, int index);
+
+// Moves cursor `c` (from 0) to graph coordinates (x, y); a snapped cursor
+// goes to the nearest plot point (or exactly there without plots).
+void place_cursor(GraphState& g, int c, double x, double y);
+
+// The cursor's pixel position in the plot area.
+PixelPoint cursor_pixel(const GraphState& g, const Cursor& c);
+
+// The `graph:` transcript line of a graph: "CTRL plots=N active=A 1=X,Y ...".
+std::string graph_transcript_line(int16_t control, const GraphState& g);
+
+// Text sizes through the toolkit's fonts.
+TextMetrics toolkit_metrics(const Toolkit& tk);
+
+// Paints the axes, grid, frames, title and names of a graph or strip chart
+// (everything but plots, traces and cursors).
+void paint_graph_frame(const Toolkit& tk, PaintContext& ctx, const uir::GraphBody& body,
+                       const GraphState& g);
+// A line between two pixels in a line style, clipped by the context.
+void draw_styled_line(PaintContext& ctx, int x0, int y0, int x1, int y1, int colour,
+                      int16_t line_style, bool thick);
+// The marker of a point style (0 to 11) centred on (x, y).
+void draw_point_marker(PaintContext& ctx, int x, int y, int16_t style, int colour);
+
+} // namespace ui

@@ -1,0 +1,92 @@
+#pragma once
+// Installing, laying out and drawing whole panels, and the core's table of
+// control behaviours (types 1 to 13).
+
+#include <array>
+
+#include "platform/ui/toolkit.h"
+
+namespace ui {
+
+// Fills the rows of control types 1 to 13 (14 and 15 come from the graph
+// code through register_control_ops).
+void install_core_control_ops(std::array<ControlOps, 16>& table);
+
+// Pixel conversion (unless done) and placement: screen and client
+// rectangles of the panel.
+void convert_to_pixels(uir::Panel& record, int screen_width, int usable_height);
+void place_panel(Toolkit& tk, Panel& panel);
+// The label rectangle, then the body rectangle by the type's layout.
+void layout_control(Toolkit& tk, Panel& panel, int index);
+
+// Draws the panel: background and frame, title bar, every control that is
+// not hidden (label, body, dimmed when disabled) and the focus mark.
+void paint_panel(const Toolkit& tk, PaintContext& ctx, const Panel& panel);
+// The frame of a panel rectangle in one of the four styles; returns the
+// rectangle inside it.
+Rect paint_frame(const Toolkit& tk, PaintContext& ctx, const Rect& r, int style, int frame_colour);
+
+// A control loses the focus: an entry field commits valid text.
+void leave_focus(Toolkit& tk, Panel& panel, int index);
+// Before the event of a MODE_CHECKED_EVENT control: every enabled text entry
+// field of the panel that is not an indicator and holds invalid text is
+// corrected.
+void check_entry_fields(Toolkit& tk, Panel& panel);
+// Whether (x, y) lies in the open list of choices of a ring.
+bool ring_list_contains(const Toolkit& tk, const Panel& panel, int index, int x, int y);
+// Draws the open list of choices of a ring (over the other controls).
+void paint_ring_list(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index);
+// Keys the panel handles when the focused control did not take them:
+// command button shortcuts and Alt+letter focus moves. True when taken.
+bool panel_shortcut(Toolkit& tk, Panel& panel, uint16_t key);
+
+// Shows a message through the message hook (toolkit.h).
+void show_message(const char* text);
+
+// The behaviour rows of each core type.
+ControlOps entry_ops();
+ControlOps switch_ops();
+ControlOps selector_ops();
+ControlOps ring_ops();
+ControlOps button_ops();
+ControlOps led_ops();
+ControlOps gauge_ops();
+ControlOps text_ops();
+ControlOps toggle_ops();
+ControlOps list_ops();
+ControlOps picture_ops();
+ControlOps text_box_ops();
+ControlOps decoration_ops();
+
+// Entry field helpers shared with the checks of the core.
+bool entry_text_valid(const Panel& panel, int index);
+void entry_reset_to_default(Toolkit& tk, Panel& panel, int index);
+bool entry_commit(Toolkit& tk, Panel& panel, int index);
+
+// Appends text to a text box by its rules (line feeds, tabs, control
+// characters, 200 characters a line, the oldest line dropped when full).
+void append_text_box_lines(uir::TextBoxBody& box, std::string_view text);
+
+// A picture control's image header is not a PCX header (-17), checked when
+// the panel is displayed.
+int16_t check_pictures(const Panel& panel);
+
+// Helpers for control code.
+inline bool is_enabled(const uir::Control& c) {
+    return (c.control_flags & 0x01) != 0;
+}
+inline bool is_hidden(const uir::Control& c) {
+    return (c.control_flags & 0x10) != 0;
+}
+inline int mode_of(const uir::Control& c) {
+    return (c.control_flags >> 1) & 3;
+}
+// The screen position of a panel-relative point.
+inline int origin_x(const Panel& p) {
+    return p.screen_rect.left;
+}
+inline int origin_y(const Panel& p) {
+    return p.screen_rect.top;
+}
+
+} // namespace ui

@@ -1,0 +1,45 @@
+// The loop every modal popup runs in.
+#include <algorithm>
+
+#include "platform/ui/script.h"
+#include "platform/ui/toolkit.h"
+
+namespace ui {
+
+int16_t run_modal(ModalPopup& popup) {
+    Toolkit& tk = toolkit();
+    if (!tk.is_open()) {
+        if (int16_t rc = tk.open(); rc < 0) {
+            return rc;
+        }
+    }
+    if (int16_t rc = tk.ensure_system_font(); rc < 0) {
+        return rc;
+    }
+    tk.popups.push_back(&popup);
+    tk.invalidate(popup.bounds());
+    tk.paint_now();
+    if (tk.script() != nullptr) {
+        if (popup.needs_answer()) {
+            tk.script()->answer(tk, popup);
+        }
+    } else {
+        for (;;) {
+            tk.paint_now();
+            input::InputEvent ev;
+            if (tk.backend() == nullptr || !tk.backend()->next_input(ev, 50)) {
+                continue;
+            }
+            if (popup.on_input(tk, ev)) {
+                break;
+            }
+            tk.invalidate(popup.bounds());
+        }
+    }
+    tk.popups.erase(std::remove(tk.popups.begin(), tk.popups.end(), &popup), tk.popups.end());
+    tk.invalidate(popup.bounds());
+    tk.paint_now();
+    return UI_OK;
+}
+
+} // namespace ui

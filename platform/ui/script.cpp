@@ -1,0 +1,505 @@
+#include "platform/ui/script.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <thread>
+
+#include "platform/process_exit.h"
+#include "platform/ui/install.h"
+#include "uir/key_names.h"
+
+namespace ui {
+
+namespace {
+
+struct ActionEntry {
+    ScriptActionHandler handler = nullptr;
+    bool observation = false;
+};
+
+std::map<std::string, ActionEntry, std::less<>>& action_table() {
+    static std::map<std::string, ActionEntry, std::less<>> table;
+    return table;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Splits off the first word.
+std::string_view take_word(std::string_view& s) {
+    s = trim(s);
+    size_t end = s.find_first_of(" \t");
+    std::string_view word = s.substr(0, end);
+    s = end == std::string_view::npos ? std::string_view{} : trim(s.substr(end));
+    return word;
+}
+
+bool parse_number(std::string_view word, double& out) {
+    if (word.empty()) {
+        return false;
+    }
+    std::string s(word);
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+bool parse_int(std::string_view word, int& out) {
+    double d = 0;
+    if (!parse_number(word, d) || d != std::floor(d) || std::fabs(d) > 1e9) {
+        return false;
+    }
+    out = static_cast<int>(d);
+    return true;
+}
+
+std::string quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
+
+std::string format_value(const UiValue& v) {
+    if (v.is_text) {
+        return Transcript::quote(v.text);
+    }
+    char buf[64];
+    if (v.is_integer) {
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v.number));
+    } else {
+        std::snprintf(buf, sizeof buf, "%g", v.number);
+    }
+    return buf;
+}
+
+bool is_answer_verb(std::string_view verb) {
+    return verb == "yes" || verb == "no" || verb == "file" || verb == "cancel";
+}
+
+void sleep_ms(int64_t ms) {
+    if (ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+}
+
+} // namespace
+
+void register_script_action(std::string_view verb, ScriptActionHandler handler, bool observation) {
+    action_table()[std::string(verb)] = {handler, observation};
+}
+
+ScriptRunner::ScriptRunner(std::string text) {
+    int number = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        ++number;
+        std::string_view raw(text.data() + pos, end - pos);
+        std::string_view t = trim(raw);
+        if (!t.empty() && t.front() != '#') {
+            lines_.push_back({number, std::string(t)});
+        }
+        if (end == text.size()) {
+            break;
+        }
+        pos = end + 1;
+    }
+}
+
+std::unique_ptr<ScriptRunner> ScriptRunner::from_file(const char* path, std::string& error) {
+    if (path == nullptr || *path == '\0') {
+        return std::make_unique<ScriptRunner>(std::string{});
+    }
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) {
+        error = std::string("cannot read ") + path;
+        return nullptr;
+    }
+    std::string text;
+    char buf[4096];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        text.append(buf, n);
+    }
+    std::fclose(f);
+    return std::make_unique<ScriptRunner>(std::move(text));
+}
+
+const ScriptRunner::Line* ScriptRunner::next_line() {
+    if (next_ >= lines_.size()) {
+        return nullptr;
+    }
+    current_ = &lines_[next_++];
+    return current_;
+}
+
+void ScriptRunner::fail(Toolkit& tk, const std::string& reason) {
+    int number = current_ != nullptr ? current_->number : 0;
+    tk.transcript.line("script: line " + std::to_string(number) + ": " + reason);
+    platform_exit(3);
+}
+
+void ScriptRunner::fail_ended(Toolkit& tk) {
+    tk.transcript.line("script: ended");
+    platform_exit(3);
+}
+
+uint16_t ScriptRunner::key_code(std::string_view name) {
+    struct Named {
+        const char* name;
+        uint16_t code;
+    };
+    static constexpr Named named[] = {
+        {"Enter", input::KEY_ENTER}, {"Tab", input::KEY_TAB},
+        {"Space", input::KEY_SPACE}, {"Up", input::KEY_UP},
+        {"Down", input::KEY_DOWN},   {"Left", input::KEY_LEFT},
+        {"Right", input::KEY_RIGHT}, {"Backspace", input::KEY_BACKSPACE},
+        {"Home", input::KEY_HOME},   {"End", input::KEY_END},
+        {"Delete", input::KEY_DEL},  {"Esc", input::KEY_ESC},
+    };
+    for (const auto& k : uir::KEY_NAMES) {
+        if (k.key_code != 0 && name == k.name) {
+            return k.key_code;
+        }
+    }
+    for (const auto& k : named) {
+        if (name == k.name) {
+            return k.code;
+        }
+    }
+    if (name.size() == 1 && static_cast<unsigned char>(name[0]) >= 0x20) {
+        return static_cast<unsigned char>(name[0]);
+    }
+    if (name.starts_with("Alt+") && name.size() > 4) {
+        std::string_view base = name.substr(4);
+        if (base.size() == 1) {
+            uint16_t code = uir::alt_key_code(base[0]);
+            return code;
+        }
+        if (base.size() >= 2 && base[0] == 'F') {
+            std::string alt = "Alt-" + std::string(base);
+            return key_code(alt);
+        }
+        uint16_t code = key_code(base);
+        return code == 0 ? 0 : static_cast<uint16_t>(code | input::KEY_ALT);
+    }
+    if (name.starts_with("Sh-") && name.size() > 3) {
+        std::string_view base = name.substr(3);
+        uint16_t code = key_code(base);
+        bool takes_shift = (code & input::KEY_SCAN) != 0 || code == input::KEY_BACKSPACE ||
+                           code == input::KEY_TAB || code == input::KEY_ESC ||
+                           code == input::KEY_SPACE;
+        return code == 0 || !takes_shift ? 0 : static_cast<uint16_t>(code | input::KEY_SHIFT);
+    }
+    return 0;
+}
+
+std::string ScriptRunner::values_line(const Toolkit& tk, const Panel& panel) {
+    std::vector<std::pair<int, std::string>> items;
+    for (int i = 0; i < panel.control_count(); ++i) {
+        const ControlOps& ops = control_ops(panel.control(i).type);
+        if (ops.get_value == nullptr) {
+            continue;
+        }
+        UiValue v;
+        if (ops.get_value(tk, panel, i, v) != UI_OK) {
+            continue;
+        }
+        items.emplace_back(panel.control(i).control_id, format_value(v));
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string line = "values:";
+    for (const auto& [id, text] : items) {
+        line += " " + std::to_string(id) + "=" + text;
+    }
+    return line;
+}
+
+bool ScriptRunner::observe(Toolkit& tk, const Line& line, std::string_view verb,
+                           std::string_view rest) {
+    if (verb == "values") {
+        const Panel* panel = tk.current_panel();
+        tk.transcript.line(panel != nullptr ? values_line(tk, *panel) : std::string("values:"));
+        return true;
+    }
+    if (verb == "screenshot") {
+        if (rest.empty()) {
+            fail(tk, "screenshot needs a file name");
+        }
+        tk.paint_now();
+        std::string path(rest);
+        int rc = tk.backend() != nullptr ? tk.backend()->screenshot(tk.frame(), path.c_str())
+                                         : display::write_png_screenshot(tk.frame(), path.c_str());
+        if (rc != 0) {
+            fail(tk, "cannot write " + path);
+        }
+        tk.transcript.line("screenshot: " + path);
+        return true;
+    }
+    auto it = action_table().find(verb);
+    if (it != action_table().end() && it->second.observation) {
+        ScriptEvent ev;
+        std::string error;
+        if (it->second.handler(tk, rest, ev, error) < 0) {
+            fail(tk, error);
+        }
+        (void)line;
+        return true;
+    }
+    return false;
+}
+
+int ScriptRunner::act(Toolkit& tk, const Line& line, std::string_view verb, std::string_view rest,
+                      ScriptEvent& event) {
+    using input::InputEvent;
+    using input::InputKind;
+    auto carried = [&]() { tk.transcript.line("action: " + line.text); };
+    auto take = [&]() {
+        if (tk.take_event(event.source, event.id)) {
+            return 1;
+        }
+        return 0;
+    };
+    if (verb == "set" || verb == "press" || verb == "event") {
+        std::string_view args = rest;
+        std::string_view ctrl_word = take_word(args);
+        int index = 0;
+        if (!parse_int(ctrl_word, index)) {
+            fail(tk, "bad control " + quoted(ctrl_word));
+        }
+        Panel* panel = tk.current_panel();
+        if (panel == nullptr) {
+            fail(tk, "no panel is displayed");
+        }
+        if (index < 0 || index >= panel->control_count()) {
+            fail(tk, "no control " + std::to_string(index));
+        }
+        const uir::Control& c = panel->control(index);
+        std::string name = "control " + std::to_string(index);
+        if (is_hidden(c) || !is_enabled(c)) {
+            fail(tk, name + " cannot be operated");
+        }
+        if (mode_of(c) == uir::MODE_INDICATOR) {
+            fail(tk, name + " is an indicator");
+        }
+        const ControlOps& ops = control_ops(c.type);
+        if (verb == "press" && c.type != uir::CONTROL_BUTTON) {
+            fail(tk, name + " is not a command button");
+        }
+        if (verb == "set") {
+            if (ops.operate == nullptr) {
+                fail(tk, name + " has no value to set");
+            }
+            if (args.empty()) {
+                fail(tk, "set needs a value");
+            }
+            UiValue v;
+            v.text = std::string(args);
+            double n = 0;
+            bool numeric = parse_number(args, n);
+            bool text_control = false;
+            if (const auto* e = std::get_if<uir::EntryBody>(&c.body)) {
+                text_control = true;
+                v.is_text = e->data_type == uir::VALUE_STRING || !numeric;
+            } else if (!numeric) {
+                fail(tk, "bad value " + quoted(args));
+            }
+            v.number = n;
+            if (!text_control) {
+                v.is_text = false;
+            }
+            if (ops.operate(tk, *panel, index, v) < 0) {
+                fail(tk, name + " refuses " + quoted(args));
+            }
+        } else if (!rest.empty() && !args.empty()) {
+            fail(tk, "unexpected " + quoted(args));
+        }
+        if (tk.can_take_focus(*panel, index)) {
+            tk.set_focus(*panel, index);
+        }
+        carried();
+        tk.control_operated(*panel, index);
+        return take();
+    }
+    if (verb == "key") {
+        uint16_t code = key_code(rest);
+        if (code == 0) {
+            fail(tk, "unknown key " + quoted(rest));
+        }
+        carried();
+        InputEvent ev;
+        ev.kind = InputKind::key;
+        ev.key = code;
+        tk.dispatch_input(ev);
+        return take();
+    }
+    if (verb == "click" || verb == "drag") {
+        std::string_view args = rest;
+        std::vector<int> xy;
+        while (!args.empty()) {
+            double d = 0;
+            std::string_view w = take_word(args);
+            if (!parse_number(w, d)) {
+                fail(tk, "bad coordinate " + quoted(w));
+            }
+            xy.push_back(static_cast<int>(std::floor(d)));
+        }
+        size_t want = verb == "click" ? 2 : 4;
+        if (xy.size() != want) {
+            fail(tk, std::string(verb) + " needs " + std::to_string(want) + " coordinates");
+        }
+        carried();
+        InputEvent ev;
+        ev.kind = InputKind::mouse_down;
+        ev.x = xy[0];
+        ev.y = xy[1];
+        ev.buttons = 1;
+        tk.dispatch_input(ev);
+        if (verb == "drag") {
+            ev.kind = InputKind::mouse_move;
+            ev.x = xy[2];
+            ev.y = xy[3];
+            tk.dispatch_input(ev);
+        }
+        ev.kind = InputKind::mouse_up;
+        ev.buttons = 0;
+        tk.dispatch_input(ev);
+        return take();
+    }
+    auto it = action_table().find(verb);
+    if (it != action_table().end() && !it->second.observation && it->second.handler != nullptr) {
+        std::string error;
+        ScriptEvent ev;
+        int r = it->second.handler(tk, rest, ev, error);
+        if (r < 0) {
+            fail(tk, error);
+        }
+        carried();
+        if (r > 0) {
+            tk.queue_event(ev.source, ev.id);
+        }
+        return take();
+    }
+    if (verb == "menu" || verb == "cursor" || verb == "graph") {
+        fail(tk, quoted(verb) + " is not available");
+    }
+    fail(tk, "unknown action " + quoted(verb));
+}
+
+int16_t ScriptRunner::poll(Toolkit& tk, bool wait, int16_t& source, int16_t& id) {
+    constexpr int IDLE_WAIT_MS = 10;
+    if (!wait && idle_left_ > 0) {
+        --idle_left_;
+        return 0;
+    }
+    if (sleep_until_ms_ != 0) {
+        int64_t left = sleep_until_ms_ - monotonic_ms();
+        if (left > 0 && !wait) {
+            // The program polls through the pause without spinning.
+            sleep_ms(std::min<int64_t>(left, IDLE_WAIT_MS));
+            return 0;
+        }
+        sleep_ms(left);
+        sleep_until_ms_ = 0;
+    }
+    for (;;) {
+        const Line* line = next_line();
+        if (line == nullptr) {
+            fail_ended(tk);
+        }
+        std::string_view rest = line->text;
+        std::string_view verb = take_word(rest);
+        if (observe(tk, *line, verb, rest)) {
+            continue;
+        }
+        if (is_answer_verb(verb)) {
+            fail(tk, quoted(verb) + " answers no popup");
+        }
+        if (verb == "idle") {
+            int n = 0;
+            if (!parse_int(rest, n) || n < 0) {
+                fail(tk, "bad count " + quoted(rest));
+            }
+            if (wait) {
+                continue; // skipped while the program waits for an event
+            }
+            tk.transcript.line("action: " + line->text);
+            if (n == 0) {
+                continue;
+            }
+            idle_left_ = n - 1;
+            return 0;
+        }
+        if (verb == "sleep") {
+            double s = 0;
+            if (!parse_number(rest, s) || s < 0 || s > 86400) {
+                fail(tk, "bad time " + quoted(rest));
+            }
+            tk.transcript.line("action: " + line->text);
+            int64_t ms = static_cast<int64_t>(std::llround(s * 1000.0));
+            if (wait) {
+                sleep_ms(ms);
+                continue;
+            }
+            sleep_until_ms_ = monotonic_ms() + ms;
+            if (ms == 0) {
+                sleep_until_ms_ = 0;
+            }
+            sleep_ms(std::min<int64_t>(ms, IDLE_WAIT_MS));
+            return 0;
+        }
+        ScriptEvent ev;
+        if (act(tk, *line, verb, rest, ev) > 0) {
+            source = ev.source;
+            id = ev.id;
+            return 1;
+        }
+        if (!wait) {
+            return 0;
+        }
+    }
+}
+
+void ScriptRunner::answer(Toolkit& tk, ModalPopup& popup) {
+    for (;;) {
+        const Line* line = next_line();
+        if (line == nullptr) {
+            fail_ended(tk);
+        }
+        std::string_view rest = line->text;
+        std::string_view verb = take_word(rest);
+        if (observe(tk, *line, verb, rest)) {
+            continue;
+        }
+        if (!popup.accepts_answer(verb)) {
+            if (is_answer_verb(verb)) {
+                fail(tk, quoted(verb) + " does not answer this popup");
+            }
+            fail(tk, "a popup needs an answer, not " + quoted(verb));
+        }
+        std::string error;
+        bool done = popup.on_answer(tk, verb, rest, error);
+        if (!error.empty()) {
+            fail(tk, error);
+        }
+        tk.paint_now();
+        if (done) {
+            return;
+        }
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,592 @@
+#include "platform/ui/toolkit.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/gfx/palette.h"
+#include "platform/process_exit.h"
+#include "platform/ui/draw.h"
+#include "platform/ui/install.h"
+#include "platform/ui/script.h"
+#include "platform/ui/text.h"
+
+namespace ui {
+
+// ---------------------------------------------------------------------------
+// Small helpers.
+
+Rect unite(const Rect& a, const Rect& b) {
+    if (a.empty()) {
+        return b;
+    }
+    if (b.empty()) {
+        return a;
+    }
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.empty()) {
+        return {};
+    }
+    return r;
+}
+
+Rect grow(const Rect& r, int by) {
+    return {r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
+
+UiValue number_value(double number, bool is_integer) {
+    UiValue v;
+    v.number = number;
+    v.is_integer = is_integer;
+    return v;
+}
+
+UiValue text_value(std::string_view text) {
+    UiValue v;
+    v.is_text = true;
+    v.text = std::string(text);
+    return v;
+}
+
+int64_t monotonic_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int colour_index(const Toolkit& tk, uir::Colour colour) {
+    if (colour == uir::NO_COLOUR) {
+        return -1;
+    }
+    int index = tk.monochrome() ? (colour >> 8) & 0xFF : colour & 0xFF;
+    return index % std::max(2, static_cast<int>(tk.frame().colours));
+}
+
+// ---------------------------------------------------------------------------
+// Tables of behaviours and script actions.
+
+namespace {
+
+std::array<ControlOps, 16>& ops_table() {
+    static std::array<ControlOps, 16> table = [] {
+        std::array<ControlOps, 16> t{};
+        install_core_control_ops(t);
+        return t;
+    }();
+    return table;
+}
+
+void write_exit_line(int status) {
+    Toolkit& tk = toolkit();
+    tk.transcript.line("exit: " + std::to_string(status));
+}
+
+} // namespace
+
+void register_control_ops(int16_t type, const ControlOps& ops) {
+    if (type >= 1 && type <= 15) {
+        ops_table()[static_cast<size_t>(type)] = ops;
+    }
+}
+
+const ControlOps& control_ops(int16_t type) {
+    static const ControlOps none{};
+    if (type < 1 || type > 15) {
+        return none;
+    }
+    return ops_table()[static_cast<size_t>(type)];
+}
+
+Toolkit& toolkit() {
+    static Toolkit instance;
+    return instance;
+}
+
+Toolkit::Toolkit() = default;
+Toolkit::~Toolkit() = default;
+
+// ---------------------------------------------------------------------------
+// Opening and closing.
+
+int16_t Toolkit::open() {
+    if (open_) {
+        return UI_OK;
+    }
+    const gfx::DisplayMode* mode = gfx::find_display_mode(gfx::DEFAULT_DISPLAY_MODE);
+    if (const char* env = std::getenv("DRAVIK_VIDEO_MODE"); env != nullptr && *env != '\0') {
+        char* end = nullptr;
+        long id = std::strtol(env, &end, 10);
+        mode =
+            (end != env && *end == '\0') ? gfx::find_display_mode(static_cast<int>(id)) : nullptr;
+    }
+    if (mode == nullptr) {
+        return UI_ERR_OPEN;
+    }
+    // The transcript comes first, so that even a run whose script cannot be
+    // read leaves its reason there.
+    if (const char* path = std::getenv("DRAVIK_TRANSCRIPT"); path != nullptr && *path != '\0') {
+        transcript.open(path);
+        platform_at_exit(write_exit_line);
+    }
+    const char* display = std::getenv("DRAVIK_DISPLAY");
+    bool headless = display != nullptr && std::strcmp(display, "headless") == 0;
+    const char* script_path = std::getenv("DRAVIK_SCRIPT");
+    if (headless || (script_path != nullptr && *script_path != '\0')) {
+        std::string error;
+        auto runner = ScriptRunner::from_file(script_path, error);
+        if (!runner) {
+            transcript.line("script: " + error);
+            platform_exit(3);
+        }
+        script_ = std::move(runner);
+    }
+    int16_t rc = open_with(display::make_backend(), *mode);
+    return rc;
+}
+
+int16_t Toolkit::open_with(std::unique_ptr<display::Backend> backend,
+                           const gfx::DisplayMode& mode) {
+    if (open_) {
+        close();
+    }
+    if (!backend || backend->open(mode) != 0) {
+        return UI_ERR_OPEN;
+    }
+    backend_ = std::move(backend);
+    mode_ = mode;
+    frame_.width = mode.width;
+    frame_.height = mode.height;
+    frame_.colours = mode.colours;
+    frame_.pixels.assign(static_cast<size_t>(mode.width) * mode.height, 0);
+    frame_.palette = gfx::palette_for(mode.colours);
+    load_context.display_mode = mode;
+    load_context.reset();
+    load_context.on_font_loaded = [](int, uir::FontSlot& slot) { prepare_font(slot); };
+    open_ = true;
+    damage_ = {0, 0, mode.width, mode.height};
+    frame_dirty_ = true;
+    return UI_OK;
+}
+
+void Toolkit::close() {
+    panels_.clear();
+    z_order_.clear();
+    events_.clear();
+    menu_bar.reset();
+    menu_bar_hooks = {};
+    popups.clear();
+    load_context.reset();
+    forget_fonts();
+    backend_.reset();
+    open_ = false;
+}
+
+void Toolkit::set_script(std::string_view text) {
+    script_ = std::make_unique<ScriptRunner>(std::string(text));
+}
+
+int16_t Toolkit::ensure_system_font() {
+    if (load_context.fonts[0].loaded()) {
+        return UI_OK;
+    }
+    return load_font_from_disk(load_context, 0) ? UI_OK : UI_ERR_SYSTEM_FONT;
+}
+
+// ---------------------------------------------------------------------------
+// Panels.
+
+Panel* Toolkit::find_panel(PanelHandle handle) {
+    for (auto& p : panels_) {
+        if (p->handle == handle) {
+            return p.get();
+        }
+    }
+    return nullptr;
+}
+
+const Panel* Toolkit::find_panel(PanelHandle handle) const {
+    for (const auto& p : panels_) {
+        if (p->handle == handle) {
+            return p.get();
+        }
+    }
+    return nullptr;
+}
+
+Panel* Toolkit::current_panel() {
+    // The current panel is the topmost displayed one.
+    if (z_order_.empty()) {
+        return nullptr;
+    }
+    return find_panel(z_order_.back());
+}
+
+int16_t Toolkit::install_panel(uir::Panel record) {
+    auto panel = std::make_unique<Panel>();
+    panel->record = std::move(record);
+    panel->states.resize(panel->record.controls.size());
+    convert_to_pixels(panel->record, mode_.width, usable_height());
+    place_panel(*this, *panel);
+    for (int i = 0; i < panel->control_count(); ++i) {
+        layout_control(*this, *panel, i);
+    }
+    panel->record.active_control = -1;
+    for (int i = 0; i < panel->control_count(); ++i) {
+        const ControlOps& ops = control_ops(panel->control(i).type);
+        if (ops.reset != nullptr) {
+            ops.reset(*this, *panel, i);
+        }
+        if (panel->record.active_control < 0 && can_take_focus(*panel, i)) {
+            panel->record.active_control = static_cast<int16_t>(i);
+        }
+    }
+    // The smallest positive handle that no loaded panel holds.
+    PanelHandle handle = 1;
+    while (find_panel(handle) != nullptr) {
+        ++handle;
+    }
+    panel->handle = handle;
+    panels_.insert(panels_.begin(), std::move(panel));
+    return handle;
+}
+
+int16_t Toolkit::display_panel(PanelHandle handle) {
+    Panel* panel = find_panel(handle);
+    if (panel == nullptr) {
+        return panels_.empty() ? UI_ERR_NO_PANEL : UI_ERR_HANDLE;
+    }
+    panel->displayed = true;
+    panel->record.panel_flags |= 0x0001;
+    z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), handle), z_order_.end());
+    z_order_.push_back(handle);
+    for (auto& p : panels_) {
+        p->record.panel_flags = static_cast<uint16_t>(p->record.panel_flags & ~0x0002);
+    }
+    panel->record.panel_flags |= 0x0002;
+    invalidate(panel->screen_rect);
+    return UI_OK;
+}
+
+void Toolkit::discard_panel(PanelHandle handle) {
+    Panel* panel = find_panel(handle);
+    if (panel == nullptr) {
+        return;
+    }
+    invalidate(panel->screen_rect);
+    z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), handle), z_order_.end());
+    panels_.erase(std::remove_if(panels_.begin(), panels_.end(),
+                                 [&](const auto& p) { return p->handle == handle; }),
+                  panels_.end());
+}
+
+// ---------------------------------------------------------------------------
+// Damage and painting.
+
+void Toolkit::invalidate(const Rect& r) {
+    Rect screen{0, 0, mode_.width, mode_.height};
+    damage_ = unite(damage_, intersect(r, screen));
+}
+
+void Toolkit::invalidate_all() {
+    invalidate({0, 0, mode_.width, mode_.height});
+}
+
+void Toolkit::invalidate_control(const Panel& panel, int index) {
+    if (index < 0 || index >= panel.control_count()) {
+        return;
+    }
+    const ControlState& st = panel.state(index);
+    // Focus marks and raised edges reach a little outside the rectangles.
+    invalidate(grow(unite(st.label_rect, st.body_rect), 3));
+    if (st.list_open) {
+        invalidate_all();
+    }
+}
+
+void Toolkit::paint_screen(const Rect& clip) {
+    PaintContext ctx{frame_, clip, monochrome(), scheme()};
+    fill_rect(ctx, {0, 0, mode_.width, mode_.height}, colour_index(*this, scheme()[0]));
+    for (PanelHandle h : z_order_) {
+        const Panel* panel = find_panel(h);
+        if (panel != nullptr) {
+            paint_panel(*this, ctx, *panel);
+        }
+    }
+    if (menu_bar_hooks.paint != nullptr) {
+        menu_bar_hooks.paint(*this, ctx);
+    }
+    for (const ModalPopup* popup : popups) {
+        popup->paint(*this, ctx);
+    }
+}
+
+void Toolkit::paint_now() {
+    if (!open_) {
+        return;
+    }
+    if (!damage_.empty()) {
+        paint_screen(damage_);
+        damage_ = {};
+        frame_dirty_ = true;
+    }
+    if (!frame_dirty_ || !backend_) {
+        return;
+    }
+    int64_t now = monotonic_ms();
+    if (now - last_present_ms_ < backend_->refresh_interval_ms()) {
+        return; // shown with a later frame
+    }
+    backend_->present(frame_);
+    last_present_ms_ = now;
+    frame_dirty_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// Focus.
+
+bool Toolkit::can_take_focus(const Panel& panel, int index) const {
+    if (index < 0 || index >= panel.control_count()) {
+        return false;
+    }
+    const uir::Control& c = panel.control(index);
+    bool enabled = (c.control_flags & 0x01) != 0;
+    bool hidden = (c.control_flags & 0x10) != 0;
+    int mode = (c.control_flags >> 1) & 3;
+    const ControlOps& ops = control_ops(c.type);
+    if (!enabled || hidden || ops.can_focus == nullptr) {
+        return false;
+    }
+    if (mode == uir::MODE_INDICATOR && !ops.focus_as_indicator) {
+        return false;
+    }
+    return ops.can_focus(*this, panel, index);
+}
+
+void Toolkit::set_focus(Panel& panel, int index) {
+    int old = panel.record.active_control;
+    if (old == index) {
+        return;
+    }
+    if (old >= 0 && old < panel.control_count()) {
+        leave_focus(*this, panel, old);
+        invalidate_control(panel, old);
+    }
+    panel.record.active_control = static_cast<int16_t>(index);
+    invalidate_control(panel, index);
+}
+
+void Toolkit::move_focus(Panel& panel, bool backwards) {
+    int n = panel.control_count();
+    if (n == 0) {
+        return;
+    }
+    int start = panel.record.active_control;
+    int i = start;
+    for (int step = 0; step < n; ++step) {
+        if (backwards) {
+            i = (i <= 0) ? n - 1 : i - 1;
+        } else {
+            i = (i + 1) % n;
+        }
+        if (can_take_focus(panel, i)) {
+            set_focus(panel, i);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Events.
+
+void Toolkit::queue_event(int16_t source, int16_t id) {
+    events_.push_back({source, id});
+}
+
+bool Toolkit::take_event(int16_t& source, int16_t& id) {
+    if (events_.empty()) {
+        return false;
+    }
+    source = events_.front().source;
+    id = events_.front().id;
+    events_.pop_front();
+    return true;
+}
+
+bool Toolkit::control_operated(Panel& panel, int index) {
+    const uir::Control& c = panel.control(index);
+    int mode = (c.control_flags >> 1) & 3;
+    invalidate_control(panel, index);
+    if (mode != uir::MODE_EVENT && mode != uir::MODE_CHECKED_EVENT) {
+        return false;
+    }
+    if (mode == uir::MODE_CHECKED_EVENT) {
+        check_entry_fields(*this, panel);
+    }
+    queue_event(panel.handle, c.control_id);
+    return true;
+}
+
+bool Toolkit::dispatch_input(const input::InputEvent& event) {
+    size_t before = events_.size();
+    if (!popups.empty()) {
+        // A modal popup takes all input; run_modal feeds it directly.
+        return false;
+    }
+    if (event.kind == input::InputKind::close) {
+        if (menu_bar_hooks.close_entry != nullptr) {
+            int16_t id = menu_bar_hooks.close_entry(*this);
+            if (id >= 0) {
+                queue_event(MENU_BAR_HANDLE, id);
+            }
+        }
+        return events_.size() > before;
+    }
+    if (menu_bar_hooks.on_input != nullptr) {
+        int16_t entry = -1;
+        if (menu_bar_hooks.on_input(*this, event, entry)) {
+            if (entry >= 0) {
+                queue_event(MENU_BAR_HANDLE, entry);
+            }
+            return events_.size() > before;
+        }
+    }
+    Panel* panel = current_panel();
+    if (panel != nullptr) {
+        dispatch_to_panel(*panel, event);
+    }
+    return events_.size() > before;
+}
+
+bool Toolkit::dispatch_to_panel(Panel& panel, const input::InputEvent& event) {
+    auto deliver = [&](int index) {
+        const ControlOps& ops = control_ops(panel.control(index).type);
+        if (ops.on_input == nullptr) {
+            return false;
+        }
+        InputResult r = ops.on_input(*this, panel, index, event);
+        if (r == InputResult::operated) {
+            control_operated(panel, index);
+        }
+        if (r != InputResult::ignored) {
+            invalidate_control(panel, index);
+            return true;
+        }
+        return false;
+    };
+    using input::InputKind;
+    if (event.kind == InputKind::mouse_down || event.kind == InputKind::mouse_up ||
+        event.kind == InputKind::mouse_move) {
+        if (panel.captured >= 0 && panel.captured < panel.control_count()) {
+            int index = panel.captured;
+            bool taken = deliver(index);
+            // An open list of choices keeps the mouse until it closes.
+            if (event.kind == InputKind::mouse_up && !panel.state(index).list_open) {
+                panel.captured = -1;
+            }
+            return taken;
+        }
+        if (event.kind != InputKind::mouse_down) {
+            return false;
+        }
+        // Topmost control under the pointer: the last one in the list.
+        for (int i = panel.control_count() - 1; i >= 0; --i) {
+            const uir::Control& c = panel.control(i);
+            if ((c.control_flags & 0x10) != 0) {
+                continue;
+            }
+            const ControlState& st = panel.state(i);
+            if (!st.body_rect.contains(event.x, event.y) &&
+                !(st.list_open && ring_list_contains(*this, panel, i, event.x, event.y))) {
+                continue;
+            }
+            int mode = (c.control_flags >> 1) & 3;
+            bool enabled = (c.control_flags & 0x01) != 0;
+            if (!enabled) {
+                return true; // a disabled control drops input
+            }
+            if (mode == uir::MODE_INDICATOR && !control_ops(c.type).focus_as_indicator) {
+                return true;
+            }
+            if (can_take_focus(panel, i)) {
+                set_focus(panel, i);
+            }
+            panel.captured = i;
+            return deliver(i);
+        }
+        return false;
+    }
+    if (event.kind != InputKind::key) {
+        return false;
+    }
+    // Keys: the focused control first, then the panel's own keys.
+    int focus = panel.record.active_control;
+    if (focus >= 0 && focus < panel.control_count() && deliver(focus)) {
+        return true;
+    }
+    if (event.key == input::KEY_TAB || event.key == input::KEY_SHIFT_TAB) {
+        move_focus(panel, event.key == input::KEY_SHIFT_TAB);
+        return true;
+    }
+    return panel_shortcut(*this, panel, event.key);
+}
+
+// The one place where the program's poll meets the user's input.
+int16_t Toolkit::next_event(bool wait, int16_t& source, int16_t& id) {
+    source = -1;
+    id = -1;
+    if (take_event(source, id)) {
+        return 1;
+    }
+    if (script_) {
+        paint_now();
+        int16_t r = script_->poll(*this, wait, source, id);
+        paint_now();
+        return r;
+    }
+    if (poll_backend(wait) > 0 && take_event(source, id)) {
+        return 1;
+    }
+    return 0;
+}
+
+int16_t Toolkit::poll_backend(bool wait) {
+    constexpr int IDLE_WAIT_MS = 10;
+    for (;;) {
+        paint_now();
+        int64_t now = monotonic_ms();
+        int timeout = 0;
+        if (wait) {
+            timeout = IDLE_WAIT_MS * 5;
+        } else {
+            // A program that polls back to back waits a little for input so
+            // that it does not spin; one that is busy in between is not held.
+            int64_t since = now - last_poll_ms_;
+            if (since < IDLE_WAIT_MS) {
+                timeout = static_cast<int>(IDLE_WAIT_MS - since);
+            }
+        }
+        input::InputEvent ev;
+        bool got = backend_ && backend_->next_input(ev, timeout);
+        // Take whatever else is already waiting without further delay.
+        while (got) {
+            dispatch_input(ev);
+            got = backend_->next_input(ev, 0);
+        }
+        last_poll_ms_ = monotonic_ms();
+        if (!events_.empty()) {
+            return 1;
+        }
+        if (!wait) {
+            paint_now();
+            return 0;
+        }
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,180 @@
+// The program's operations on panels and controls.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/ui/install.h"
+#include "platform/ui/toolkit.h"
+#include "uir/reader.h"
+
+namespace {
+
+using ui::Toolkit;
+using ui::toolkit;
+using ui::UiValue;
+
+int16_t open_toolkit(Toolkit& tk) {
+    return tk.is_open() ? ui::UI_OK : tk.open();
+}
+
+// The panel and control an operation addresses, or the error code.
+int16_t resolve(Toolkit& tk, PanelHandle handle, int16_t control, ui::Panel*& panel) {
+    if (!tk.is_open() || tk.panels().empty()) {
+        return ui::UI_ERR_NO_PANEL;
+    }
+    panel = tk.find_panel(handle);
+    if (panel == nullptr) {
+        return ui::UI_ERR_HANDLE;
+    }
+    if (control < 0 || control >= panel->control_count()) {
+        return ui::UI_ERR_CONTROL;
+    }
+    return ui::UI_OK;
+}
+
+int16_t get(PanelHandle handle, int16_t control, UiValue& out) {
+    Toolkit& tk = toolkit();
+    ui::Panel* panel = nullptr;
+    if (int16_t rc = resolve(tk, handle, control, panel); rc < 0) {
+        return rc;
+    }
+    const ui::ControlOps& ops = ui::control_ops(panel->control(control).type);
+    if (ops.get_value == nullptr) {
+        return ui::UI_ERR_INVALID_OP;
+    }
+    return ops.get_value(tk, *panel, control, out);
+}
+
+int16_t set(PanelHandle handle, int16_t control, const UiValue& value) {
+    Toolkit& tk = toolkit();
+    ui::Panel* panel = nullptr;
+    if (int16_t rc = resolve(tk, handle, control, panel); rc < 0) {
+        return rc;
+    }
+    const ui::ControlOps& ops = ui::control_ops(panel->control(control).type);
+    if (ops.set_value == nullptr) {
+        return ui::UI_ERR_INVALID_OP;
+    }
+    // The program's change: drawn, never reported as an event.
+    return ops.set_value(tk, *panel, control, value);
+}
+
+} // namespace
+
+int16_t ui_load_panel(const char* file_name, int16_t index) {
+    Toolkit& tk = toolkit();
+    if (int16_t rc = open_toolkit(tk); rc < 0) {
+        return rc;
+    }
+    if (file_name == nullptr) {
+        return uir::UIR_ERR_OPEN;
+    }
+    uir::LoadResult r =
+        uir::load_resource(file_name, index, uir::ResourceKind::KIND_PANEL, tk.load_context);
+    if (r.error < 0) {
+        return r.error;
+    }
+    if (!r.panel) {
+        return ui::UI_ERR_NO_MEMORY;
+    }
+    return tk.install_panel(std::move(*r.panel));
+}
+
+int16_t ui_display_panel(PanelHandle panel) {
+    Toolkit& tk = toolkit();
+    if (!tk.is_open()) {
+        return ui::UI_ERR_NO_PANEL;
+    }
+    int16_t rc = tk.display_panel(panel);
+    if (rc < 0) {
+        return rc;
+    }
+    const ui::Panel* p = tk.find_panel(panel);
+    rc = ui::check_pictures(*p);
+    tk.paint_now();
+    return rc;
+}
+
+int16_t ui_next_event(int16_t wait, int16_t* source, int16_t* id) {
+    int16_t s = -1;
+    int16_t i = -1;
+    Toolkit& tk = toolkit();
+    int16_t rc = 0;
+    if (!tk.is_open()) {
+        rc = ui::UI_ERR_NO_EVENTS;
+    } else if (wait != 0 && tk.script() == nullptr && tk.current_panel() == nullptr &&
+               tk.menu_bar == nullptr) {
+        // Nothing on the screen could give the event it would wait for.
+        rc = ui::UI_ERR_NO_EVENTS;
+    } else {
+        rc = tk.next_event(wait != 0, s, i);
+    }
+    if (rc <= 0) {
+        s = -1;
+        i = -1;
+    }
+    if (source != nullptr) {
+        *source = s;
+    }
+    if (id != nullptr) {
+        *id = i;
+    }
+    return rc;
+}
+
+int16_t ui_get_value(PanelHandle panel, int16_t control, int16_t* value) {
+    UiValue v;
+    int16_t rc = get(panel, control, v);
+    if (rc < 0) {
+        return rc;
+    }
+    if (v.is_text) {
+        return ui::UI_ERR_WRONG_TYPE;
+    }
+    if (value != nullptr) {
+        double n = std::nearbyint(v.number);
+        *value = static_cast<int16_t>(std::clamp(n, -32768.0, 32767.0));
+    }
+    return ui::UI_OK;
+}
+
+int16_t ui_get_value(PanelHandle panel, int16_t control, double* value) {
+    UiValue v;
+    int16_t rc = get(panel, control, v);
+    if (rc < 0) {
+        return rc;
+    }
+    if (v.is_text) {
+        return ui::UI_ERR_WRONG_TYPE;
+    }
+    if (value != nullptr) {
+        *value = v.number;
+    }
+    return ui::UI_OK;
+}
+
+int16_t ui_set_value(PanelHandle panel, int16_t control, double value) {
+    return set(panel, control, ui::number_value(value, false));
+}
+
+int16_t ui_get_text(PanelHandle panel, int16_t control, char* text, int16_t size) {
+    if (text == nullptr || size < 1) {
+        return ui::UI_ERR_VALUE;
+    }
+    UiValue v;
+    int16_t rc = get(panel, control, v);
+    if (rc < 0) {
+        return rc;
+    }
+    if (!v.is_text) {
+        return ui::UI_ERR_WRONG_TYPE;
+    }
+    size_t n = std::min(v.text.size(), static_cast<size_t>(size - 1));
+    std::memcpy(text, v.text.data(), n);
+    text[n] = '\0';
+    return ui::UI_OK;
+}
+
+int16_t ui_set_text(PanelHandle panel, int16_t control, const char* text) {
+    return set(panel, control, ui::text_value(text != nullptr ? text : ""));
+}

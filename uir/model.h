@@ -123,8 +123,9 @@ struct Value {
     bool operator==(const Value&) const = default;
 };
 
-// Conversions between a Value and a number by data type (uir/value.h has
-// the implementations; VALUE_STRING gives 0 / sets nothing).
+// Conversions between a Value and a number by data type. Integers convert
+// toward zero, held within their range (NaN gives 0); VALUE_STRING gives 0
+// and sets nothing.
 double value_as_double(const Value& v, uint16_t data_type);
 Value make_value(double number, uint16_t data_type);
 

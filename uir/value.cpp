@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 
 #include "uir/model.h"
@@ -18,6 +19,21 @@ void put_le(Value& v, uint64_t x, int n) {
     for (int i = 0; i < n; ++i) {
         v.raw[static_cast<size_t>(i)] = static_cast<uint8_t>(x >> (8 * i));
     }
+}
+
+// The number toward zero within [lo, hi]; NaN gives 0 (a plain cast of an
+// out-of-range real is undefined).
+int64_t held_within(double number, int64_t lo, int64_t hi) {
+    if (!(number == number)) {
+        return 0;
+    }
+    if (number <= static_cast<double>(lo)) {
+        return lo;
+    }
+    if (number >= static_cast<double>(hi)) {
+        return hi;
+    }
+    return static_cast<int64_t>(number);
 }
 
 } // namespace
@@ -49,10 +65,10 @@ Value make_value(double number, uint16_t data_type) {
     Value v;
     switch (data_type) {
     case VALUE_INT16:
-        put_le(v, static_cast<uint16_t>(static_cast<int16_t>(number)), 2);
+        put_le(v, static_cast<uint16_t>(held_within(number, INT16_MIN, INT16_MAX)), 2);
         break;
     case VALUE_INT32:
-        put_le(v, static_cast<uint32_t>(static_cast<int32_t>(number)), 4);
+        put_le(v, static_cast<uint32_t>(held_within(number, INT32_MIN, INT32_MAX)), 4);
         break;
     case VALUE_DOUBLE: {
         uint64_t bits = 0;

@@ -373,7 +373,11 @@ int16_t com_read_byte(int16_t port) {
     if (p == nullptr) {
         return -1;
     }
-    pump(*p);
+    // Bytes already queued are taken without touching the device: reading a
+    // whole reply costs no system call per byte.
+    if (p->input.empty()) {
+        pump(*p);
+    }
     if (p->input.empty()) {
         Clock& clock = serial_clock();
         const ClockTime deadline = deadline_after(clock, p->timeout);

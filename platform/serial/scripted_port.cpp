@@ -123,7 +123,17 @@ std::size_t ScriptedLine::arrived_pending() const {
                       [now](const ScriptedArrival& a) { return a.at <= now; }));
 }
 
+ScriptedLine::~ScriptedLine() {
+    if (attached_port_ != 0) {
+        if (open_) {
+            com_close(attached_port_);
+        }
+        com_set_device_opener({});
+    }
+}
+
 void ScriptedLine::attach(int16_t port) {
+    attached_port_ = port;
     com_set_device_opener(
         [this, port](int16_t p, const std::string&, std::unique_ptr<PortDevice>& device) {
             if (p != port) {

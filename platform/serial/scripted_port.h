@@ -34,6 +34,11 @@ class ScriptedLine {
     using Responder = std::function<void(ScriptedLine& line, uint8_t byte, ClockTime at)>;
 
     explicit ScriptedLine(Clock& clock) : clock_(clock) {}
+    // Closes a port still open on this line and removes the opener that
+    // attach() installed, so that nothing is left pointing at the line.
+    ~ScriptedLine();
+    ScriptedLine(const ScriptedLine&) = delete;
+    ScriptedLine& operator=(const ScriptedLine&) = delete;
 
     // Bytes that become readable at time `at` (kept in time order).
     void arrive(ClockTime at, const std::vector<uint8_t>& bytes);
@@ -69,7 +74,7 @@ class ScriptedLine {
     Clock& clock() { return clock_; }
 
     // Installs a device opener: com_open on `port` gets a device on this
-    // line; other ports fail with code 6. The line must outlive the port.
+    // line; other ports fail with code 6.
     void attach(int16_t port);
 
   private:
@@ -84,6 +89,7 @@ class ScriptedLine {
     bool hardware_handshake_ = false;
     bool xon_xoff_ = false;
     bool open_ = false;
+    int16_t attached_port_ = 0;
     int opens_ = 0;
     int closes_ = 0;
     uint16_t line_events_ = 0;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "tests/uir/sample_models.h"
 #include "uir/byte_io.h"
@@ -367,6 +368,32 @@ TEST(Opening, NameAsGivenIsTriedFirst) {
     EXPECT_EQ(r.error, UIR_OK);
     EXPECT_EQ(r.opened_name, full);
     EXPECT_EQ(load_resource(dir.path.string(), 0, BAR, ctx).error, UIR_ERR_OPEN); // a directory
+}
+
+size_t open_descriptors() {
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
+}
+
+TEST(Opening, EveryLoadClosesItsFileWhetherItFailsOrNot) {
+    TempDir dir;
+    Bytes whole = uir_test::write_or_die(uir_test::make_sample_file(7));
+    dir.write("whole.UIR", whole);
+    size_t panel_at = get32(whole, get32(whole, 8));
+    // 60-byte record, 16-byte title, empty block, then 20 bytes of the first
+    // control record.
+    dir.write("cut.UIR", Bytes(whole.begin(), whole.begin() + static_cast<long>(panel_at) + 98));
+    LoadContext ctx = context_without_fonts();
+    size_t before = open_descriptors();
+    for (int round = 0; round < 3; ++round) {
+        LoadResult cut = load_resource((dir.path / "cut.UIR").string(), 0, PANEL, ctx);
+        EXPECT_EQ(cut.error, UIR_ERR_READ); // ends inside a control record
+        EXPECT_FALSE(cut.panel);
+        EXPECT_EQ(load_resource((dir.path / "whole.UIR").string(), 0, PANEL, ctx).error, UIR_OK);
+        EXPECT_EQ(load_resource((dir.path / "whole.UIR").string(), 4, PANEL, ctx).error,
+                  UIR_ERR_BAD_INDEX);
+    }
+    EXPECT_EQ(open_descriptors(), before);
 }
 
 TEST(Opening, ProgramDirectoryDefaultsToTheRunningExecutable) {

@@ -34,6 +34,11 @@ void LinePacer::pop(std::size_t n) {
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
+void LinePacer::clear() {
+    queue_.clear();
+    line_free_s_ = 0.0;
+}
+
 std::optional<double> LinePacer::next_due_s() const {
     if (queue_.empty()) {
         return std::nullopt;

@@ -35,6 +35,9 @@ class LinePacer {
 
     bool empty() const { return queue_.empty(); }
 
+    // Drops every queued byte; the line is free at once (the receiver has gone).
+    void clear();
+
   private:
     struct Timed {
         std::uint8_t byte;

@@ -221,6 +221,7 @@ void Server::receive() {
     if (n <= 0) {
         if (n < 0 && errno == EIO && hup_since_s_ < 0.0) {
             hup_since_s_ = now_s();
+            pacer_.clear();
         }
         return;
     }
@@ -358,6 +359,8 @@ int Server::run() {
                     if (hup_since_s_ < 0.0) {
                         hup_since_s_ = now_s();
                     }
+                    // Bytes for a closed port are lost, not kept for the next opener.
+                    pacer_.clear();
                 } else if (ready > 0 && (rev & POLLHUP) == 0) {
                     client_seen_ = true;
                 }

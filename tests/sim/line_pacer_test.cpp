@@ -62,4 +62,15 @@ TEST(LinePacer, PopKeepsTheScheduleOfTheRest) {
     EXPECT_NEAR(*p.next_due_s(), 3 * bt, 1e-12);
 }
 
+TEST(LinePacer, ClearDropsTheQueueAndFreesTheLine) {
+    sim::LinePacer p(1200);
+    const double bt = p.byte_time_s();
+    p.enqueue(bytes(100), 0.0);
+    p.clear();
+    EXPECT_TRUE(p.empty());
+    EXPECT_EQ(p.due_count(1000.0), 0u);
+    p.enqueue(bytes(1), 0.5); // not behind the dropped bytes
+    EXPECT_NEAR(*p.next_due_s(), 0.5 + bt, 1e-12);
+}
+
 } // namespace

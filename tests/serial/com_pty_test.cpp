@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -100,6 +101,48 @@ TEST_F(PtyTest, OpensAtEveryRateAndConfiguresHandshakes) {
     EXPECT_EQ(com_set_xon_xoff(PORT, 0), 0);
     EXPECT_EQ(com_set_timeout(PORT, 5.0), 0);
     EXPECT_EQ(com_status(PORT), 0) << "a pseudo-terminal has no error counters";
+}
+
+// The terminal's settings as another descriptor of the same device sees them.
+termios settings_of(const std::string& path) {
+    termios t{};
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(tcgetattr(fd, &t), 0);
+    ::close(fd);
+    return t;
+}
+
+TEST_F(PtyTest, LineSettingsAndHandshakesReachTheTerminal) {
+    // A pseudo-terminal keeps speed and stop bits but forces 8 bits without
+    // parity, so those two are left to real ports.
+    struct Case {
+        int32_t baud;
+        speed_t speed;
+        int16_t stop_bits;
+    };
+    const Case cases[] = {{9600, B9600, 1}, {38400, B38400, 2}, {110, B110, 1}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(com_open(PORT, c.baud, 0, 8, c.stop_bits, 0, 0, 0, 0), 0);
+        const termios t = settings_of(slave_path);
+        EXPECT_EQ(cfgetospeed(&t), c.speed);
+        EXPECT_EQ(cfgetispeed(&t), c.speed);
+        EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.stop_bits == 2);
+        EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u) << "raw: no line editing, no echo";
+        EXPECT_EQ(t.c_oflag & OPOST, 0u);
+        EXPECT_EQ(t.c_cflag & CRTSCTS, 0u) << "handshakes start off";
+        EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u);
+    }
+    ASSERT_EQ(com_set_hardware_handshake(PORT, 1), 0);
+    ASSERT_EQ(com_set_xon_xoff(PORT, 1), 0);
+    termios t = settings_of(slave_path);
+    EXPECT_NE(t.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF), tcflag_t{IXON | IXOFF});
+    ASSERT_EQ(com_set_hardware_handshake(PORT, 0), 0);
+    ASSERT_EQ(com_set_xon_xoff(PORT, 0), 0);
+    t = settings_of(slave_path);
+    EXPECT_EQ(t.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u);
 }
 
 TEST_F(PtyTest, BytesTravelBothWaysInOrder) {

@@ -60,8 +60,8 @@ int16_t com_open(int16_t port, int32_t baud, int16_t parity, int16_t data_bits, 
 // Closes the port, dropping RTS and DTR. Not an error when it is not open.
 int16_t com_close(int16_t port);
 
-// How long com_read_byte and com_write_byte may wait. Negative or not a
-// number: code 104, setting kept.
+// How long com_read_byte and com_write_byte may wait (at most a day is
+// kept). Negative or not a number: code 104, setting kept.
 int16_t com_set_timeout(int16_t port, double seconds);
 
 // 1: the device sends only while CTS is on (termios CRTSCTS), and the
@@ -98,7 +98,8 @@ uint16_t com_status(int16_t port);
 int16_t com_last_error();
 
 // Blocks for trunc(seconds * 18.2065) + 1 boundaries of the 18.2065 Hz tick
-// clock (none for a result below 1, or for a value that is not a number).
+// clock (none for a result below 1, or for a value that is not a number; at
+// most a day's worth, so that no wait is unbounded).
 void delay_seconds(double seconds);
 
 // Closes every open port (also run at process exit through platform_at_exit

@@ -169,6 +169,21 @@ TEST_F(PtyTest, ReadTimesOutWithCodeNinetyNine) {
     EXPECT_EQ(com_last_error(), 99);
 }
 
+TEST_F(PtyTest, TimeOutsOnATerminalAreCountedOnTheInstalledClock) {
+    ASSERT_EQ(open(), 0);
+    ASSERT_EQ(com_set_timeout(PORT, 30.0), 0);
+    VirtualClock clock(std::chrono::seconds(100));
+    set_serial_clock(&clock);
+    EXPECT_EQ(com_read_byte(PORT), -1);
+    EXPECT_EQ(com_last_error(), 99);
+    EXPECT_EQ(clock.now(), std::chrono::seconds(130));
+    peer_send({42});
+    ASSERT_TRUE(eventually([] { return com_input_length(PORT) == 1; }));
+    EXPECT_EQ(com_read_byte(PORT), 42);
+    EXPECT_EQ(clock.now(), std::chrono::seconds(130)) << "a waiting byte costs no time";
+    set_serial_clock(nullptr);
+}
+
 TEST_F(PtyTest, OverflowDropsTheExcessAndSetsBitZero) {
     ASSERT_EQ(open(30), 0);
     std::vector<uint8_t> bytes(100);

@@ -30,7 +30,8 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 class Writer {
   public:
-    Writer(const ResourceFile& file, std::vector<uint8_t>& out) : file_(file), out_(out) {}
+    Writer(const ResourceFile& file, std::vector<uint8_t>& out, const WriteOptions& options)
+        : file_(file), out_(out), options_(options) {}
 
     void run() {
         version_ = file_.version;
@@ -151,7 +152,10 @@ class Writer {
         raw(reinterpret_cast<const uint8_t*>(s->data()), s->size());
     }
 
-    void skipped_block() { u16(0); }
+    void skipped_block() {
+        u16(options_.skipped_block_size);
+        out_.insert(out_.end(), options_.skipped_block_size, 0xEE);
+    }
 
     static void check_count(size_t n, const std::string& where) {
         if (n > 0x7FFF) {
@@ -383,15 +387,17 @@ class Writer {
 
     const ResourceFile& file_;
     std::vector<uint8_t>& out_;
+    const WriteOptions& options_;
     uint16_t version_ = 0;
 };
 
 } // namespace
 
-WriteResult write_resource(const ResourceFile& file, std::vector<uint8_t>& out) {
+WriteResult write_resource(const ResourceFile& file, std::vector<uint8_t>& out,
+                           const WriteOptions& options) {
     out.clear();
     try {
-        Writer(file, out).run();
+        Writer(file, out, options).run();
     } catch (const WriteFailure& f) {
         out.clear();
         return {f.code, f.message};
@@ -402,9 +408,10 @@ WriteResult write_resource(const ResourceFile& file, std::vector<uint8_t>& out) 
     return {};
 }
 
-WriteResult write_resource_file(const ResourceFile& file, const std::string& path) {
+WriteResult write_resource_file(const ResourceFile& file, const std::string& path,
+                                const WriteOptions& options) {
     std::vector<uint8_t> bytes;
-    WriteResult r = write_resource(file, bytes);
+    WriteResult r = write_resource(file, bytes, options);
     if (r.code != UIR_WRITE_OK) {
         return r;
     }

@@ -33,7 +33,15 @@ struct WriteResult {
     std::string message; // what was wrong, with the object path ("panel 0 control 3 ...")
 };
 
-WriteResult write_resource(const ResourceFile& file, std::vector<uint8_t>& out);
-WriteResult write_resource_file(const ResourceFile& file, const std::string& path);
+struct WriteOptions {
+    // Bytes of filler in every skipped block (readers step over them); 0
+    // writes empty blocks, the form that reads back and writes unchanged.
+    uint16_t skipped_block_size = 0;
+};
+
+WriteResult write_resource(const ResourceFile& file, std::vector<uint8_t>& out,
+                           const WriteOptions& options = {});
+WriteResult write_resource_file(const ResourceFile& file, const std::string& path,
+                                const WriteOptions& options = {});
 
 } // namespace uir

@@ -65,6 +65,19 @@ TEST_P(EveryVersion, LoadResourceGivesThePanelAndMenuBarOfTheFile) {
     EXPECT_EQ(*bar.menu_bar, model.menu_bars[0]);
 }
 
+TEST_P(EveryVersion, FilledSkippedBlocksAreSteppedOver) {
+    ResourceFile model = uir_test::make_sample_file(GetParam());
+    std::vector<uint8_t> plain = uir_test::write_or_die(model);
+    std::vector<uint8_t> filled;
+    ASSERT_EQ(write_resource(model, filled, WriteOptions{7}).code, UIR_WRITE_OK);
+    ASSERT_GT(filled.size(), plain.size());
+    ResourceFile back;
+    ASSERT_EQ(read_resource_file(filled, SCREEN_WIDTH, back), UIR_OK);
+    zero_picture_offsets(back);
+    EXPECT_EQ(back, model);
+    EXPECT_EQ(uir_test::write_or_die(back), plain);
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, EveryVersion, ::testing::Range<uint16_t>(0, 8));
 
 } // namespace

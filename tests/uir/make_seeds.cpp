@@ -1,5 +1,5 @@
 // Writes the fuzzing seed corpus: the sample file and the small file of
-// every version. Usage: uir_make_seeds <directory>.
+// every version, and two files with filled skipped blocks. Usage: uir_make_seeds <directory>.
 
 #include <cstdio>
 #include <string>
@@ -26,6 +26,16 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: %s\n", path.c_str(), r.message.c_str());
                 return 1;
             }
+        }
+    }
+    // Skipped blocks with content, which a reader must step over.
+    for (uint16_t v : {uint16_t{2}, uint16_t{7}}) {
+        std::string path = dir + "/skipped_blocks_v" + std::to_string(v) + ".UIR";
+        uir::WriteResult r =
+            uir::write_resource_file(uir_test::make_sample_file(v), path, uir::WriteOptions{5});
+        if (r.code != uir::UIR_WRITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), r.message.c_str());
+            return 1;
         }
     }
     return 0;

@@ -1,0 +1,40 @@
+#pragma once
+// Compiling a JSON description of panels, menu bars, fonts and display
+// entries (schema in tools/dravik-uirc.md) into the in-memory resource file
+// that uir::write_resource turns into bytes.
+//
+// Never throws: a bad description gives ok = false and one message that
+// starts with the JSON path of the offending value.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "uir/model.h"
+
+namespace uirc {
+
+struct CompileOptions {
+    // Directory of the description; relative file names are looked up here
+    // last.
+    std::string base_dir;
+    // Looked up first, in order, for every file the description names
+    // (pictures and fonts).
+    std::vector<std::string> search_dirs;
+    // Looked up before the search directories for font files.
+    std::string font_dir;
+    // Font entries whose file cannot be found are left out (with a note)
+    // instead of failing; for builds in which the fonts are not made yet.
+    bool skip_missing_fonts = false;
+};
+
+struct CompileResult {
+    bool ok = false;
+    std::string error;              // "path: message" when !ok
+    std::vector<std::string> notes; // things left out on request
+};
+
+CompileResult compile_description(std::string_view json_text, const CompileOptions& options,
+                                  uir::ResourceFile& out);
+
+} // namespace uirc

@@ -1,0 +1,23 @@
+// dravik-uirc: compiles a JSON panel description into a panel resource file.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/uirc/run.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string diagnostics;
+    int status = uirc::EXIT_USAGE;
+    try {
+        status = uirc::run_uirc(args, diagnostics);
+    } catch (...) {
+        // run_uirc reports every fault itself; this only keeps an exhausted
+        // allocator from ending the process without a word.
+        diagnostics += "dravik-uirc: internal error\n";
+        status = uirc::EXIT_USAGE;
+    }
+    std::fputs(diagnostics.c_str(), stderr);
+    return status;
+}

@@ -131,8 +131,7 @@ int16_t Toolkit::open() {
     // The transcript comes first, so that even a run whose script cannot be
     // read leaves its reason there.
     if (const char* path = std::getenv("DRAVIK_TRANSCRIPT"); path != nullptr && *path != '\0') {
-        transcript.open(path);
-        platform_at_exit(write_exit_line);
+        start_transcript(path);
     }
     const char* display = std::getenv("DRAVIK_DISPLAY");
     bool headless = display != nullptr && std::strcmp(display, "headless") == 0;
@@ -185,6 +184,14 @@ void Toolkit::close() {
     forget_fonts();
     backend_.reset();
     open_ = false;
+}
+
+bool Toolkit::start_transcript(const char* path) {
+    if (!transcript.open(path)) {
+        return false;
+    }
+    platform_at_exit(write_exit_line);
+    return true;
 }
 
 void Toolkit::set_script(std::string_view text) {

@@ -304,6 +304,8 @@ class Toolkit {
     const uir::ColourScheme& scheme() const { return load_context.scheme; }
 
     Transcript transcript;
+    // Opens the transcript and has the exit line written at process exit.
+    bool start_transcript(const char* path);
     display::Backend* backend() { return backend_.get(); }
 
     // Scripted run (DRAVIK_SCRIPT); null without a script.

@@ -1,0 +1,213 @@
+// The scripted run: every script error ends the run with its transcript line
+// and exit status 3; the transcript lines of actions and observations.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/process_exit.h"
+#include "platform/ui/script.h"
+#include "platform/ui/toolkit.h"
+#include "platform/ui/ui.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace {
+
+using namespace ui_test;
+
+// Controls of the script panel.
+enum { SWITCH, BUTTON, RING, GAUGE, DECORATION, TEXT, ENTRY };
+
+uir::Panel script_panel() {
+    std::vector<uir::Control> c;
+    c.push_back(make_control(uir::CONTROL_SWITCH, MODE_EVENT_FLAGS, int_switch(2, 1), 10, 10));
+    uir::ButtonBody button;
+    button.button_colour = FACE;
+    c.push_back(make_control(uir::CONTROL_BUTTON, ENABLED, button, 0, 0, "Go", 60, 10));
+    c.push_back(make_control(uir::CONTROL_RING, ENABLED,
+                             int_ring({int_choice(3, "x"), int_choice(4, "y")}), 100, 10));
+    uir::GaugeBody gauge;
+    gauge.bar_width = 8;
+    gauge.bar_height = 30;
+    c.push_back(make_control(uir::CONTROL_GAUGE, INDICATOR_FLAGS, gauge, 200, 10));
+    c.push_back(make_control(uir::CONTROL_DECORATION, ENABLED, std::monostate{}, 2, 2, "", 20, 20));
+    uir::TextBody text;
+    text.message = uir::make_text("say \"hi\" \\ bye");
+    c.push_back(make_control(uir::CONTROL_TEXT, INDICATOR_FLAGS, text, 10, 80));
+    uir::EntryBody entry;
+    entry.data_type = uir::VALUE_DOUBLE;
+    entry.max_length = 10;
+    entry.visible_width = 8;
+    entry.entry_flags = 0x06;
+    entry.default_value = uir::make_value(0.25, uir::VALUE_DOUBLE);
+    c.push_back(make_control(uir::CONTROL_ENTRY, ENABLED, entry, 10, 120));
+    return make_panel(0, 0, 300, 200, std::move(c));
+}
+
+std::vector<std::string> read_lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class Script : public ToolkitTest {
+  protected:
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& ch : name) {
+            if (ch == '/') {
+                ch = '_';
+            }
+        }
+        transcript = ::testing::TempDir() + "ui_script_transcript." + name;
+        std::remove(transcript.c_str());
+    }
+    void TearDown() override {
+        ui::toolkit().transcript.close();
+        ToolkitTest::TearDown();
+    }
+    // Runs the script against the program's kind of loop (polls without
+    // waiting) until it ends the process.
+    void run_to_exit(const std::string& script) {
+        show(script_panel());
+        ui::toolkit().start_transcript(transcript.c_str());
+        ui::toolkit().set_script(script);
+        int16_t s = 0, id = 0;
+        for (int i = 0; i < 1000; ++i) {
+            ui_next_event(0, &s, &id);
+        }
+    }
+    std::string transcript;
+};
+
+struct ErrorCase {
+    const char* script;
+    const char* line; // the transcript's script line
+};
+
+class ScriptErrors : public Script, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ScriptErrors, EndTheRunWithTheirLineAndStatus3) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(run_to_exit(GetParam().script), ::testing::ExitedWithCode(3), "");
+    std::vector<std::string> lines = read_lines(transcript);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], GetParam().line);
+    EXPECT_EQ(lines.back(), "exit: 3");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScriptErrors,
+    ::testing::Values(ErrorCase{"", "script: ended"},
+                      ErrorCase{"set 0 1\n# done\n", "script: ended"},
+                      ErrorCase{"bogus 1", "script: line 1: unknown action 'bogus'"},
+                      ErrorCase{"# comment\n\nset 99 1", "script: line 3: no control 99"},
+                      ErrorCase{"set 3 1", "script: line 1: control 3 is an indicator"},
+                      ErrorCase{"set 4 1", "script: line 1: control 4 has no value to set"},
+                      ErrorCase{"set 1 1", "script: line 1: control 1 has no value to set"},
+                      ErrorCase{"set 2 7", "script: line 1: control 2 refuses '7'"},
+                      ErrorCase{"set 2 x", "script: line 1: bad value 'x'"},
+                      ErrorCase{"set 6 abc", "script: line 1: control 6 refuses 'abc'"},
+                      ErrorCase{"set x 1", "script: line 1: bad control 'x'"},
+                      ErrorCase{"press 0", "script: line 1: control 0 is not a command button"},
+                      ErrorCase{"yes", "script: line 1: 'yes' answers no popup"},
+                      ErrorCase{"cancel", "script: line 1: 'cancel' answers no popup"},
+                      ErrorCase{"key Nope", "script: line 1: unknown key 'Nope'"},
+                      ErrorCase{"click 1", "script: line 1: click needs 2 coordinates"},
+                      ErrorCase{"drag 1 2 a 4", "script: line 1: bad coordinate 'a'"},
+                      ErrorCase{"idle -2", "script: line 1: bad count '-2'"},
+                      ErrorCase{"sleep x", "script: line 1: bad time 'x'"},
+                      ErrorCase{"screenshot", "script: line 1: screenshot needs a file name"},
+                      ErrorCase{"screenshot /nonexistent/dir/a.png",
+                                "script: line 1: cannot write /nonexistent/dir/a.png"},
+                      ErrorCase{"menu 768", "script: line 1: 'menu' is not available"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(Script, ActionsAndObservationsWriteTheirLines) {
+    PanelHandle h = show(script_panel());
+    ASSERT_TRUE(ui::toolkit().start_transcript(transcript.c_str()));
+    ui::toolkit().set_script("set 0 1\nvalues\nidle 2\nset 2 1\npress 1\n");
+    int16_t s = 0, id = 0;
+    // The switch reports its event even though it was on already? It was
+    // off (default); its event carries the panel and control id.
+    EXPECT_EQ(ui_next_event(0, &s, &id), 1);
+    EXPECT_EQ(s, h);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(ui_next_event(0, &s, &id), 0); // idle 1
+    EXPECT_EQ(ui_next_event(0, &s, &id), 0); // idle 2
+    EXPECT_EQ(ui_next_event(0, &s, &id), 0); // ring in normal mode: no event
+    EXPECT_EQ(ui_next_event(0, &s, &id), 0); // button in normal mode: no event
+    ui::toolkit().transcript.close();
+    std::vector<std::string> lines = read_lines(transcript);
+    std::vector<std::string> expected = {
+        "action: set 0 1", "values: 0=2 1=0 2=3 3=0 5=\"say \\\"hi\\\" \\\\ bye\" 6=0.25",
+        "action: idle 2",  "action: set 2 1",
+        "action: press 1",
+    };
+    EXPECT_EQ(lines, expected);
+    int16_t v = 0;
+    ASSERT_EQ(ui_get_value(h, 2, &v), 0);
+    EXPECT_EQ(v, 4);
+}
+
+TEST_F(Script, SetOfTheValueAlreadyThereStillReportsTheEvent) {
+    PanelHandle h = show(script_panel());
+    ASSERT_EQ(ui_set_value(h, SWITCH, 1), 0);
+    ui::toolkit().set_script("set 0 1\n");
+    int16_t s = 0, id = 0;
+    EXPECT_EQ(ui_next_event(0, &s, &id), 1);
+    EXPECT_EQ(id, 0);
+}
+
+TEST_F(Script, WaitingPollTakesLinesUntilAnEvent) {
+    show(script_panel());
+    ui::toolkit().set_script("idle 5\nset 2 1\nkey Tab\nsleep 0\nset 0 1\n");
+    int16_t s = 0, id = 0;
+    EXPECT_EQ(ui_next_event(1, &s, &id), 1);
+    EXPECT_EQ(id, 0);
+}
+
+TEST_F(Script, ScreenshotWritesAPng) {
+    show(script_panel());
+    std::string png = transcript + ".png";
+    ASSERT_TRUE(ui::toolkit().start_transcript(transcript.c_str()));
+    ui::toolkit().set_script("screenshot " + png + "\nset 0 1\n");
+    int16_t s = 0, id = 0;
+    EXPECT_EQ(ui_next_event(0, &s, &id), 1);
+    std::ifstream in(png, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_EQ(read_lines(transcript).front(), "screenshot: " + png);
+}
+
+struct KeyCase {
+    const char* name;
+    uint16_t code;
+};
+
+class KeyNames : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyNames, MapToKeyCodes) {
+    EXPECT_EQ(ui::ScriptRunner::key_code(GetParam().name), GetParam().code) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeyNames,
+    ::testing::Values(KeyCase{"a", 'a'}, KeyCase{"7", '7'}, KeyCase{"F1", 0x083B},
+                      KeyCase{"Esc", 0x001B}, KeyCase{"^A", 0x0201}, KeyCase{"PgUp", 0x0849},
+                      KeyCase{"Enter", 0x000D}, KeyCase{"Tab", 0x0009}, KeyCase{"Space", 0x0020},
+                      KeyCase{"Up", 0x0848}, KeyCase{"Backspace", 0x0008}, KeyCase{"Alt+x", 0x092D},
+                      KeyCase{"Alt+F1", 0x0968}, KeyCase{"Alt+Space", 0x0120},
+                      KeyCase{"Sh-Tab", 0x0409}, KeyCase{"Sh-F1", 0x0C54}, KeyCase{"Sh-Up", 0x0C48},
+                      KeyCase{"Sh-a", 0}, KeyCase{"Nope", 0}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+} // namespace

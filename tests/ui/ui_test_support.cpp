@@ -1,0 +1,191 @@
+#include "tests/ui/ui_test_support.h"
+
+#include <unistd.h>
+
+#include "platform/gfx/display_modes.h"
+#include "platform/gfx/font.h"
+#include "uir/writer.h"
+
+namespace ui_test {
+
+std::vector<uint8_t> make_box_font(uint16_t display_mode) {
+    gfx::FontSource src;
+    src.name = "box";
+    src.height = FONT_HEIGHT;
+    src.baseline = FONT_HEIGHT - 1;
+    src.first_char = 32;
+    src.default_char = '?';
+    src.display_mode = display_mode;
+    for (int c = 32; c < 127; ++c) {
+        gfx::GlyphSource g;
+        g.width = GLYPH_WIDTH;
+        g.rows.assign(FONT_HEIGHT, 0);
+        if (c != ' ') {
+            for (int y = 0; y < FONT_HEIGHT - 1; ++y) {
+                g.rows[static_cast<size_t>(y)] = 0xF8; // five pixels from the left
+            }
+        }
+        src.glyphs.push_back(g);
+    }
+    return gfx::write_font(src);
+}
+
+bool FakeBackend::next_input(input::InputEvent& event, int) {
+    if (pending.empty()) {
+        return false;
+    }
+    event = pending.front();
+    pending.pop_front();
+    return true;
+}
+
+int FakeBackend::screenshot(const gfx::Framebuffer& frame, const char* path) {
+    return display::write_png_screenshot(frame, path);
+}
+
+uir::Control make_control(int16_t type, uint8_t flags, uir::ControlBody body, int left, int top,
+                          std::string label, int label_left, int label_top) {
+    uir::Control c;
+    c.type = type;
+    c.control_flags = flags;
+    c.body = std::move(body);
+    c.left = static_cast<int16_t>(left);
+    c.top = static_cast<int16_t>(top);
+    c.label_left = static_cast<int16_t>(label_left);
+    c.label_top = static_cast<int16_t>(label_top);
+    c.label_colour = TEXT;
+    if (!label.empty()) {
+        c.label = uir::make_text(label);
+    }
+    return c;
+}
+
+uir::Choice int_choice(int value, const std::string& text) {
+    uir::Choice c;
+    c.text = uir::make_text(text);
+    c.value = uir::make_value(value, uir::VALUE_INT16);
+    return c;
+}
+
+uir::EntryBody int_entry(int minimum, int maximum, uint8_t max_length) {
+    uir::EntryBody e;
+    e.data_type = uir::VALUE_INT16;
+    e.visible_width = 6;
+    e.max_length = max_length;
+    e.field_colour = FACE;
+    e.text_colour = TEXT;
+    e.minimum = uir::make_value(minimum, uir::VALUE_INT16);
+    e.maximum = uir::make_value(maximum, uir::VALUE_INT16);
+    e.text_buffer.assign(max_length + 1u, '\0');
+    return e;
+}
+
+uir::SwitchBody int_switch(int on_value, int off_value, std::string on, std::string off) {
+    uir::SwitchBody s;
+    s.data_type = uir::VALUE_INT16;
+    s.body_colour = FACE;
+    s.lever_colour = FRAME;
+    s.text_colour = TEXT;
+    s.on_text = uir::make_text(on);
+    s.off_text = uir::make_text(off);
+    s.on_value = uir::make_value(on_value, uir::VALUE_INT16);
+    s.off_value = uir::make_value(off_value, uir::VALUE_INT16);
+    return s;
+}
+
+uir::RingBody int_ring(std::vector<uir::Choice> choices) {
+    uir::RingBody r;
+    r.data_type = uir::VALUE_INT16;
+    r.box_colour = FACE;
+    r.text_colour = TEXT;
+    r.choices = std::move(choices);
+    return r;
+}
+
+uir::SelectorBody int_selector(std::vector<uir::Choice> choices) {
+    uir::SelectorBody s;
+    s.data_type = uir::VALUE_INT16;
+    s.marker_colour = FRAME;
+    s.text_colour = TEXT;
+    s.choices = std::move(choices);
+    return s;
+}
+
+uir::ListBody list_of(std::vector<std::string> lines, uint8_t rows) {
+    uir::ListBody l;
+    l.visible_rows = rows;
+    l.visible_columns = 8;
+    l.line_count = static_cast<uint16_t>(lines.size());
+    l.line_capacity = l.line_count;
+    l.frame_colour = FRAME;
+    l.text_colour = TEXT;
+    for (auto& s : lines) {
+        l.lines.push_back(uir::make_text(s));
+    }
+    return l;
+}
+
+uir::Panel make_panel(int left, int top, int width, int height, std::vector<uir::Control> controls,
+                      int style) {
+    uir::Panel p;
+    p.left = static_cast<int16_t>(left);
+    p.top = static_cast<int16_t>(top);
+    p.width = static_cast<int16_t>(width);
+    p.height = static_cast<int16_t>(height);
+    p.background_colour = BACKGROUND;
+    p.frame_colour = FRAME;
+    p.title_text_colour = FACE;
+    p.title_bar_colour = FRAME;
+    p.panel_flags = static_cast<uint16_t>(0x0010 | (style << 7));
+    for (size_t i = 0; i < controls.size(); ++i) {
+        controls[i].control_id = static_cast<int16_t>(i);
+    }
+    p.controls = std::move(controls);
+    return p;
+}
+
+std::string write_panel_file(const uir::Panel& panel, const std::string& name) {
+    uir::ResourceFile file;
+    file.version = 7;
+    uir::DisplayEntry font;
+    font.key = 2;
+    font.font_data = make_box_font(72);
+    file.displays.push_back(font);
+    file.panels.push_back(panel);
+    std::string path = ::testing::TempDir() + name + "." + std::to_string(::getpid()) + ".uir";
+    uir::WriteResult r = uir::write_resource_file(file, path);
+    EXPECT_EQ(r.code, uir::UIR_WRITE_OK) << r.message;
+    return path;
+}
+
+void ToolkitTest::SetUp() {
+    ui::Toolkit& tk = ui::toolkit();
+    tk.close();
+    auto b = std::make_unique<FakeBackend>();
+    backend = b.get();
+    ASSERT_EQ(tk.open_with(std::move(b), *gfx::find_display_mode(72)), 0);
+    tk.load_context.fonts[0].data = make_box_font(72);
+}
+
+void ToolkitTest::TearDown() {
+    ui::toolkit().close();
+}
+
+PanelHandle ToolkitTest::show(uir::Panel p) {
+    p.panel_flags |= 0x0020; // already in pixels
+    PanelHandle h = ui::toolkit().install_panel(std::move(p));
+    EXPECT_EQ(ui::toolkit().display_panel(h), 0);
+    ui::toolkit().paint_now();
+    return h;
+}
+
+std::pair<int, int> ToolkitTest::centre(PanelHandle h, int index) {
+    const ui::Rect& r = panel(h).state(index).body_rect;
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+int16_t ToolkitTest::poll(int16_t& source, int16_t& id) {
+    return ui_next_event(0, &source, &id);
+}
+
+} // namespace ui_test

@@ -1,0 +1,89 @@
+#pragma once
+// Shared pieces of the toolkit tests: a display backend that records what
+// it is given, a synthetic font with box glyphs (so text pixels are easy to
+// predict), builders of control records, and a fixture with an open toolkit.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/display/backend.h"
+#include "platform/ui/toolkit.h"
+#include "uir/model.h"
+
+namespace ui_test {
+
+// Every glyph of the test font: GLYPH_WIDTH advance, a box of
+// (GLYPH_WIDTH - 1) x (FONT_HEIGHT - 1) pixels at its top left; a blank has
+// no pixels.
+inline constexpr int FONT_HEIGHT = 8;
+inline constexpr int GLYPH_WIDTH = 6;
+
+std::vector<uint8_t> make_box_font(uint16_t display_mode);
+
+class FakeBackend final : public display::Backend {
+  public:
+    int open(const gfx::DisplayMode&) override { return fail_open ? -1 : 0; }
+    void present(const gfx::Framebuffer&) override { ++presents; }
+    bool next_input(input::InputEvent& event, int) override;
+    int screenshot(const gfx::Framebuffer& frame, const char* path) override;
+    int refresh_interval_ms() const override { return 0; }
+
+    std::deque<input::InputEvent> pending;
+    int presents = 0;
+    bool fail_open = false;
+};
+
+// Colours used by the builders (plain indices on a colour display).
+inline constexpr uir::Colour BACKGROUND = 0x0F07; // light grey
+inline constexpr uir::Colour FRAME = 0x0F01;      // blue
+inline constexpr uir::Colour TEXT = 0x0F00;       // black
+inline constexpr uir::Colour FACE = 0x0F0F;       // white
+
+// A control record of `type` with `flags` (enabled = 1, mode << 1, ...),
+// the body and label given, at panel-relative pixels (as the fixture's
+// pixel panels take them).
+uir::Control make_control(int16_t type, uint8_t flags, uir::ControlBody body, int left, int top,
+                          std::string label = "", int label_left = 0, int label_top = 0);
+
+inline constexpr uint8_t ENABLED = 0x01;
+inline constexpr uint8_t MODE_EVENT_FLAGS = ENABLED | (uir::MODE_EVENT << 1);
+inline constexpr uint8_t INDICATOR_FLAGS = ENABLED | (uir::MODE_INDICATOR << 1);
+
+uir::Choice int_choice(int value, const std::string& text);
+uir::EntryBody int_entry(int minimum, int maximum, uint8_t max_length = 6);
+uir::SwitchBody int_switch(int on_value, int off_value, std::string on = "ON",
+                           std::string off = "OFF");
+uir::RingBody int_ring(std::vector<uir::Choice> choices);
+uir::SelectorBody int_selector(std::vector<uir::Choice> choices);
+uir::ListBody list_of(std::vector<std::string> lines, uint8_t rows = 3);
+
+// A panel in pixel coordinates (left, top are screen pixels below the menu
+// bar line) with frame style `style`.
+uir::Panel make_panel(int left, int top, int width, int height, std::vector<uir::Control> controls,
+                      int style = 2);
+
+// Writes a resource file holding `panel` (and the box font as the system
+// font of mode 72) and returns its path.
+std::string write_panel_file(const uir::Panel& panel, const std::string& name);
+
+// The toolkit opened on a FakeBackend in display mode 72, with the box font
+// as its system font.
+class ToolkitTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Installs a panel given in pixels (bypassing the file) and displays it.
+    PanelHandle show(uir::Panel panel);
+    ui::Panel& panel(PanelHandle h) { return *ui::toolkit().find_panel(h); }
+    // The centre of control `index`'s body.
+    std::pair<int, int> centre(PanelHandle h, int index);
+    // Polls once without waiting.
+    int16_t poll(int16_t& source, int16_t& id);
+
+    FakeBackend* backend = nullptr;
+};
+
+} // namespace ui_test

@@ -124,3 +124,25 @@ ProgramRun run_program(const RunOptions& options) {
     run.sim_log = read_file(log_path);
     return run;
 }
+
+std::vector<ReceivedByte> received_log(const std::string& sim_log) {
+    std::vector<ReceivedByte> out;
+    for (const std::string& line : split_lines(sim_log)) {
+        std::istringstream in(line);
+        long ms = 0;
+        std::string what;
+        int byte = -1;
+        if (in >> ms >> what >> byte && what == "rx" && byte >= 0 && byte <= 255) {
+            out.push_back({ms, byte});
+        }
+    }
+    return out;
+}
+
+std::vector<int> received_bytes(const std::string& sim_log) {
+    std::vector<int> out;
+    for (const ReceivedByte& r : received_log(sim_log)) {
+        out.push_back(r.byte);
+    }
+    return out;
+}

@@ -25,7 +25,15 @@ struct RunOptions {
 
 ProgramRun run_program(const RunOptions& options);
 
-// The command bytes the simulator received, in order, taken from its log.
+// One byte the simulator received, with its time in milliseconds since its start.
+struct ReceivedByte {
+    long ms = 0;
+    int byte = 0;
+};
+
+// The command bytes the simulator received, in order, taken from its log
+// (its "MS rx BYTE" lines; every other line is a reply or a fault).
+std::vector<ReceivedByte> received_log(const std::string& sim_log);
 std::vector<int> received_bytes(const std::string& sim_log);
 
 std::string read_file(const std::string& path);

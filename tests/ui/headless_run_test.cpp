@@ -1,0 +1,134 @@
+// A whole headless run as the program does it: the toolkit opens from the
+// environment (display, video mode, script, transcript), loads and shows a
+// panel, and the script drives it until it ends the process.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/ui/toolkit.h"
+#include "platform/ui/ui.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace {
+
+using namespace ui_test;
+
+std::vector<std::string> read_lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string temp(const std::string& name) {
+    return ::testing::TempDir() + "ui_headless_" + name;
+}
+
+uir::Panel run_panel() {
+    std::vector<uir::Control> c;
+    c.push_back(make_control(uir::CONTROL_SWITCH, MODE_EVENT_FLAGS, int_switch(1, 0), 1000, 1000));
+    c.push_back(make_control(uir::CONTROL_RING, ENABLED,
+                             int_ring({int_choice(7, "a"), int_choice(9, "b")}), 3000, 1000));
+    uir::Panel p = make_panel(-1, -1, 5000, 5000, std::move(c), 1); // centred, in units
+    return p;
+}
+
+void write_script(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+// The program's part: open by loading, show, poll without waiting.
+void program(const std::string& uir_path) {
+    ui::toolkit().close();
+    PanelHandle h = ui_load_panel(uir_path.c_str(), 0);
+    if (h < 0) {
+        std::exit(10 - h);
+    }
+    ui_display_panel(h);
+    int16_t s = 0, id = 0;
+    for (int i = 0; i < 100; ++i) {
+        ui_next_event(0, &s, &id);
+    }
+    std::exit(0);
+}
+
+class HeadlessRun : public ::testing::Test {
+  protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(HeadlessRun, ScriptDrivesTheRunAndTheTranscriptEndsWithTheExitLine) {
+    std::string uir_path = write_panel_file(run_panel(), "headless_run");
+    std::string script = temp("run.script");
+    std::string transcript = temp("run.transcript");
+    std::remove(transcript.c_str());
+    write_script(script, "# a short run\nset 1 1\nvalues\nset 0 1\n");
+    EXPECT_EXIT(
+        {
+            setenv("DRAVIK_DISPLAY", "headless", 1);
+            setenv("DRAVIK_SCRIPT", script.c_str(), 1);
+            setenv("DRAVIK_TRANSCRIPT", transcript.c_str(), 1);
+            setenv("DRAVIK_VIDEO_MODE", "72", 1);
+            program(uir_path);
+        },
+        ::testing::ExitedWithCode(3), "");
+    std::vector<std::string> expected = {"action: set 1 1", "values: 0=0 1=9", "action: set 0 1",
+                                         "script: ended", "exit: 3"};
+    EXPECT_EQ(read_lines(transcript), expected);
+}
+
+struct OpenCase {
+    const char* display;
+    const char* video_mode;
+    int exit_code; // 10 - the load's result
+};
+
+class HeadlessOpen : public HeadlessRun, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(HeadlessOpen, UnusableSettingsFailTheOpenWithMinusOne) {
+    std::string uir_path = write_panel_file(run_panel(), "headless_open");
+    std::string script = temp("open.script");
+    write_script(script, "set 0 1\n");
+    const OpenCase& c = GetParam();
+    EXPECT_EXIT(
+        {
+            setenv("DRAVIK_DISPLAY", c.display, 1);
+            setenv("DRAVIK_SCRIPT", script.c_str(), 1);
+            unsetenv("DRAVIK_TRANSCRIPT");
+            setenv("DRAVIK_VIDEO_MODE", c.video_mode, 1);
+            setenv("DRAVIK_FONT_DIR", "/nonexistent/fonts", 1);
+            program(uir_path);
+        },
+        ::testing::ExitedWithCode(c.exit_code), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, HeadlessOpen,
+                         ::testing::Values(OpenCase{"headless", "5", 11},   // no such mode
+                                           OpenCase{"headless", "72x", 11}, // not a number
+                                           OpenCase{"teletype", "72", 11},  // no such display
+                                           OpenCase{"headless", "99", 12},  // no system font
+                                           OpenCase{"headless", "72", 3}),  // opens; script ends
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(HeadlessRun, UnreadableScriptEndsTheRunWithItsReason) {
+    std::string uir_path = write_panel_file(run_panel(), "headless_noscript");
+    std::string transcript = temp("noscript.transcript");
+    std::remove(transcript.c_str());
+    EXPECT_EXIT(
+        {
+            setenv("DRAVIK_DISPLAY", "headless", 1);
+            setenv("DRAVIK_SCRIPT", "/nonexistent/dir/script", 1);
+            setenv("DRAVIK_TRANSCRIPT", transcript.c_str(), 1);
+            unsetenv("DRAVIK_VIDEO_MODE");
+            program(uir_path);
+        },
+        ::testing::ExitedWithCode(3), "");
+    std::vector<std::string> expected = {"script: cannot read /nonexistent/dir/script", "exit: 3"};
+    EXPECT_EQ(read_lines(transcript), expected);
+}
+
+} // namespace

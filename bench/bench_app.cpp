@@ -1,0 +1,410 @@
+// The running program against dravik-sim at the line rate of 19200 baud,
+// headless with a script: released, it acquires for a while; held, it only
+// polls for events; then it quits.
+//
+// Counters:
+//   wf_per_s      waveform requests (244) per second while acquiring, from
+//                 the simulator's log
+//   limit_per_s   the protocol's limit: back-to-back transfers with no time
+//                 lost anywhere but in the protocol's own polls on the tick
+//                 clock
+//   ratio         wf_per_s / limit_per_s (goal: at least 0.98)
+//   cpu_acq_pct   CPU of the program while acquiring, % of one core (goal < 2)
+//   cpu_held_pct  CPU of the program while held, % of one core (goal < 1)
+//   panel_ms      from starting the simulator (which starts the program) to
+//                 the first script line: the panel loaded, shown, the link
+//                 set up and the panel filled from the instrument's status
+//   peak_mb       the program's peak resident memory, VmHWM (goal < 30 MB)
+
+#include "platform/serial/clock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int64_t BYTE_TIME_NS = 10LL * 1'000'000'000 / 19200; // 10 bits a byte
+constexpr double ACQUIRE_S = 8.0;
+constexpr double HOLD_S = 4.0;
+// Left out at both ends of a phase: the switch-over and its first cycle.
+constexpr double SETTLE_S = 1.0;
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The end of a waveform transfer begun at `request` that loses no time: the
+// echo comes after one byte time, so the first poll misses it and the next
+// poll follows a delay of two tick boundaries; then polls come two ticks
+// apart until one sees all 534 bytes (535 byte times after the request).
+ClockTime protocol_minimum_end(ClockTime request) {
+    const int64_t first = tick_index_at(request) + 2;
+    const ClockTime reply_end = request + ClockTime{535 * BYTE_TIME_NS};
+    int64_t k = first;
+    while (tick_boundary_time(k) < reply_end) {
+        k += 2;
+    }
+    return tick_boundary_time(k);
+}
+
+double protocol_limit_per_s() {
+    const ClockTime start = tick_boundary_time(tick_index_at(ClockTime{1'000'000'000'000}));
+    ClockTime t = start;
+    constexpr int CYCLES = 1000;
+    for (int i = 0; i < CYCLES; ++i) {
+        t = protocol_minimum_end(t);
+    }
+    return CYCLES / std::chrono::duration<double>(t - start).count();
+}
+
+// CPU time of a process in seconds: schedstat's nanoseconds when the kernel
+// keeps them, otherwise utime + stime of stat.
+double cpu_seconds(pid_t pid) {
+    const std::string dir = "/proc/" + std::to_string(pid);
+    std::istringstream sched(read_text(dir + "/schedstat"));
+    long long run_ns = 0;
+    if (sched >> run_ns && run_ns > 0) {
+        return static_cast<double>(run_ns) / 1e9;
+    }
+    const std::string stat = read_text(dir + "/stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) {
+        return -1.0;
+    }
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    long long utime = 0;
+    long long stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) {
+            utime = std::atoll(field.c_str());
+        } else if (i == 15) {
+            stime = std::atoll(field.c_str());
+        }
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long peak_kb(pid_t pid) {
+    std::istringstream in(read_text("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return -1;
+}
+
+// The simulator's child: the process whose parent it is.
+pid_t child_of(pid_t parent) {
+    DIR* d = opendir("/proc");
+    if (d == nullptr) {
+        return -1;
+    }
+    pid_t found = -1;
+    while (dirent* e = readdir(d)) {
+        const pid_t pid = static_cast<pid_t>(std::atol(e->d_name));
+        if (pid <= 0) {
+            continue;
+        }
+        const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state;
+        long ppid = 0;
+        if (rest >> state >> ppid && ppid == parent) {
+            found = pid;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+struct Sample {
+    double t_s = 0;        // since the start of the run
+    double cpu_s = 0;      // the program's CPU time
+    std::size_t lines = 0; // transcript lines so far
+};
+
+struct RunFigures {
+    bool ok = false;
+    std::string error;
+    double wf_per_s = 0;
+    double cpu_acquiring = 0; // fraction of one core
+    double cpu_held = 0;
+    double panel_ms = 0;
+    double peak_mb = 0;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        out.push_back(line);
+    }
+    return out;
+}
+
+// Index of the first transcript line that starts with `prefix`, or -1.
+long find_line(const std::vector<std::string>& lines, const std::string& prefix) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind(prefix, 0) == 0) {
+            return static_cast<long>(i);
+        }
+    }
+    return -1;
+}
+
+// CPU share between two times, from the samples nearest inside them.
+double cpu_share(const std::vector<Sample>& samples, double from_s, double to_s) {
+    const Sample* a = nullptr;
+    const Sample* b = nullptr;
+    for (const Sample& s : samples) {
+        if (a == nullptr && s.t_s >= from_s) {
+            a = &s;
+        }
+        if (s.t_s <= to_s) {
+            b = &s;
+        }
+    }
+    if (a == nullptr || b == nullptr || b->t_s <= a->t_s) {
+        return -1.0;
+    }
+    return (b->cpu_s - a->cpu_s) / (b->t_s - a->t_s);
+}
+
+// Requests per second between the first and the last 244 received in the
+// window (simulator milliseconds).
+double request_rate(const std::string& sim_log, long from_ms, long to_ms) {
+    std::vector<long> times;
+    std::istringstream in(sim_log);
+    long ms = 0;
+    std::string what;
+    int byte = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream l(line);
+        if (l >> ms >> what >> byte && what == "rx" && byte == 244 && ms >= from_ms &&
+            ms <= to_ms) {
+            times.push_back(ms);
+        }
+    }
+    if (times.size() < 3) {
+        return 0.0;
+    }
+    return static_cast<double>(times.size() - 1) * 1000.0 /
+           static_cast<double>(times.back() - times.front());
+}
+
+// Time (simulator milliseconds) of the first received byte `byte` after `after_ms`.
+long first_rx(const std::string& sim_log, int byte, long after_ms) {
+    std::istringstream in(sim_log);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream l(line);
+        long ms = 0;
+        std::string what;
+        int b = 0;
+        if (l >> ms >> what >> b && what == "rx" && b == byte && ms >= after_ms) {
+            return ms;
+        }
+    }
+    return -1;
+}
+
+RunFigures run_once() {
+    RunFigures f;
+    char tmpl[] = "/tmp/dravik-bench-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) {
+        f.error = "no temporary directory";
+        return f;
+    }
+    const std::string dir = tmpl;
+    const std::string bin = DRAVIK_BIN_DIR;
+    const std::string script = dir + "/script.txt";
+    const std::string transcript = dir + "/transcript.txt";
+    const std::string log = dir + "/sim.log";
+    {
+        // The default instrument runs, so start-up shows the hold switch on;
+        // releasing it sends nothing and starts the acquisitions.
+        std::ofstream s(script);
+        s << "values\nset 9 0\nsleep " << ACQUIRE_S << "\nset 9 1\nsleep " << HOLD_S
+          << "\nmenu 768\nyes\n";
+    }
+    std::vector<std::string> args = {bin + "/dravik-sim", "--log", log,
+                                     "--launch",          "--",    bin + "/dravik"};
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "DRAVIK_", 7) != 0) {
+            env.emplace_back(*e);
+        }
+    }
+    env.push_back("DRAVIK_DISPLAY=headless");
+    env.push_back("DRAVIK_SCRIPT=" + script);
+    env.push_back("DRAVIK_TRANSCRIPT=" + transcript);
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const auto start = SteadyClock::now();
+    pid_t sim = -1;
+    const int rc = posix_spawn(&sim, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        f.error = "cannot start dravik-sim";
+        return f;
+    }
+    auto since_start = [&] {
+        return std::chrono::duration<double>(SteadyClock::now() - start).count();
+    };
+
+    // Sample the program every 10 ms until it ends (bounded).
+    std::vector<Sample> samples;
+    pid_t program = -1;
+    long peak = -1;
+    double first_line_s = -1.0;
+    int status = 0;
+    const double limit_s = ACQUIRE_S + HOLD_S + 30.0;
+    for (;;) {
+        if (waitpid(sim, &status, WNOHANG) == sim) {
+            break;
+        }
+        if (since_start() > limit_s) {
+            kill(sim, SIGKILL);
+            waitpid(sim, &status, 0);
+            f.error = "the run did not end in time";
+            return f;
+        }
+        if (program < 0) {
+            program = child_of(sim);
+        }
+        if (program > 0) {
+            Sample s;
+            s.t_s = since_start();
+            s.cpu_s = cpu_seconds(program);
+            s.lines = lines_of(read_text(transcript)).size();
+            if (s.lines > 0 && first_line_s < 0) {
+                first_line_s = s.t_s;
+            }
+            if (s.cpu_s >= 0) {
+                samples.push_back(s);
+            }
+            peak = std::max(peak, peak_kb(program));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    const auto lines = lines_of(read_text(transcript));
+    const std::string sim_log = read_text(log);
+    const long release = find_line(lines, "action: set 9 0");
+    const long hold = find_line(lines, "action: set 9 1");
+    const long quit = find_line(lines, "action: menu 768");
+    if (release < 0 || hold < 0 || quit < 0 || samples.empty()) {
+        f.error = "the script did not run through (see " + dir + ")";
+        return f;
+    }
+    // When each action line appeared, from the samples.
+    auto appeared = [&](long index) {
+        for (const Sample& s : samples) {
+            if (static_cast<long>(s.lines) > index) {
+                return s.t_s;
+            }
+        }
+        return samples.back().t_s;
+    };
+    const double t_release = appeared(release);
+    const double t_hold = appeared(hold);
+    const double t_quit = appeared(quit);
+    f.cpu_acquiring = cpu_share(samples, t_release + SETTLE_S, t_hold - 0.2);
+    f.cpu_held = cpu_share(samples, t_hold + SETTLE_S, t_quit - 0.2);
+    // The acquiring phase in the simulator's time: from the first request to
+    // the hold command 17.
+    const long first_request = first_rx(sim_log, 244, 0);
+    const long hold_cmd = first_rx(sim_log, 17, first_request);
+    f.wf_per_s = request_rate(sim_log, first_request + static_cast<long>(SETTLE_S * 1000),
+                              hold_cmd < 0 ? first_request + 100000 : hold_cmd);
+    f.panel_ms = first_line_s * 1000.0;
+    f.peak_mb = static_cast<double>(peak) / 1024.0;
+    f.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && f.cpu_acquiring >= 0 &&
+           f.cpu_held >= 0 && f.wf_per_s > 0;
+    if (!f.ok) {
+        f.error = "incomplete figures (see " + dir + ")";
+        return f;
+    }
+    for (const char* name : {"script.txt", "transcript.txt", "sim.log"}) {
+        std::remove((dir + "/" + name).c_str());
+    }
+    rmdir(dir.c_str());
+    return f;
+}
+
+void BM_ProgramAgainstSimulator(benchmark::State& state) {
+    if (access(DRAVIK_BIN_DIR "/dravik", X_OK) != 0 ||
+        access(DRAVIK_BIN_DIR "/dravik-sim", X_OK) != 0) {
+        state.SkipWithError("dravik or dravik-sim not built");
+        return;
+    }
+    RunFigures f;
+    for (auto _ : state) {
+        f = run_once();
+    }
+    if (!f.ok) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    const double limit = protocol_limit_per_s();
+    state.counters["wf_per_s"] = f.wf_per_s;
+    state.counters["limit_per_s"] = limit;
+    state.counters["ratio"] = f.wf_per_s / limit;
+    state.counters["cpu_acq_pct"] = f.cpu_acquiring * 100.0;
+    state.counters["cpu_held_pct"] = f.cpu_held * 100.0;
+    state.counters["panel_ms"] = f.panel_ms;
+    state.counters["peak_mb"] = f.peak_mb;
+}
+
+BENCHMARK(BM_ProgramAgainstSimulator)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

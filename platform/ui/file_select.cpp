@@ -1,0 +1,327 @@
+#include "platform/ui/file_select.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ui/draw.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui.h"
+
+namespace ui {
+namespace {
+
+constexpr int LIST_ROWS = 10;
+constexpr int GAP = 6;
+
+std::string_view trim(std::string_view s) {
+    const size_t b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) {
+        return {};
+    }
+    const size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+} // namespace
+
+FileSelect::FileSelect(const Toolkit& tk, std::string directory, std::string_view file_spec,
+                       std::string_view title, bool restrict_directory, bool restrict_extension)
+    : restrict_directory_(restrict_directory) {
+    // The specification's file part is the pattern the list shows.
+    const size_t slash = file_spec.find_last_of('/');
+    pattern_ =
+        std::string(slash == std::string_view::npos ? file_spec : file_spec.substr(slash + 1));
+    if (pattern_.empty()) {
+        pattern_ = "*";
+    }
+    if (restrict_extension) {
+        extension_ = spec_extension(pattern_);
+    }
+    listing_.directory = std::move(directory);
+    reload();
+    rows_ = LIST_ROWS;
+    const int text_h = font_height(tk, 0);
+    const int w = std::max(text_width(tk, 0, "0") * 48, 320);
+    const int list_h = rows_ * (text_h + 1) + 4;
+    const int entry_h = text_h + 6;
+    layout(tk, title, w, (text_h + 2) + GAP + list_h + GAP + entry_h, {"OK", "Cancel"});
+    dir_line_ = Rect{body_.left, body_.top, body_.right, body_.top + text_h + 2};
+    list_ = Rect{body_.left, dir_line_.bottom + GAP, body_.right, dir_line_.bottom + GAP + list_h};
+    const int label_w = text_width(tk, 0, "Name: ");
+    entry_ =
+        Rect{body_.left + label_w, list_.bottom + GAP, body_.right, list_.bottom + GAP + entry_h};
+    focus_ = -1;
+}
+
+void FileSelect::reload() {
+    DirectoryListing fresh;
+    if (list_directory(listing_.directory, pattern_, !restrict_directory_, fresh)) {
+        listing_ = std::move(fresh);
+    } else {
+        listing_.subdirs.clear();
+        listing_.files.clear();
+    }
+    selected_ = -1;
+    top_line_ = 0;
+}
+
+int FileSelect::entry_count() const {
+    return static_cast<int>(listing_.subdirs.size() + listing_.files.size());
+}
+
+std::string FileSelect::entry_name(int i) const {
+    const int dirs = static_cast<int>(listing_.subdirs.size());
+    if (i < dirs) {
+        return listing_.subdirs[static_cast<size_t>(i)] + "/";
+    }
+    return listing_.files[static_cast<size_t>(i - dirs)];
+}
+
+void FileSelect::select(int i) {
+    const int n = entry_count();
+    if (n == 0) {
+        return;
+    }
+    selected_ = std::clamp(i, 0, n - 1);
+    if (selected_ < top_line_) {
+        top_line_ = selected_;
+    } else if (selected_ >= top_line_ + rows_) {
+        top_line_ = selected_ - rows_ + 1;
+    }
+    std::string name = entry_name(selected_);
+    if (name.size() > 1 && name.back() == '/') {
+        name.pop_back();
+    }
+    name_ = name.substr(0, FILE_NAME_MAX);
+    field_ = 0;
+    focus_ = -1;
+}
+
+void FileSelect::type(uint16_t key) {
+    if (key == input::KEY_BACKSPACE) {
+        if (!name_.empty()) {
+            name_.pop_back();
+        }
+        return;
+    }
+    // The entry holds at most 79 characters: the caller's 80-byte buffer.
+    if (key >= 0x20 && key < 0x7F && name_.size() < FILE_NAME_MAX) {
+        name_.push_back(static_cast<char>(key));
+    }
+}
+
+bool FileSelect::confirm(Toolkit& tk) {
+    const NameDecision d = decide_name(listing_.directory, name_, restrict_directory_, extension_);
+    switch (d.kind) {
+    case NameDecision::Kind::refused:
+        ui_message(d.text.c_str());
+        return false;
+    case NameDecision::Kind::enter:
+        listing_.directory = d.path;
+        reload();
+        name_.clear();
+        tk.invalidate(rect_);
+        return false;
+    case NameDecision::Kind::existing:
+        result_ = 1;
+        path_ = d.path;
+        return true;
+    case NameDecision::Kind::new_name:
+        result_ = 2;
+        path_ = d.path;
+        return true;
+    }
+    return false;
+}
+
+bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
+    using input::InputKind;
+    if (event.kind == InputKind::close) {
+        cancel();
+        return true;
+    }
+    if (event.kind == InputKind::key) {
+        const int page = std::max(1, rows_ - 1);
+        switch (event.key) {
+        case input::KEY_ESC:
+            cancel();
+            return true;
+        case input::KEY_ENTER:
+            if (field_ == 2) {
+                cancel();
+                return true;
+            }
+            return confirm(tk);
+        case input::KEY_TAB:
+        case input::KEY_SHIFT_TAB:
+            field_ = (field_ + (event.key == input::KEY_TAB ? 1 : 2)) % 3;
+            focus_ = field_ - 1;
+            return false;
+        case input::KEY_UP:
+            select(selected_ < 0 ? entry_count() - 1 : selected_ - 1);
+            return false;
+        case input::KEY_DOWN:
+            select(selected_ + 1);
+            return false;
+        case input::KEY_PGUP:
+            select(selected_ - page);
+            return false;
+        case input::KEY_PGDN:
+            select(selected_ < 0 ? page - 1 : selected_ + page);
+            return false;
+        case input::KEY_SPACE:
+            if (field_ == 1) {
+                return confirm(tk);
+            }
+            if (field_ == 2) {
+                cancel();
+                return true;
+            }
+            type(event.key);
+            return false;
+        default:
+            if ((event.key & 0xFF00) == 0) {
+                field_ = 0;
+                focus_ = -1;
+                type(event.key);
+            }
+            return false;
+        }
+    }
+    if (event.kind == InputKind::mouse_down && list_.contains(event.x, event.y)) {
+        const int row_h = font_height(tk, 0) + 1;
+        const int i = top_line_ + (event.y - list_.top - 2) / row_h;
+        if (i >= 0 && i < entry_count()) {
+            if (i == selected_) {
+                return confirm(tk); // the second click on a line takes it
+            }
+            select(i);
+        }
+        return false;
+    }
+    if (event.kind == InputKind::mouse_down && entry_.contains(event.x, event.y)) {
+        field_ = 0;
+        focus_ = -1;
+        return false;
+    }
+    int clicked = -1;
+    if (button_mouse(event, clicked)) {
+        if (clicked == 0) {
+            return confirm(tk);
+        }
+        cancel();
+        return true;
+    }
+    return false;
+}
+
+bool FileSelect::on_answer(Toolkit& tk, std::string_view verb, std::string_view argument,
+                           std::string& error) {
+    if (verb == "cancel") {
+        if (!trim(argument).empty()) {
+            error = "cancel takes nothing after it";
+            return true;
+        }
+        cancel();
+        return true;
+    }
+    const std::string_view path = trim(argument);
+    if (path.empty()) {
+        error = "file needs a PATH";
+        return true;
+    }
+    // Typed into the name entry and confirmed, as the user would; a name
+    // longer than the entry takes is refused rather than cut.
+    name_ = std::string(path);
+    return confirm(tk);
+}
+
+void FileSelect::paint(const Toolkit& tk, PaintContext& ctx) const {
+    paint_frame(tk, ctx);
+    const int text_h = font_height(tk, 0);
+    const int label = popup_colour(tk, POPUP_LABEL);
+    const int text = popup_colour(tk, POPUP_BODY_TEXT);
+    const int back = popup_colour(tk, POPUP_BODY_BACK);
+    const int light = colour_index(tk, tk.scheme()[1]);
+    const int dark = colour_index(tk, tk.scheme()[2]);
+
+    {
+        // The directory, its end shown when it is too long.
+        PaintContext line{ctx.frame, intersect(ctx.clip, dir_line_), ctx.monochrome, ctx.scheme};
+        const int w = text_width(tk, 0, listing_.directory);
+        const int x = w > dir_line_.width() ? dir_line_.right - w : dir_line_.left;
+        draw_text(line, tk, 0, x, dir_line_.top + 1, listing_.directory, label);
+    }
+
+    fill_rect(ctx, list_, back);
+    edge_3d(ctx, list_, light, dark, false);
+    const Rect inside = grow(list_, -2);
+    PaintContext list_ctx{ctx.frame, intersect(ctx.clip, inside), ctx.monochrome, ctx.scheme};
+    for (int r = 0; r < rows_; ++r) {
+        const int i = top_line_ + r;
+        if (i >= entry_count()) {
+            break;
+        }
+        const int y = inside.top + r * (text_h + 1);
+        const bool lit = i == selected_;
+        if (lit) {
+            fill_rect(list_ctx, Rect{inside.left, y, inside.right, y + text_h + 1}, text);
+        }
+        draw_text(list_ctx, tk, 0, inside.left + 3, y, entry_name(i), lit ? back : text);
+    }
+
+    draw_text(ctx, tk, 0, body_.left, entry_.top + 3, "Name: ", label);
+    fill_rect(ctx, entry_, back);
+    edge_3d(ctx, entry_, light, dark, false);
+    const Rect field = grow(entry_, -2);
+    PaintContext field_ctx{ctx.frame, intersect(ctx.clip, field), ctx.monochrome, ctx.scheme};
+    const int w = text_width(tk, 0, name_);
+    const int x = w + 4 > field.width() ? field.right - 4 - w : field.left + 2;
+    draw_text(field_ctx, tk, 0, x, field.top + 1, name_, text);
+    if (field_ == 0) {
+        vline(field_ctx, x + w + 1, field.top + 1, field.bottom - 2, text);
+    }
+    paint_buttons(tk, ctx);
+}
+
+} // namespace ui
+
+int16_t FileSelectPopup(const char* directory, const char* file_spec, const char* title,
+                        int16_t restrict_directory, int16_t restrict_extension,
+                        int16_t third_option, char* path) {
+    (void)third_option; // no effect in this toolkit
+    ui::Toolkit& tk = ui::toolkit();
+    if (path == nullptr) {
+        return ui::UI_ERR_VALUE;
+    }
+    std::string dir;
+    if (!ui::absolute_directory(directory != nullptr ? directory : "", dir)) {
+        return -26; // "Invalid directory in FileSelectPopup() !"
+    }
+    if (!tk.is_open()) {
+        if (const int16_t rc = tk.open(); rc < 0) {
+            return rc;
+        }
+    }
+    if (const int16_t rc = tk.ensure_system_font(); rc < 0) {
+        return rc;
+    }
+    const std::string_view t = title != nullptr ? title : "";
+    ui::FileSelect popup(tk, dir, file_spec != nullptr ? file_spec : "*", t,
+                         restrict_directory != 0, restrict_extension != 0);
+    if (const int16_t rc = ui::run_modal(popup); rc < 0) {
+        return rc;
+    }
+    const int16_t result = popup.result();
+    if (result > 0) {
+        const std::string& p = popup.path();
+        const size_t n = std::min(p.size(), ui::FILE_NAME_MAX);
+        std::memcpy(path, p.data(), n);
+        path[n] = '\0';
+        tk.transcript.line("file: " + ui::Transcript::escape(t) + " -> " +
+                           ui::Transcript::escape(p) + " (" + std::to_string(result) + ")");
+    } else {
+        tk.transcript.line("file: " + ui::Transcript::escape(t) + " -> cancel (0)");
+    }
+    return result;
+}

@@ -1,0 +1,305 @@
+// The program's graph operations (ui.h) and the script's `cursor` and
+// `graph` lines.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/graph.h"
+#include "platform/ui/install.h"
+#include "platform/ui/ui.h"
+
+using ui::Cursor;
+using ui::GraphState;
+using ui::Panel;
+
+namespace {
+
+// A graph and one of its cursors (1 to cursor_count): 0, or the lookup's
+// error, or -14 for a cursor number outside the graph's cursors.
+int16_t find_cursor(PanelHandle handle, int16_t control, int16_t cursor, Panel*& panel,
+                    GraphState*& g) {
+    const int16_t r = ui::find_graph(handle, control, uir::CONTROL_GRAPH, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    if (cursor < 1 || cursor > static_cast<int>(g->cursors.size())) {
+        return ui::UI_ERR_VALUE;
+    }
+    return ui::UI_OK;
+}
+
+void redraw(Panel& panel, int16_t control) {
+    ui::toolkit().invalidate_control(panel, control);
+}
+
+} // namespace
+
+int16_t ui_plot_waveform(PanelHandle handle, int16_t graph, const void* samples, int16_t count,
+                         int16_t sample_type, double y_gain, double y_offset, double initial_x,
+                         double x_increment, int16_t plot_style, int16_t point_style,
+                         int16_t line_style, int16_t colour) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = ui::find_graph(handle, graph, uir::CONTROL_GRAPH, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    const uir::GraphBody* body = ui::graph_body(*panel, graph);
+    const bool own_copy = (body->graph_flags & ui::GRAPH_OWN_COPY) != 0;
+    auto plot = ui::make_plot(samples, count, sample_type, y_gain, y_offset, initial_x, x_increment,
+                              plot_style, point_style, line_style, colour, own_copy);
+    if (!plot) {
+        return ui::UI_ERR_VALUE;
+    }
+    const int16_t id = ui::next_plot_id(g->last_plot_id, g->plots);
+    if (id == 0) {
+        return ui::UI_ERR_NO_MEMORY; // every identifier is in use
+    }
+    plot->id = id;
+    g->last_plot_id = id;
+    g->plots.push_back(std::move(*plot));
+    ui::Toolkit& tk = ui::toolkit();
+    ui::update_graph(tk, *panel, graph);
+    redraw(*panel, graph);
+    return id;
+}
+
+int16_t ui_delete_plot(PanelHandle handle, int16_t graph, int16_t plot, int16_t redraw_now) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = ui::find_graph(handle, graph, uir::CONTROL_GRAPH, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    if (plot == -1) {
+        g->plots.clear();
+    } else {
+        auto it = std::find_if(g->plots.begin(), g->plots.end(),
+                               [&](const ui::Plot& p) { return p.id == plot; });
+        if (plot < 1 || it == g->plots.end()) {
+            return ui::UI_ERR_VALUE;
+        }
+        g->plots.erase(it);
+    }
+    ui::Toolkit& tk = ui::toolkit();
+    ui::update_graph(tk, *panel, graph);
+    redraw(*panel, graph);
+    if (redraw_now != 0) {
+        tk.paint_now();
+    }
+    return ui::UI_OK;
+}
+
+int16_t ui_set_active_cursor(PanelHandle handle, int16_t graph, int16_t cursor) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = find_cursor(handle, graph, cursor, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    g->active = cursor - 1;
+    redraw(*panel, graph);
+    return ui::UI_OK;
+}
+
+int16_t ui_get_active_cursor(PanelHandle handle, int16_t graph, int16_t* cursor) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = ui::find_graph(handle, graph, uir::CONTROL_GRAPH, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    if (g->cursors.empty() || cursor == nullptr) {
+        return ui::UI_ERR_VALUE;
+    }
+    *cursor = static_cast<int16_t>(g->active + 1);
+    return ui::UI_OK;
+}
+
+int16_t ui_get_cursor_position(PanelHandle handle, int16_t graph, int16_t cursor, double* x,
+                               double* y) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = find_cursor(handle, graph, cursor, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    if (x == nullptr || y == nullptr) {
+        return ui::UI_ERR_VALUE;
+    }
+    const Cursor& c = g->cursors[static_cast<size_t>(cursor - 1)];
+    *x = c.x;
+    *y = c.y;
+    return ui::UI_OK;
+}
+
+int16_t ui_set_cursor_position(PanelHandle handle, int16_t graph, int16_t cursor, double x,
+                               double y) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = find_cursor(handle, graph, cursor, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+        return ui::UI_ERR_VALUE;
+    }
+    redraw(*panel, graph); // the old place
+    ui::place_cursor(*g, cursor - 1, x, y);
+    redraw(*panel, graph);
+    return ui::UI_OK;
+}
+
+int16_t ui_set_cursor_attribute(PanelHandle handle, int16_t graph, int16_t cursor,
+                                int16_t attribute, int16_t value) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = find_cursor(handle, graph, cursor, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    Cursor& c = g->cursors[static_cast<size_t>(cursor - 1)];
+    const int16_t a = ui::set_cursor_attribute(c, attribute, value);
+    if (a != ui::UI_OK) {
+        return a;
+    }
+    if (attribute == ui::CURSOR_ATTR_MODE && value == ui::CURSOR_SNAPPED) {
+        ui::place_cursor(*g, cursor - 1, c.x, c.y); // onto its nearest point
+    }
+    redraw(*panel, graph);
+    return ui::UI_OK;
+}
+
+namespace ui {
+namespace {
+
+std::string_view next_word(std::string_view& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) {
+        s = {};
+        return {};
+    }
+    s.remove_prefix(b);
+    size_t e = s.find_first_of(" \t");
+    std::string_view w = s.substr(0, e);
+    s.remove_prefix(e == std::string_view::npos ? s.size() : e);
+    return w;
+}
+
+bool parse_real(std::string_view w, double& out) {
+    if (w.empty() || w.size() > 60) {
+        return false;
+    }
+    std::string s(w);
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end != s.c_str() && *end == '\0' && std::isfinite(out);
+}
+
+bool parse_integer(std::string_view w, int& out) {
+    double d = 0;
+    if (!parse_real(w, d) || d != std::floor(d) || std::fabs(d) > 32767) {
+        return false;
+    }
+    out = static_cast<int>(d);
+    return true;
+}
+
+// The graph control a script line names on the current panel.
+int script_graph(Toolkit& tk, std::string_view word, Panel*& panel, int& index,
+                 std::string& error) {
+    panel = tk.current_panel();
+    if (panel == nullptr) {
+        error = "no panel is displayed";
+        return -1;
+    }
+    if (!parse_integer(word, index)) {
+        error = "bad control \"" + std::string(word) + "\"";
+        return -1;
+    }
+    if (index < 0 || index >= panel->control_count()) {
+        error = "no control " + std::to_string(index);
+        return -1;
+    }
+    if (panel->control(index).type != uir::CONTROL_GRAPH || graph_state(*panel, index) == nullptr) {
+        error = "control " + std::to_string(index) + " is not a graph";
+        return -1;
+    }
+    return 0;
+}
+
+// `cursor CTRL N X Y`: the user drags cursor N of graph CTRL to (X, Y).
+int script_cursor(Toolkit& tk, std::string_view argument, ScriptEvent&, std::string& error) {
+    std::string_view rest = argument;
+    Panel* panel = nullptr;
+    int index = 0;
+    if (script_graph(tk, next_word(rest), panel, index, error) < 0) {
+        return -1;
+    }
+    int n = 0;
+    double x = 0;
+    double y = 0;
+    const std::string_view n_word = next_word(rest);
+    const std::string_view x_word = next_word(rest);
+    const std::string_view y_word = next_word(rest);
+    if (!parse_integer(n_word, n) || !parse_real(x_word, x) || !parse_real(y_word, y) ||
+        !next_word(rest).empty()) {
+        error = "cursor needs CTRL N X Y";
+        return -1;
+    }
+    const uir::Control& c = panel->control(index);
+    const std::string name = "control " + std::to_string(index);
+    if (is_hidden(c) || !is_enabled(c)) {
+        error = name + " cannot be operated";
+        return -1;
+    }
+    if (mode_of(c) == uir::MODE_INDICATOR) {
+        error = name + " is an indicator";
+        return -1;
+    }
+    GraphState* g = graph_state(*panel, index);
+    if (n < 1 || n > static_cast<int>(g->cursors.size())) {
+        error = name + " has no cursor " + std::to_string(n);
+        return -1;
+    }
+    // As a drag by the user: the graph takes the focus, the cursor becomes
+    // the active one and ends exactly at the point, and the graph reports
+    // its event by its input mode.
+    if (tk.can_take_focus(*panel, index)) {
+        tk.set_focus(*panel, index);
+    }
+    tk.invalidate_control(*panel, index);
+    g->active = n - 1;
+    place_cursor(*g, n - 1, x, y);
+    tk.control_operated(*panel, index);
+    return 0;
+}
+
+// `graph CTRL`: the state of the graph as a transcript line.
+int script_graph_state(Toolkit& tk, std::string_view argument, ScriptEvent&, std::string& error) {
+    std::string_view rest = argument;
+    Panel* panel = nullptr;
+    int index = 0;
+    if (script_graph(tk, next_word(rest), panel, index, error) < 0) {
+        return -1;
+    }
+    if (!next_word(rest).empty()) {
+        error = "graph needs CTRL";
+        return -1;
+    }
+    tk.transcript.line("graph: " + graph_transcript_line(static_cast<int16_t>(index),
+                                                         *graph_state(*panel, index)));
+    return 0;
+}
+
+[[maybe_unused]] const bool registered = [] {
+    register_script_action("cursor", script_cursor, false);
+    register_script_action("graph", script_graph_state, true);
+    return true;
+}();
+
+} // namespace
+} // namespace ui

@@ -19,22 +19,32 @@ namespace uirc {
 // ---------------------------------------------------------------------------
 // Coordinates.
 
+std::optional<int16_t> units_for_pixels(int64_t pixels, int dimension) {
+    if (dimension <= 0) {
+        return std::nullopt;
+    }
+    double exact = static_cast<double>(pixels) * 10000.0 / dimension;
+    auto guess = static_cast<int64_t>(std::llround(exact));
+    for (int64_t v : {guess, guess - 1, guess + 1}) {
+        if (v >= -32768 && v <= 32767 &&
+            uir::units_to_pixels(static_cast<int16_t>(v), dimension) == pixels) {
+            return static_cast<int16_t>(v);
+        }
+    }
+    return std::nullopt;
+}
+
 namespace {
 
-// The file units that the loader turns back into exactly `pixels` over
-// `dimension`; an error when no s16 value does.
+// The file units that the loader turns back into exactly the pixels given
+// over `dimension`; an error when no s16 value does.
 int16_t pixels_to_units(const Json& j, const std::string& path, int dimension, bool pixels) {
     int64_t p = read_integer(j, path, -32768, 32767);
     if (!pixels) {
         return static_cast<int16_t>(p);
     }
-    double exact = static_cast<double>(p) * 10000.0 / dimension;
-    auto guess = static_cast<int64_t>(std::llround(exact));
-    for (int64_t v : {guess, guess - 1, guess + 1}) {
-        if (v >= -32768 && v <= 32767 &&
-            uir::units_to_pixels(static_cast<int16_t>(v), dimension) == p) {
-            return static_cast<int16_t>(v);
-        }
+    if (auto v = units_for_pixels(p, dimension)) {
+        return *v;
     }
     fail(path, "value " + std::to_string(p) + " out of range: no file unit gives this many pixels");
 }

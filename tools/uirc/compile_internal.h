@@ -3,6 +3,7 @@
 // keys, values and file look-up. Everything reports through fail().
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@
 #include "uir/model.h"
 
 namespace uirc {
+
+// The s16 file units that the loader converts back into exactly `pixels`
+// over `dimension` (v x D / 10000 rounded half up), if there are any.
+std::optional<int16_t> units_for_pixels(int64_t pixels, int dimension);
 
 struct Context {
     const CompileOptions& options;

@@ -94,16 +94,17 @@ void read_entry(Site s) {
             fail(s.o.field_path("default"), "default value outside minimum..maximum");
         }
     }
+    if (b.data_type == uir::VALUE_STRING) {
+        b.entry_flags |= 0x06; // a text has no bounds
+    }
     if (b.data_type == uir::VALUE_STRING &&
         uir::text_of(b.default_value.text).size() > b.max_length) {
         fail(s.o.field_path("default"), "default text longer than max_length");
     }
     b.entry_flags |= s.o.boolean("blank_on_reset", false) ? 0x01 : 0;
     b.entry_flags |= s.o.boolean("may_be_empty", false) ? 0x08 : 0;
-    b.entry_flags |= (b.entry_flags & 0x01) ? 0x10 : 0; // a blanked field starts empty
     // The loader allocates the text buffer; the compiled model matches it.
     b.text_buffer.assign(size_t{b.max_length} + 1, '\0');
-    b.current_value = b.default_value;
     s.control.body = std::move(b);
 }
 
@@ -197,7 +198,7 @@ void read_ring(Site s) {
 
 void read_button(Site s) {
     if (!s.control.label) {
-        fail(s.o.field_path("label"), "a command button shows its label: missing required field");
+        fail(s.o.field_path("label"), "missing required field (a button shows its label)");
     }
     uir::ButtonBody b;
     b.button_width = small(s.o, "width", 0);

@@ -213,9 +213,9 @@ class StuckInstrument : public AppTest {
     void SetUp() override {
         AppTest::SetUp();
         line.set_responder([this](ScriptedLine& l, uint8_t byte, ClockTime at) {
-            std::vector<uint8_t> reply{byte};
+            std::vector<uint8_t> reply(1 + (byte == 240 ? stuck.size() : 0), byte);
             if (byte == 240) {
-                reply.insert(reply.end(), stuck.begin(), stuck.end());
+                std::copy(stuck.begin(), stuck.end(), reply.begin() + 1);
             }
             l.arrive_paced(at + LINE_BYTE_TIME, LINE_BYTE_TIME, reply);
         });

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -103,10 +104,15 @@ const std::vector<std::string> NO_ANSWER_DIALOGUE = {
     "message: Check the Serial Port cable connection!",
 };
 
+const char* const RETRY_NO = "confirm: Retry communication? -> no";
+
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
+
+// The panel as the resource file leaves it (the instrument's values differ).
+const char* const FILE_VALUES = "values: 1=8 3=128 4=7 9=1 10=2 12=128 13=0 15=0 16=0 17=0 18=1";
 
 const std::string LONG_NAME = "a_rather_long_waveform_file_name_xyz.sig";
 
@@ -132,13 +138,12 @@ const std::vector<Scenario> SCENARIOS = {
      .script = "values;menu 768",
      .bytes = "240",
      .shown = {"message: Status request returned 21 bytes.",
-               "message: WARNING: Bad instrument status!", "values: 1=FILE", "exit: 0"}},
+               "message: WARNING: Bad instrument status!", FILE_VALUES, "exit: 0"}},
     {.name = "SilentInstrumentRetryAnsweredNoEndsAfterFirstAction",
      .sim_args = {"--fault=silent-after=0"},
      .script = "no;menu 768",
      .bytes = "240",
-     .shown = concat(NO_ANSWER_DIALOGUE,
-                     {"confirm: Retry communication? -> no", LINK_PROBLEM, "exit: 0"})},
+     .shown = concat(NO_ANSWER_DIALOGUE, {RETRY_NO, LINK_PROBLEM, "exit: 0"})},
     {.name = "SilentInstrumentRetryAnsweredYesAsksAgainAndSuggestsAnotherPort",
      .sim_args = {"--fault=silent-after=0"},
      .script = "yes;menu 768",
@@ -147,12 +152,22 @@ const std::vector<Scenario> SCENARIOS = {
          concat(NO_ANSWER_DIALOGUE, {"confirm: Retry communication? -> yes", NO_ECHO_240,
                                      "message: Open the Serial Port Settings and try another port!",
                                      LINK_PROBLEM, "exit: 0"})},
-    {.name = "MissingResourceFileIsReportedThenStatusExchangedAndEndsWithZero",
+    {.name = "RetryAnsweredByInstrumentKeepsFileValuesAndGoesOn",
+     .sim_args = {status({3, 0x80, 200, 0xE0, 9, 20, 0x9A}), "--fault=no-echo@1"},
+     .script = "yes;values;menu 768",
+     .bytes = "240 240",
+     .shown = concat(NO_ANSWER_DIALOGUE,
+                     {"confirm: Retry communication? -> yes", FILE_VALUES, "exit: 0"})},
+    // A failed load skips the link set-up; the status exchange still runs, on a
+    // port that was never opened, so the instrument hears nothing and the
+    // no-answer dialogue follows.
+    {.name = "MissingResourceFileIsReportedThenStatusExchangeFailsAndEndsWithZero",
      .sim_args = {RUNNING},
-     .script = "yes",
-     .bytes = "240",
-     .shown = {"message: Unable to open file !", "confirm: Set communication BREAK flag ? -> yes",
-               "exit: 0"},
+     .script = "yes;no",
+     .bytes = "",
+     .shown = concat(
+         {"message: Unable to open file !", "confirm: Set communication BREAK flag ? -> yes"},
+         concat(NO_ANSWER_DIALOGUE, {RETRY_NO, "exit: 0"})),
      .uir = Uir::missing},
     {.name = "CorruptedResourceFileIsFatalAndYesEndsWithMinusOne",
      .sim_args = {RUNNING},
@@ -164,18 +179,20 @@ const std::vector<Scenario> SCENARIOS = {
      .uir = Uir::corrupted},
     {.name = "CorruptedResourceFileAnsweredNoSetsBreakAndEndsWithZero",
      .sim_args = {RUNNING},
-     .script = "no",
-     .bytes = "240",
-     .shown = {"message: Not a UIR-file or file corrupted !  Exiting ...",
-               "confirm: Unrecoverable error ! Exit programme ? -> no",
-               "message: Communication BREAK flag is set !", "exit: 0"},
+     .script = "no;no",
+     .bytes = "",
+     .shown = concat({"message: Not a UIR-file or file corrupted !  Exiting ...",
+                      "confirm: Unrecoverable error ! Exit programme ? -> no",
+                      "message: Communication BREAK flag is set !"},
+                     concat(NO_ANSWER_DIALOGUE, {RETRY_NO, "exit: 0"})),
      .uir = Uir::corrupted},
     {.name = "NewerResourceFileVersionIsOutOfDate",
      .sim_args = {RUNNING},
-     .script = "no",
-     .bytes = "240",
-     .shown = {"message: File format is out-of-date !",
-               "confirm: Set communication BREAK flag ? -> no", "exit: 0"},
+     .script = "no;no",
+     .bytes = "",
+     .shown = concat(
+         {"message: File format is out-of-date !", "confirm: Set communication BREAK flag ? -> no"},
+         concat(NO_ANSWER_DIALOGUE, {RETRY_NO, "exit: 0"})),
      .uir = Uir::newer},
 
     // ---- Setting handlers (the instrument runs, so start-up shows hold on and
@@ -209,7 +226,7 @@ const std::vector<Scenario> SCENARIOS = {
     {.name = "SingleShotCycleReleasesHoldThatItsQuestionSetOnce",
      .sim_args = {status({8, 0x00, 143, 0x10, 6, 100, 0x82}), "--fault=short-waveform=0"},
      .script = "set 9 1;set 9 0;yes;values;idle 1;yes;values;menu 768;yes",
-     .bytes = "240 240 240 17 244 17 240 244 17 240 17",
+     .bytes = "240 240 240 17 244 17 240 17 244 17 240 17",
      .shown = {std::string(NO_DATA_STOP) + " -> yes", "values: 9=0",
                std::string(NO_DATA_STOP) + " -> yes", "values: 9=1", EXIT_ANYWAY_YES, "exit: 0"},
      .pause = {.after = 17, .min_ms = 500}},
@@ -259,32 +276,32 @@ const std::vector<Scenario> SCENARIOS = {
     // ---- Cursors
     {.name = "LevelACursorStepsTheInstrumentLevel",
      .sim_args = {RUNNING},
-     .script = "set 10 2;cursor 0 2 60 100.5;values;cursor 0 2 60 130;values;graph 0;menu 768",
+     .script = "set 10 1;cursor 0 2 60 100.5;values;cursor 0 2 60 130;values;graph 0;menu 768",
      .bytes = "240 103 240 113 97{6} 240 103 240 65 240",
      .shown = {"values: 3=100", "values: 3=130", "graph: 0 active=2 2=60,130", "exit: 0"}},
     {.name = "LevelBCursorComparesWith255MinusTheByte",
      .sim_args = {RUNNING},
-     .script = "set 10 3;cursor 0 3 120 200;values;menu 768",
+     .script = "set 10 2;cursor 0 3 120 200;values;menu 768",
      .bytes = "240 119 240 65 81{7} 240",
      .shown = {"values: 12=200", "exit: 0"}},
     {.name = "DraggingAnotherCursorAppliesTheSelectedLevelAgain",
      .sim_args = {RUNNING},
-     .script = "set 10 2;cursor 0 3 120 200;values;graph 0;menu 768",
+     .script = "set 10 1;cursor 0 3 120 200;values;graph 0;menu 768",
      .bytes = "240 103 240 240",
      .shown = {"values: 3=143", "graph: 0 active=2 2=60,143 3=120,200", "exit: 0"}},
     {.name = "TriggerCursorSnapsBackToZeroWithPreTrigOff",
      .sim_args = {RUNNING},
-     .script = "set 10 1;cursor 0 1 100 50;values;graph 0;menu 768",
+     .script = "set 10 0;cursor 0 1 100 50;values;graph 0;menu 768",
      .bytes = "240",
      .shown = {"values: 2=0", "graph: 0 1=0,248", "exit: 0"}},
     {.name = "TriggerCursorSnapsBackTo256WithPreTrigOn",
      .sim_args = {status({8, 0x00, 143, 0x10, 6, 100, 0x48})},
-     .script = "set 10 1;cursor 0 1 100 50;values;graph 0;menu 768",
+     .script = "set 10 0;cursor 0 1 100 50;values;graph 0;menu 768",
      .bytes = "240",
      .shown = {"values: 2=256", "graph: 0 1=256,248", "exit: 0"}},
     {.name = "MeasurementPairShowsDifferencesAndCursor5SelectsOnly",
      .sim_args = {RUNNING},
-     .script = "set 10 4;cursor 0 4 100 50;cursor 0 5 40 80;values;graph 0;set 10 5;graph 0;"
+     .script = "set 10 3;cursor 0 4 100 50;cursor 0 5 40 80;values;graph 0;set 10 4;graph 0;"
                "menu 768",
      .bytes = "240",
      .shown = {"values: 5=-30 11=60", "graph: 0 active=4 4=100,50 5=40,80",
@@ -487,6 +504,11 @@ void prepare(const Scenario& s, const std::string& dir, RunOptions& options) {
     }
 }
 
+// Test names say enough; gtest would otherwise print the record's bytes.
+void PrintTo(const Scenario& s, std::ostream* os) {
+    *os << s.name;
+}
+
 class ProgramScenario : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(ProgramScenario, Runs) {
@@ -553,7 +575,16 @@ TEST_P(ProgramScenario, Runs) {
                 }
             }
         } else {
-            EXPECT_EQ(content, f.header + held_record_lines(s.sim_args)) << f.name;
+            const std::string want = f.header + held_record_lines(s.sim_args);
+            const auto diff =
+                std::mismatch(want.begin(), want.end(), content.begin(), content.end());
+            EXPECT_EQ(content.size(), want.size()) << f.name;
+            EXPECT_TRUE(diff.first == want.end() && diff.second == content.end())
+                << f.name << " differs at byte " << (diff.first - want.begin()) << ": expected '"
+                << want.substr(static_cast<std::size_t>(diff.first - want.begin()), 20)
+                << "', found '"
+                << content.substr(static_cast<std::size_t>(diff.second - content.begin()), 20)
+                << "'";
         }
     }
     // Nothing else appears in the run's directory: no stray or temporary files.

@@ -4,6 +4,7 @@
 
 #include "platform/ui/draw.h"
 #include "platform/ui/install.h"
+#include "platform/ui/script.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui.h"
 
@@ -16,6 +17,11 @@ constexpr int BUTTON_PAD_X = 10;
 constexpr int BUTTON_PAD_Y = 4;
 
 } // namespace
+
+// Here rather than beside set_script: the popup tests are what need it.
+void Toolkit::clear_script() {
+    script_.reset();
+}
 
 int popup_colour(const Toolkit& tk, PopupColour word) {
     return colour_index(tk, tk.scheme()[static_cast<size_t>(word)]);

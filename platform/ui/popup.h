@@ -38,6 +38,7 @@ struct PopupButton {
 class PopupPanel : public ModalPopup {
   public:
     Rect bounds() const override { return rect_; }
+    const std::vector<PopupButton>& buttons() const { return buttons_; }
 
   protected:
     // Lays the popup out: `body_w` x `body_h` pixels of content between the

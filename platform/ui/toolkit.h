@@ -312,6 +312,8 @@ class Toolkit {
     ScriptRunner* script() { return script_.get(); }
     // Test entry: runs the given script text (named `name` in messages).
     void set_script(std::string_view text);
+    // Test entry: back to a run without a script.
+    void clear_script();
 
     // The event poll behind ui_next_event.
     int16_t next_event(bool wait, int16_t& source, int16_t& id);

@@ -1,0 +1,202 @@
+// FileSelectPopup in a temporary directory, answered by script lines and by
+// the keyboard.
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/file_select.h"
+#include "platform/ui/toolkit.h"
+#include "platform/ui/ui.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileSelectTest : public ui_test::ToolkitTest {
+  protected:
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        // Short: every path under it must fit the 79-character result.
+        char name[] = "/tmp/fsXXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        dir_ = name;
+        fs::create_directories(dir_ + "/sub");
+        for (const char* f : {"a.sig", "b.sig", "notes.txt"}) {
+            std::ofstream(dir_ + "/" + f) << "x";
+        }
+        transcript_ = dir_ + "/transcript";
+        ASSERT_TRUE(toolkit().transcript.open(transcript_.c_str()));
+        std::memset(path_, '#', sizeof path_);
+        path_[sizeof path_ - 1] = '\0';
+    }
+    void TearDown() override {
+        toolkit().transcript.close();
+        toolkit().clear_script();
+        fs::remove_all(dir_);
+        ToolkitTest::TearDown();
+    }
+    std::string transcript() {
+        std::ifstream in(transcript_);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    int16_t select(const std::string& script, const char* directory = nullptr) {
+        toolkit().set_script(script);
+        const std::string d = directory ? directory : dir_;
+        return FileSelectPopup(d.c_str(), "*.sig", "Select the file name :", 0, 1, 1, path_);
+    }
+    void type(const std::string& text) {
+        for (char c : text) {
+            input::InputEvent ev;
+            ev.kind = input::InputKind::key;
+            ev.key = static_cast<uint8_t>(c);
+            backend->pending.push_back(ev);
+        }
+    }
+    void key(uint16_t k) {
+        input::InputEvent ev;
+        ev.kind = input::InputKind::key;
+        ev.key = k;
+        backend->pending.push_back(ev);
+    }
+    std::string dir_;
+    std::string transcript_;
+    char path_[120];
+};
+
+struct ScriptCase {
+    const char* name;
+    std::string script;
+    int16_t want;
+    std::string path_tail; // the path returned, under the directory; "" none
+    std::vector<std::string> messages;
+};
+
+class FileSelectScript : public FileSelectTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(FileSelectScript, ResultPathAndTranscript) {
+    const auto& c = GetParam();
+    EXPECT_EQ(select(c.script), c.want);
+    std::string want_log;
+    for (const std::string& m : c.messages) {
+        want_log += "message: " + m + "\n";
+    }
+    if (c.want > 0) {
+        EXPECT_EQ(std::string(path_), dir_ + "/" + c.path_tail);
+        want_log += "file: Select the file name : -> " + dir_ + "/" + c.path_tail + " (" +
+                    std::to_string(c.want) + ")\n";
+    } else {
+        EXPECT_EQ(std::string(path_), std::string(sizeof path_ - 1, '#')); // untouched
+        want_log += "file: Select the file name : -> cancel (0)\n";
+    }
+    EXPECT_EQ(transcript(), want_log);
+}
+
+const std::string REFUSED = "Selection limited to files with \".sig\" extension";
+const std::string NAME_80 = std::string(76, 'n') + ".sig";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileSelectScript,
+    ::testing::Values(
+        ScriptCase{"ExistingFile", "file a.sig\n", 1, "a.sig", {}},
+        ScriptCase{"NewName", "file fresh.sig\n", 2, "fresh.sig", {}},
+        ScriptCase{"NewNameInASubdirectory", "file sub/../sub/x.sig\n", 2, "sub/x.sig", {}},
+        ScriptCase{
+            "RefusedExtensionKeepsItOpen", "file notes.txt\nfile b.sig\n", 1, "b.sig", {REFUSED}},
+        ScriptCase{"EnteringADirectoryKeepsItOpen", "file sub\nfile y.sig\n", 2, "sub/y.sig", {}},
+        ScriptCase{"Cancel", "cancel\n", 0, "", {}},
+        ScriptCase{"NameOf80IsRefused",
+                   "file " + NAME_80 + "\ncancel\n",
+                   0,
+                   "",
+                   {"File name is longer than 79 characters !"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileSelectTest, DirectoryThatDoesNotExistGivesMinus26WithoutAPopup) {
+    EXPECT_EQ(select("cancel\n", (dir_ + "/missing").c_str()), -26);
+    EXPECT_EQ(transcript(), "");
+    EXPECT_EQ(std::string(path_), std::string(sizeof path_ - 1, '#'));
+}
+
+TEST_F(FileSelectTest, DefaultDirectoryIsTheCurrentOne) {
+    const fs::path old = fs::current_path();
+    fs::current_path(dir_);
+    toolkit().set_script("file a.sig\n");
+    const int16_t rc = FileSelectPopup("", "*.sig", "T", 0, 1, 1, path_);
+    fs::current_path(old);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(std::string(path_), dir_ + "/a.sig");
+}
+
+TEST_F(FileSelectTest, KeyboardTypesANameAndEnterConfirms) {
+    type("new.sig");
+    key(input::KEY_ENTER);
+    toolkit().clear_script();
+    EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
+    EXPECT_EQ(std::string(path_), dir_ + "/new.sig");
+    EXPECT_TRUE(backend->pending.empty());
+}
+
+TEST_F(FileSelectTest, KeyboardWalksTheListIntoASubdirectory) {
+    // The list: "..", "sub", "a.sig", "b.sig". Down twice takes "sub",
+    // Enter enters it; Backspace on an empty name does nothing.
+    key(input::KEY_DOWN);
+    key(input::KEY_DOWN);
+    key(input::KEY_ENTER);
+    key(input::KEY_BACKSPACE);
+    type("z.sigx");
+    key(input::KEY_BACKSPACE);
+    key(input::KEY_ENTER);
+    EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
+    EXPECT_EQ(std::string(path_), dir_ + "/sub/z.sig");
+}
+
+TEST_F(FileSelectTest, NameEntryTakesAtMost79Characters) {
+    FileSelect popup(toolkit(), dir_, "*", "T", false, false);
+    input::InputEvent ev;
+    ev.kind = input::InputKind::key;
+    for (int i = 0; i < 90; ++i) {
+        ev.key = 'k';
+        EXPECT_FALSE(popup.on_input(toolkit(), ev));
+    }
+    EXPECT_EQ(popup.name(), std::string(79, 'k'));
+}
+
+TEST_F(FileSelectTest, PathLongerThanTheResultBufferIsRefusedWithAMessage) {
+    // 79 typed characters under the directory make a path of more than 79:
+    // refused with a message popup that Enter closes; then Esc.
+    type(std::string(79, 'k'));
+    key(input::KEY_ENTER);
+    key(input::KEY_ENTER);
+    key(input::KEY_ESC);
+    EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*", "T", 0, 0, 1, path_), 0);
+    EXPECT_TRUE(backend->pending.empty());
+    EXPECT_EQ(transcript(), "message: Path name is longer than 79 characters !\n"
+                            "file: T -> cancel (0)\n");
+}
+
+TEST_F(FileSelectTest, DirectoryRestrictionRefusesOtherDirectories) {
+    toolkit().set_script("file sub/x.sig\nfile sub\nfile ok.sig\n");
+    EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 1, 1, 1, path_), 2);
+    EXPECT_EQ(std::string(path_), dir_ + "/ok.sig");
+    EXPECT_EQ(transcript(), "message: Selection limited to the current directory !\n"
+                            "message: Selection limited to the current directory !\n"
+                            "file: T -> " +
+                                dir_ + "/ok.sig (2)\n");
+}
+
+} // namespace
+} // namespace ui

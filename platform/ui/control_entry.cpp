@@ -272,18 +272,68 @@ void leave_focus(Toolkit& tk, Panel& panel, int index) {
     }
 }
 
+namespace {
+
+// The user corrects one invalid field: keys go to the field, Enter tries
+// the text again (repeating the message while it is still invalid), Esc or
+// a click elsewhere gives up and the field returns to its default value.
+class FieldCorrection final : public ModalPopup {
+  public:
+    FieldCorrection(Panel& panel, int index) : panel_(panel), index_(index) {}
+    Rect bounds() const override { return grow(panel_.state(index_).body_rect, 3); }
+    void paint(const Toolkit&, PaintContext&) const override {} // the panel draws the field
+    bool on_input(Toolkit& tk, const input::InputEvent& ev) override {
+        if (ev.kind == input::InputKind::mouse_down &&
+            !panel_.state(index_).body_rect.contains(ev.x, ev.y)) {
+            give_up(tk);
+            return true;
+        }
+        if (ev.kind == input::InputKind::key && ev.key == input::KEY_ESC) {
+            give_up(tk);
+            return true;
+        }
+        if (ev.kind == input::InputKind::key && ev.key == input::KEY_ENTER) {
+            if (entry_commit(tk, panel_, index_)) {
+                return true;
+            }
+            show_message("Control value is still invalid!");
+            return false;
+        }
+        entry_ops().on_input(tk, panel_, index_, ev);
+        tk.invalidate_control(panel_, index_);
+        return false;
+    }
+    bool accepts_answer(std::string_view) const override { return false; }
+    bool on_answer(Toolkit&, std::string_view, std::string_view, std::string&) override {
+        return true;
+    }
+
+  private:
+    void give_up(Toolkit& tk) { entry_reset_to_default(tk, panel_, index_); }
+    Panel& panel_;
+    int index_;
+};
+
+} // namespace
+
 void check_entry_fields(Toolkit& tk, Panel& panel) {
     for (int i = 0; i < panel.control_count(); ++i) {
         const uir::Control& c = panel.control(i);
         if (c.type != uir::CONTROL_ENTRY || !is_enabled(c) || mode_of(c) == uir::MODE_INDICATOR) {
             continue;
         }
-        if (!entry_text_valid(panel, i)) {
-            // The field cannot be corrected from inside the check: the user
-            // is told, and the field goes back to its default value.
-            show_message("Control value is still invalid!");
-            entry_reset_to_default(tk, panel, i);
+        if (entry_text_valid(panel, i)) {
+            continue;
         }
+        show_message("Control value is still invalid!");
+        if (tk.script() != nullptr || tk.backend() == nullptr) {
+            // A script has no way to type into the field: it gives up.
+            entry_reset_to_default(tk, panel, i);
+            continue;
+        }
+        tk.set_focus(panel, i);
+        FieldCorrection correction(panel, i);
+        run_modal(correction);
     }
 }
 

@@ -183,6 +183,8 @@ void Toolkit::close() {
     load_context.reset();
     forget_fonts();
     backend_.reset();
+    script_.reset();
+    damage_ = {};
     open_ = false;
 }
 

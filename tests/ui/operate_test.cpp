@@ -245,6 +245,58 @@ TEST_F(OperateRules, CheckedEventResetsAnInvalidFieldWithTheMessage) {
     EXPECT_NE(all.find("message: Control value is still invalid!"), std::string::npos) << all;
 }
 
+struct CorrectionCase {
+    const char* name;
+    std::vector<uint16_t> correction_keys;
+    int value; // of the field afterwards
+};
+
+class FieldCorrection : public ToolkitTest, public ::testing::WithParamInterface<CorrectionCase> {};
+
+TEST_P(FieldCorrection, UserCorrectsOrGivesUpBeforeTheCheckedEvent) {
+    PanelHandle h = show(operate_panel(ENTRY, ENABLED));
+    ui::toolkit().set_focus(panel(h), ENTRY);
+    auto key = [](uint16_t k) {
+        input::InputEvent e;
+        e.kind = input::InputKind::key;
+        e.key = k;
+        return e;
+    };
+    auto mouse = [](input::InputKind kind, std::pair<int, int> at) {
+        input::InputEvent e;
+        e.kind = kind;
+        e.x = at.first;
+        e.y = at.second;
+        return e;
+    };
+    // "5" becomes "599" (above the maximum); then the checked button.
+    backend->pending = {key('9'), key('9'),
+                        mouse(input::InputKind::mouse_down, centre(h, CHECK_BUTTON)),
+                        mouse(input::InputKind::mouse_up, centre(h, CHECK_BUTTON))};
+    for (uint16_t k : GetParam().correction_keys) {
+        backend->pending.push_back(key(k));
+    }
+    int16_t s = 0, id = 0;
+    ASSERT_EQ(poll(s, id), 1);
+    EXPECT_EQ(id, CHECK_BUTTON);
+    int16_t v = 0;
+    ASSERT_EQ(ui_get_value(h, ENTRY, &v), 0);
+    EXPECT_EQ(v, GetParam().value) << GetParam().name;
+    EXPECT_TRUE(backend->pending.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, FieldCorrection,
+    ::testing::Values(CorrectionCase{"corrected",
+                                     {input::KEY_BACKSPACE, input::KEY_BACKSPACE, input::KEY_ENTER},
+                                     5},
+                      CorrectionCase{"still invalid, then corrected",
+                                     {input::KEY_ENTER, input::KEY_BACKSPACE, input::KEY_BACKSPACE,
+                                      input::KEY_BACKSPACE, '4', '2', input::KEY_ENTER},
+                                     42},
+                      CorrectionCase{"given up", {input::KEY_ESC}, 5}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
 TEST_F(OperateRules, TabMovesTheFocusOverControlsThatCanTakeIt) {
     uir::Panel p = operate_panel(TOGGLE, INDICATOR_FLAGS);
     p.controls[LED].control_flags = 0; // disabled

@@ -164,6 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    click(cx, r.bottom + 1 + 2 * row_h() + row_h() / 2);
                         },
                         false, "30"},
+            OperateCase{"ring list by keys", RING,
+                        [](auto&) { return std::string("key Enter\nkey Down\nkey Down\nkey Enter\n"); },
+                        true, "30"},
             OperateCase{"selector click", SELECTOR,
                         [](auto& p) { return click_row(p, SELECTOR, 2, row_h()); }, false, "3"},
             OperateCase{"selector key down", SELECTOR,

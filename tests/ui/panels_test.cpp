@@ -256,3 +256,38 @@ TEST_F(Panels, NextEventWithoutTheUserInterfaceOpenIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace ui_test;
+
+struct GaugeCase {
+    double value;
+    uint8_t marks; // bits 2 (below) and 3 (above) of gauge_flags
+};
+
+class GaugeMarks : public ToolkitTest, public ::testing::WithParamInterface<GaugeCase> {};
+
+TEST_P(GaugeMarks, OutOfRangeValuesSetTheirMark) {
+    PanelHandle h = show(every_type_panel());
+    ASSERT_EQ(ui_set_value(h, GAUGE, GetParam().value), 0);
+    const auto& g = std::get<uir::GaugeBody>(panel(h).control(GAUGE).body);
+    EXPECT_EQ(g.gauge_flags & 0x0C, GetParam().marks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, GaugeMarks,
+                         ::testing::Values(GaugeCase{5, 0}, GaugeCase{0, 0}, GaugeCase{10, 0},
+                                           GaugeCase{-0.5, 0x04}, GaugeCase{10.5, 0x08}));
+
+TEST_F(Panels, ListSelectionSetByTheProgramIsScrolledIntoView) {
+    uir::Panel p = every_type_panel();
+    auto& l = std::get<uir::ListBody>(p.controls[LIST].body);
+    l.visible_rows = 2;
+    PanelHandle h = show(std::move(p));
+    ASSERT_EQ(ui_set_value(h, LIST, 2), 0);
+    EXPECT_EQ(std::get<uir::ListBody>(panel(h).control(LIST).body).top_line, 1);
+    ASSERT_EQ(ui_set_value(h, LIST, 0), 0);
+    EXPECT_EQ(std::get<uir::ListBody>(panel(h).control(LIST).body).top_line, 0);
+}
+
+} // namespace

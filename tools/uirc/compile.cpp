@@ -577,6 +577,12 @@ void compile_root(const Json& root, const CompileOptions& options, std::vector<s
 
 } // namespace
 
+void prepare_for_version(uir::ResourceFile& file) {
+    for (uir::Panel& p : file.panels) {
+        p.byte_1 = file.version <= 6 ? static_cast<uint8_t>(p.controls.size() & 0xFF) : 0;
+    }
+}
+
 CompileResult compile_description(std::string_view json_text, const CompileOptions& options,
                                   uir::ResourceFile& out) {
     CompileResult result;
@@ -595,6 +601,7 @@ CompileResult compile_description(std::string_view json_text, const CompileOptio
         }
         uir::ResourceFile file;
         compile_root(root, options, result.notes, file);
+        prepare_for_version(file);
         out = std::move(file);
         result.ok = true;
     } catch (const DescriptionError& e) {

@@ -34,6 +34,11 @@ struct CompileResult {
     std::vector<std::string> notes; // things left out on request
 };
 
+// Sets what a file of `file.version` stores by its version: the control
+// count in byte 1 of panels of version 6 and older. Call it again after
+// changing the version.
+void prepare_for_version(uir::ResourceFile& file);
+
 CompileResult compile_description(std::string_view json_text, const CompileOptions& options,
                                   uir::ResourceFile& out);
 

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <variant>
 
 #include "tools/uirc/compile.h"
+#include "uir/reader.h"
 #include "uir/writer.h"
 
 namespace uirc {
@@ -58,6 +60,44 @@ bool write_whole(const std::string& name, const std::vector<uint8_t>& bytes) {
         return false;
     }
     return true;
+}
+
+// Where a file read back from the writer's bytes differs from the model it
+// was written from ("" when it does not): older versions cannot hold
+// everything (cursors, gauge widths, text backgrounds), and a description
+// must not lose anything silently.
+std::string first_difference(const uir::ResourceFile& model, uir::ResourceFile back) {
+    for (uir::Panel& p : back.panels) {
+        for (uir::Control& c : p.controls) {
+            if (auto* pic = std::get_if<uir::PictureBody>(&c.body)) {
+                pic->picture_offset = 0; // where the reader found the picture
+            }
+        }
+    }
+    for (size_t i = 0; i < model.panels.size() && i < back.panels.size(); ++i) {
+        const auto& a = model.panels[i].controls;
+        const auto& b = back.panels[i].controls;
+        for (size_t j = 0; j < a.size() && j < b.size(); ++j) {
+            if (!(a[j] == b[j])) {
+                return "panels[" + std::to_string(i) + "].controls[" + std::to_string(j) + "]";
+            }
+        }
+        if (!(model.panels[i] == back.panels[i])) {
+            return "panels[" + std::to_string(i) + "]";
+        }
+    }
+    for (size_t i = 0; i < model.menu_bars.size() && i < back.menu_bars.size(); ++i) {
+        if (!(model.menu_bars[i] == back.menu_bars[i])) {
+            return "menu_bars[" + std::to_string(i) + "]";
+        }
+    }
+    if (!(model.fonts == back.fonts)) {
+        return "fonts";
+    }
+    if (!(model.displays == back.displays)) {
+        return "displays";
+    }
+    return model == back ? "" : "(top level)";
 }
 
 std::string directory_of(const std::string& path) {
@@ -145,11 +185,24 @@ int run_uirc(const std::vector<std::string>& args, std::string& diagnostics) {
     }
     if (file_version >= 0) {
         file.version = static_cast<uint16_t>(file_version);
+        prepare_for_version(file);
     }
     std::vector<uint8_t> bytes;
     uir::WriteResult w = uir::write_resource(file, bytes);
     if (w.code != uir::UIR_WRITE_OK) {
         diagnostics += input + ": error: " + w.message + "\n";
+        return EXIT_BAD_DESCRIPTION;
+    }
+    uir::ResourceFile back;
+    int16_t read = uir::read_resource_file(bytes, 640, back);
+    if (read != uir::UIR_OK) {
+        diagnostics += input + ": error: the written file does not read back (error " +
+                       std::to_string(read) + ")\n";
+        return EXIT_BAD_DESCRIPTION;
+    }
+    if (std::string where = first_difference(file, std::move(back)); !where.empty()) {
+        diagnostics += input + ": error: " + where + ": file version " +
+                       std::to_string(file.version) + " cannot hold what is described\n";
         return EXIT_BAD_DESCRIPTION;
     }
     if (!write_whole(output, bytes)) {

@@ -1,0 +1,109 @@
+// The program's own panel with a known trace and its five cursors, drawn
+// and compared pixel by pixel with a stored screenshot.
+//
+// The stored image is tests/ui/golden/program_graph.png. To make it anew on
+// purpose (after a deliberate change of the look), run this test with
+// DRAVIK_UPDATE_GOLDEN=1 and look at the image before committing it.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/display/backend.h"
+#include "platform/gfx/png.h"
+#include "platform/ui/toolkit.h"
+#include "platform/ui/ui.h"
+
+namespace ui {
+namespace {
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
+// A trace of whole numbers only, so that it is the same on every machine.
+std::array<int16_t, 500> known_trace() {
+    std::array<int16_t, 500> s{};
+    for (int i = 0; i < 500; ++i) {
+        const int tri = std::abs(i % 100 - 50) * 4; // 0..200
+        s[static_cast<size_t>(i)] = static_cast<int16_t>(28 + tri - (i / 100) * 5);
+    }
+    return s;
+}
+
+TEST(GraphGolden, ProgramPanelWithTraceAndFiveCursorsMatchesTheStoredScreenshot) {
+    Toolkit& tk = toolkit();
+    tk.close();
+    ASSERT_EQ(tk.open_with(display::make_headless_backend(), *gfx::find_display_mode(72)), 0);
+    tk.load_context.font_dir = DRAVIK_TEST_FONT_DIR;
+    const char* file = DRAVIK_TEST_UIR;
+    ASSERT_EQ(ui_load_menu_bar(file, 0), MENU_BAR_HANDLE);
+    const int16_t panel = ui_load_panel(file, 0);
+    ASSERT_GT(panel, 0);
+    ASSERT_EQ(ui_display_panel(panel), 0);
+
+    // As the program draws a waveform and places its cursors.
+    const auto trace = known_trace();
+    ASSERT_GE(ui_plot_waveform(panel, 0, trace.data(), 500, SAMPLE_INT16, 1.0, 0.0, 0.0, 1.0, 0, 11,
+                               1, 10),
+              1);
+    ASSERT_EQ(ui_set_cursor_position(panel, 0, 1, 0.0, 128.0), 0);
+    ASSERT_EQ(ui_set_cursor_position(panel, 0, 2, 60.0, 90.0), 0);
+    ASSERT_EQ(ui_set_cursor_position(panel, 0, 3, 120.0, 200.0), 0);
+    ASSERT_EQ(ui_set_active_cursor(panel, 0, 4), 0);
+    const int16_t styles[5] = {3, 3, 3, 4, 4};
+    for (int16_t c = 1; c <= 5; ++c) {
+        ASSERT_EQ(ui_set_cursor_attribute(panel, 0, c, CURSOR_ATTR_CROSSHAIR_STYLE, styles[c - 1]),
+                  0);
+    }
+    tk.invalidate_all();
+    tk.paint_now();
+    const gfx::Framebuffer& frame = tk.frame();
+
+    const std::string golden =
+        std::string(DRAVIK_SOURCE_DIR) + "/tests/ui/golden/program_graph.png";
+    if (const char* update = std::getenv("DRAVIK_UPDATE_GOLDEN"); update && *update == '1') {
+        ASSERT_EQ(gfx::write_png(frame, golden.c_str()), 0);
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    std::unique_ptr<SDL_Surface, SurfaceFree> stored(IMG_Load(golden.c_str()));
+    ASSERT_TRUE(stored) << "cannot read " << golden;
+    std::unique_ptr<SDL_Surface, SurfaceFree> rgb(
+        SDL_ConvertSurfaceFormat(stored.get(), SDL_PIXELFORMAT_RGB888, 0));
+    ASSERT_TRUE(rgb);
+    ASSERT_EQ(rgb->w, frame.width);
+    ASSERT_EQ(rgb->h, frame.height);
+    int differing = 0;
+    int first_x = -1;
+    int first_y = -1;
+    for (int y = 0; y < frame.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(rgb->pixels) + static_cast<size_t>(y) * rgb->pitch);
+        for (int x = 0; x < frame.width; ++x) {
+            const gfx::Rgb& c = frame.palette[frame.at(x, y)];
+            const uint32_t want = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+            if ((row[x] & 0xFFFFFF) != want) {
+                if (differing++ == 0) {
+                    first_x = x;
+                    first_y = y;
+                }
+            }
+        }
+    }
+    if (differing > 0) {
+        const std::string got = ::testing::TempDir() + "program_graph.actual.png";
+        gfx::write_png(frame, got.c_str());
+        ADD_FAILURE() << differing << " pixels differ, the first at (" << first_x << "," << first_y
+                      << "); the screen is in " << got;
+    }
+    tk.close();
+}
+
+} // namespace
+} // namespace ui

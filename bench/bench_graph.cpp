@@ -1,0 +1,90 @@
+// A full redraw of the program's panel (bin/dravik.UIR) with a 500-point
+// trace and its five cursors at 640x480, and the cost of replacing the
+// trace as the acquisition cycle does. Goal: a full redraw under 1 ms.
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/display/backend.h"
+#include "platform/ui/toolkit.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+struct Program {
+    PanelHandle panel = 0;
+    int16_t plot = 0;
+    std::array<int16_t, 512> samples{};
+};
+
+// Opens the toolkit headless and loads the program's menu bar and panel;
+// false (with the benchmark skipped) when the resource file is missing.
+bool open_program(benchmark::State& state, Program& p) {
+    ui::Toolkit& tk = ui::toolkit();
+    tk.close();
+    if (tk.open_with(display::make_headless_backend(), *gfx::find_display_mode(72)) != 0) {
+        state.SkipWithError("the toolkit cannot open");
+        return false;
+    }
+    tk.load_context.font_dir = DRAVIK_BIN_DIR "/fonts";
+    const char* file = DRAVIK_BIN_DIR "/dravik.UIR";
+    if (ui_load_menu_bar(file, 0) != MENU_BAR_HANDLE || (p.panel = ui_load_panel(file, 0)) <= 0 ||
+        ui_display_panel(p.panel) != 0) {
+        state.SkipWithError("bin/dravik.UIR cannot be loaded");
+        return false;
+    }
+    for (size_t i = 0; i < p.samples.size(); ++i) {
+        p.samples[i] = static_cast<int16_t>(128 + 100 * std::sin(static_cast<double>(i) / 20.0));
+    }
+    p.plot = ui_plot_waveform(p.panel, 0, p.samples.data(), 500, SAMPLE_INT16, 1.0, 0.0, 0.0, 1.0,
+                              0, 11, 1, 10);
+    const int16_t styles[5] = {0, 3, 3, 4, 4};
+    for (int16_t c = 1; c <= 5; ++c) {
+        ui_set_cursor_attribute(p.panel, 0, c, CURSOR_ATTR_CROSSHAIR_STYLE, styles[c - 1]);
+    }
+    return p.plot >= 1;
+}
+
+void BM_FullRedrawWithTraceAndCursors(benchmark::State& state) {
+    Program p;
+    if (!open_program(state, p)) {
+        return;
+    }
+    ui::Toolkit& tk = ui::toolkit();
+    for (auto _ : state) {
+        tk.invalidate_all();
+        tk.paint_now();
+        benchmark::DoNotOptimize(tk.frame().pixels.data());
+    }
+    tk.close();
+}
+BENCHMARK(BM_FullRedrawWithTraceAndCursors)->Unit(benchmark::kMicrosecond);
+
+// One acquisition's drawing work: delete the old trace, plot the new one,
+// repaint the damage.
+void BM_ReplaceTrace(benchmark::State& state) {
+    Program p;
+    if (!open_program(state, p)) {
+        return;
+    }
+    ui::Toolkit& tk = ui::toolkit();
+    int shift = 0;
+    for (auto _ : state) {
+        p.samples[static_cast<size_t>(shift++ % 500)] ^= 0x10;
+        ui_delete_plot(p.panel, 0, p.plot, 1);
+        p.plot = ui_plot_waveform(p.panel, 0, p.samples.data(), 500, SAMPLE_INT16, 1.0, 0.0, 0.0,
+                                  1.0, 0, 11, 1, 10);
+        tk.paint_now();
+        benchmark::DoNotOptimize(tk.frame().pixels.data());
+    }
+    tk.close();
+}
+BENCHMARK(BM_ReplaceTrace)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

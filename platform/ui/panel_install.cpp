@@ -180,7 +180,8 @@ void paint_panel(const Toolkit& tk, PaintContext& ctx, const Panel& panel) {
 bool panel_shortcut(Toolkit& tk, Panel& panel, uint16_t key) {
     for (int i = 0; i < panel.control_count(); ++i) {
         uir::Control& c = panel.control(i);
-        if (c.type != uir::CONTROL_BUTTON || !is_enabled(c) || is_hidden(c)) {
+        if (c.type != uir::CONTROL_BUTTON || !is_enabled(c) || is_hidden(c) ||
+            mode_of(c) == uir::MODE_INDICATOR) {
             continue;
         }
         const auto* body = std::get_if<uir::ButtonBody>(&c.body);

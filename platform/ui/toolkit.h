@@ -19,6 +19,11 @@
 //  - Transcript: one line per happening (`message:`, `confirm:`, `file:`
 //    lines are written by the popups through it).
 //
+// Registration: the parts register from the code that the program reaches
+// anyway (a static initialiser in a file that also defines a ui_* function
+// the program calls, or the first such call), so that linking the static
+// library keeps them.
+//
 // Everything runs on the program's one thread; no locks.
 
 #include <cstdint>

@@ -339,6 +339,14 @@ const std::vector<Scenario> SCENARIOS = {
      .script = "idle 3;graph 0;set 9 1;menu 768;yes",
      .bytes = "240 244+ 240",
      .shown = {"graph: 0 plots=1", EXIT_ANYWAY_YES, "exit: 0"}},
+    // Hold set on a running instrument keeps the traces; button 19 lets the
+    // single shot go on the instrument, so releasing the switch sends nothing
+    // and every new trace is added to the graph.
+    {.name = "TracesAccumulateWhileHoldWasLastSetOnARunningInstrument",
+     .sim_args = {status({8, 0x00, 143, 0x10, 6, 100, 0x80})},
+     .script = "set 9 1;press 19;set 9 0;idle 2;graph 0;set 9 1;menu 768;yes",
+     .bytes = "240 240 17 51 240 244 244 244 240",
+     .shown = {"graph: 0 plots=3", EXIT_ANYWAY_YES, "exit: 0"}},
 
     // ---- Saving
     {.name = "SaveCancelledShowsNotSavedAndKeepsDataSaved",

@@ -1,7 +1,7 @@
 #pragma once
-// Drawing primitives of the toolkit over its framebuffer. Every primitive
-// clips to the context's clip rectangle; a colour index of -1 draws nothing
-// (a colour value of 0x1000, "no colour").
+// Drawing primitives of the toolkit over its framebuffer, by the graphics
+// layer's painter. Every primitive clips to the context's clip rectangle; a
+// colour index of -1 draws nothing (a colour value of 0x1000, "no colour").
 
 #include "platform/ui/toolkit.h"
 
@@ -21,8 +21,5 @@ void fill_circle(PaintContext& ctx, int cx, int cy, int radius, int colour);
 void circle(PaintContext& ctx, int cx, int cy, int radius, int colour);
 // A filled triangle arrow in r pointing up (true) or down.
 void arrow(PaintContext& ctx, const Rect& r, bool up, int colour);
-
-// The standard 16-colour palette, repeated as the first 16 of 256 entries.
-void set_default_palette(gfx::Framebuffer& frame);
 
 } // namespace ui

@@ -111,8 +111,18 @@ ProgramRun run_program(const RunOptions& options) {
         }
         if (std::chrono::steady_clock::now() > deadline) {
             run.timed_out = true;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            // The simulator passes SIGTERM on to the program and ends it
+            // within a few seconds; SIGKILL only if that does not happen.
+            kill(pid, SIGTERM);
+            const auto grace = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (waitpid(pid, &status, WNOHANG) != pid) {
+                if (std::chrono::steady_clock::now() > grace) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, &status, 0);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -64,8 +64,10 @@ int colour_index(const Toolkit& tk, uir::Colour colour) {
     if (colour == uir::NO_COLOUR) {
         return -1;
     }
+    // A monochrome palette shows every index but 0 as white; a 16-colour
+    // display has only the low 16 indices.
     int index = tk.monochrome() ? (colour >> 8) & 0xFF : colour & 0xFF;
-    return index % std::max(2, static_cast<int>(tk.frame().colours));
+    return tk.frame().colours == 16 ? index & 0x0F : index;
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // switch texts, hidden and focused controls.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/display_modes.h"
 #include "platform/ui/toolkit.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -196,5 +197,34 @@ TEST_F(Draw, DisabledControlIsDimmed) {
     EXPECT_NE(at(x, y), at(x + 1, y));
     EXPECT_TRUE((at(x, y) == BG) != (at(x + 1, y) == BG));
 }
+
+} // namespace
+
+namespace {
+
+struct ColourCase {
+    int16_t mode;
+    uir::Colour value;
+    int index;
+};
+
+class ColourValues : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(ColourValues, ResolveByTheDisplay) {
+    ui::Toolkit& tk = ui::toolkit();
+    tk.close();
+    ASSERT_EQ(tk.open_with(std::make_unique<ui_test::FakeBackend>(),
+                           *gfx::find_display_mode(GetParam().mode)),
+              0);
+    EXPECT_EQ(ui::colour_index(tk, GetParam().value), GetParam().index);
+    tk.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ColourValues,
+                         ::testing::Values(ColourCase{72, 0x0F0E, 14}, ColourCase{72, 0x0F1E, 14},
+                                           ColourCase{72, 0x1000, -1}, ColourCase{79, 0x00C8, 200},
+                                           ColourCase{8, 0x0F00, 15}, ColourCase{8, 0x0003, 0},
+                                           ColourCase{8, 0x1000, -1}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 } // namespace

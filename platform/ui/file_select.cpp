@@ -29,11 +29,9 @@ FileSelect::FileSelect(const Toolkit& tk, std::string directory, std::string_vie
     : restrict_directory_(restrict_directory) {
     // The specification's file part is the pattern the list shows.
     const size_t slash = file_spec.find_last_of('/');
-    pattern_ =
-        std::string(slash == std::string_view::npos ? file_spec : file_spec.substr(slash + 1));
-    if (pattern_.empty()) {
-        pattern_ = "*";
-    }
+    const std::string_view pattern =
+        slash == std::string_view::npos ? file_spec : file_spec.substr(slash + 1);
+    pattern_ = pattern.empty() ? std::string_view("*") : pattern;
     if (restrict_extension) {
         extension_ = spec_extension(pattern_);
     }

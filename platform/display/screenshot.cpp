@@ -1,44 +1,12 @@
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <memory>
-
 #include "platform/display/backend.h"
+#include "platform/gfx/png.h"
 
 namespace display {
 
-namespace {
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-} // namespace
-
-// The framebuffer goes into an 8-bit indexed surface with its palette, so
-// the PNG holds exactly the colour indices the toolkit drew. No video
-// subsystem is needed for this.
+// The PNG holds exactly the colour indices the toolkit drew, with the
+// palette; no video device is needed.
 int write_png_screenshot(const gfx::Framebuffer& frame, const char* path) {
-    if (path == nullptr || frame.width <= 0 || frame.height <= 0 ||
-        frame.pixels.size() < static_cast<size_t>(frame.width) * frame.height) {
-        return -1;
-    }
-    std::unique_ptr<SDL_Surface, SurfaceFree> surface(
-        SDL_CreateRGBSurfaceWithFormat(0, frame.width, frame.height, 8, SDL_PIXELFORMAT_INDEX8));
-    if (!surface) {
-        return -1;
-    }
-    SDL_Color colours[256];
-    for (int i = 0; i < 256; ++i) {
-        colours[i] = {frame.palette[static_cast<size_t>(i)].r,
-                      frame.palette[static_cast<size_t>(i)].g,
-                      frame.palette[static_cast<size_t>(i)].b, 255};
-    }
-    SDL_SetPaletteColors(surface->format->palette, colours, 0, 256);
-    auto* dst = static_cast<uint8_t*>(surface->pixels);
-    for (int y = 0; y < frame.height; ++y) {
-        const uint8_t* src = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
-        std::copy(src, src + frame.width, dst + static_cast<size_t>(y) * surface->pitch);
-    }
-    return IMG_SavePNG(surface.get(), path) == 0 ? 0 : -1;
+    return gfx::write_png(frame, path) == 0 ? 0 : -1;
 }
 
 } // namespace display

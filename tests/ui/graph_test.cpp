@@ -13,6 +13,7 @@
 #include "platform/display/backend.h"
 #include "platform/gfx/markers.h"
 #include "platform/ui/graph.h"
+#include "platform/ui/strip_chart.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
 
@@ -409,6 +410,69 @@ TEST_F(GraphTest, ArrowKeysMoveTheActiveCursorShiftInLargerSteps) {
         EXPECT_DOUBLE_EQ(y, r.y) << std::hex << r.key;
         EXPECT_EQ(events(), (std::vector<std::pair<int16_t, int16_t>>{{h, 0}}));
     }
+}
+
+// A strip chart of 5 points over a plot area 400 by 100 pixels (x 0..4,
+// y 0..100): trace 0 as single points in colour TRACE, trace 1 hidden.
+uir::Panel strip_panel() {
+    uir::Panel p = graph_panel(0);
+    uir::Control& c = p.controls[0];
+    c.type = uir::CONTROL_STRIP_CHART;
+    auto& g = std::get<uir::GraphBody>(c.body);
+    g.plot_width = 403;
+    g.plot_height = 103;
+    g.x_axis.axis_maximum = 4;
+    g.x_axis.axis_divisions = 4;
+    g.y_axis.axis_maximum = 100;
+    uir::StripChartRecord rec;
+    rec.points = 5;
+    uir::TraceRecord shown;
+    shown.trace_colour = uir::plain_colour(TRACE);
+    shown.trace_style = 2; // point markers only
+    shown.trace_point_style = 11;
+    uir::TraceRecord hidden;
+    hidden.trace_colour = uir::plain_colour(CURSOR);
+    hidden.trace_style = TRACE_HIDDEN;
+    rec.traces = {shown, hidden};
+    g.strip_chart = rec;
+    return p;
+}
+
+TEST_F(GraphTest, StripChartScrollsOncePointsAreHeldAndHidesHiddenTraces) {
+    const PanelHandle h = show(strip_panel());
+    auto count = [&](uint8_t colour) {
+        const gfx::Framebuffer& f = painted();
+        int n = 0;
+        for (int y = area_top(); y <= area_top() + 100; ++y) {
+            for (int x = area_left(); x <= area_left() + 400; ++x) {
+                n += f.at(x, y) == colour;
+            }
+        }
+        return n;
+    };
+    EXPECT_EQ(count(TRACE), 0); // empty after installing
+    const double three[3] = {1, 2, 3};
+    EXPECT_EQ(ui_plot_strip_chart(h, 0, three, 3), UI_ERR_VALUE); // not whole points
+    EXPECT_EQ(ui_plot_strip_chart(h, 1, three, 2), UI_ERR_WRONG_TYPE);
+    std::vector<double> values;
+    for (int k = 0; k < 7; ++k) {
+        values.push_back(10.0 * k);
+        values.push_back(50.0);
+    }
+    ASSERT_EQ(ui_plot_strip_chart(h, 0, values.data(), 6), 0); // points 0..2
+    EXPECT_EQ(count(TRACE), 3);
+    EXPECT_EQ(painted().at(area_left() + 200, area_top() + 80), TRACE);
+    ASSERT_EQ(ui_plot_strip_chart(h, 0, values.data() + 6, 8), 0); // points 3..6
+    EXPECT_EQ(count(TRACE), 5);
+    EXPECT_EQ(count(CURSOR), 0);
+    const gfx::Framebuffer& f = painted();
+    for (int k = 2; k < 7; ++k) {
+        EXPECT_EQ(f.at(area_left() + 100 * (k - 2), area_top() + 100 - 10 * k), TRACE) << k;
+    }
+    EXPECT_DOUBLE_EQ(state(h).x_scale.minimum, 2);
+    EXPECT_DOUBLE_EQ(state(h).x_scale.maximum, 6);
+    ASSERT_EQ(ui_clear_strip_chart(h, 0), 0);
+    EXPECT_EQ(count(TRACE), 0);
 }
 
 std::string read_file(const std::string& path) {

@@ -401,7 +401,9 @@ int ScriptRunner::act(Toolkit& tk, const Line& line, std::string_view verb, std:
 
 int16_t ScriptRunner::poll(Toolkit& tk, bool wait, int16_t& source, int16_t& id) {
     constexpr int IDLE_WAIT_MS = 10;
-    if (!wait && idle_left_ > 0) {
+    if (wait) {
+        idle_left_ = 0; // what is left of an idle line is skipped while waiting
+    } else if (idle_left_ > 0) {
         --idle_left_;
         return 0;
     }

@@ -174,6 +174,18 @@ TEST_F(Script, WaitingPollTakesLinesUntilAnEvent) {
     EXPECT_EQ(id, 0);
 }
 
+TEST_F(Script, WaitingSkipsWhatIsLeftOfAnIdleLine) {
+    show(script_panel());
+    ui::toolkit().set_script("idle 3\nset 0 1\nset 0 0\n");
+    int16_t s = 0, id = 0;
+    EXPECT_EQ(ui_next_event(0, &s, &id), 0); // idle: 1 of 3
+    EXPECT_EQ(ui_next_event(1, &s, &id), 1); // waiting: the rest skipped
+    EXPECT_EQ(ui_next_event(0, &s, &id), 1); // the next line at once
+    int16_t v = 0;
+    ASSERT_EQ(ui_get_value(1, SWITCH, &v), 0);
+    EXPECT_EQ(v, 1); // off value
+}
+
 TEST_F(Script, ScreenshotWritesAPng) {
     show(script_panel());
     std::string png = transcript + ".png";

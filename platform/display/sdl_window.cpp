@@ -1,0 +1,542 @@
+#include "platform/display/sdl_window.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/gfx/palette.h"
+#include "platform/gfx/png.h"
+
+namespace display {
+
+namespace {
+
+constexpr const char* TITLE = "dravik";
+constexpr uint64_t TITLE_NOTICE_MS = 4000;
+// Events taken in one round before the time-out is checked again, so a
+// flood of events that give no input cannot hold the caller.
+constexpr int EVENTS_PER_ROUND = 256;
+
+// PC keyboard scan codes of the letters a..z.
+constexpr uint8_t LETTER_SCAN[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                     0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                     0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+struct ScanKey {
+    SDL_Keycode sym;
+    uint8_t scan;
+};
+
+// Keys without a character: their scan codes.
+constexpr ScanKey MOTION_KEYS[] = {
+    {SDLK_HOME, 0x47},   {SDLK_UP, 0x48},     {SDLK_PAGEUP, 0x49}, {SDLK_LEFT, 0x4B},
+    {SDLK_RIGHT, 0x4D},  {SDLK_END, 0x4F},    {SDLK_DOWN, 0x50},   {SDLK_PAGEDOWN, 0x51},
+    {SDLK_INSERT, 0x52}, {SDLK_DELETE, 0x53},
+};
+
+// The keypad's keys while Num Lock is off.
+constexpr ScanKey KEYPAD_KEYS[] = {
+    {SDLK_KP_7, 0x47}, {SDLK_KP_8, 0x48},      {SDLK_KP_9, 0x49}, {SDLK_KP_4, 0x4B},
+    {SDLK_KP_6, 0x4D}, {SDLK_KP_1, 0x4F},      {SDLK_KP_2, 0x50}, {SDLK_KP_3, 0x51},
+    {SDLK_KP_0, 0x52}, {SDLK_KP_PERIOD, 0x53},
+};
+
+uint16_t modifier_bits(uint16_t mod, bool with_shift) {
+    uint16_t bits = 0;
+    if (mod & KMOD_ALT) {
+        bits |= input::KEY_ALT;
+    }
+    if (mod & KMOD_CTRL) {
+        bits |= input::KEY_CTRL;
+    }
+    if (with_shift && (mod & KMOD_SHIFT)) {
+        bits |= input::KEY_SHIFT;
+    }
+    return bits;
+}
+
+// Function keys: the scan code changes with the modifier held (Alt before
+// Ctrl before Shift), and the modifier's bit is added.
+uint16_t function_key(int index, uint16_t mod) {
+    uint8_t scan = 0;
+    if (index < 10) {
+        int base = (mod & KMOD_ALT)     ? 0x68
+                   : (mod & KMOD_CTRL)  ? 0x5E
+                   : (mod & KMOD_SHIFT) ? 0x54
+                                        : 0x3B;
+        scan = static_cast<uint8_t>(base + index);
+    } else {
+        int base = (mod & KMOD_ALT)     ? 0x8B
+                   : (mod & KMOD_CTRL)  ? 0x89
+                   : (mod & KMOD_SHIFT) ? 0x87
+                                        : 0x85;
+        scan = static_cast<uint8_t>(base + index - 10);
+    }
+    return static_cast<uint16_t>(input::KEY_SCAN | modifier_bits(mod, true) | scan);
+}
+
+} // namespace
+
+int fitting_scale(int frame_width, int frame_height, int area_width, int area_height) {
+    if (frame_width <= 0 || frame_height <= 0) {
+        return 1;
+    }
+    return std::max(1, std::min(area_width / frame_width, area_height / frame_height));
+}
+
+ViewLayout layout_view(int frame_width, int frame_height, int area_width, int area_height,
+                       int scale) {
+    ViewLayout v;
+    v.frame_width = frame_width;
+    v.frame_height = frame_height;
+    v.scale = std::max(
+        1, std::min(scale, fitting_scale(frame_width, frame_height, area_width, area_height)));
+    // An area smaller than the frame shows its top-left part.
+    v.left = std::max(0, (area_width - frame_width * v.scale) / 2);
+    v.top = std::max(0, (area_height - frame_height * v.scale) / 2);
+    return v;
+}
+
+bool window_to_frame(const ViewLayout& view, int wx, int wy, int& fx, int& fy) {
+    int dx = wx - view.left;
+    int dy = wy - view.top;
+    // Floor division, so positions left of or above the frame stay outside.
+    int x = dx >= 0 ? dx / view.scale : -1;
+    int y = dy >= 0 ? dy / view.scale : -1;
+    bool inside = x >= 0 && y >= 0 && x < view.frame_width && y < view.frame_height;
+    fx = std::clamp(x, 0, std::max(0, view.frame_width - 1));
+    fy = std::clamp(y, 0, std::max(0, view.frame_height - 1));
+    return inside;
+}
+
+int scale_from_environment() {
+    const char* s = std::getenv("DRAVIK_SCALE");
+    if (s == nullptr || *s == '\0') {
+        return 0;
+    }
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    return (*end == '\0' && v >= 1 && v <= 16) ? static_cast<int>(v) : 0;
+}
+
+uint16_t key_code_for(SDL_Keycode sym, uint16_t mod) {
+    const bool alt = (mod & KMOD_ALT) != 0;
+    const bool ctrl = (mod & KMOD_CTRL) != 0;
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+        return function_key(sym - SDLK_F1, mod);
+    }
+    if (sym == SDLK_F11 || sym == SDLK_F12) {
+        return function_key(sym == SDLK_F11 ? 10 : 11, mod);
+    }
+    for (const auto& k : MOTION_KEYS) {
+        if (k.sym == sym) {
+            return static_cast<uint16_t>(input::KEY_SCAN | modifier_bits(mod, true) | k.scan);
+        }
+    }
+    if (!(mod & KMOD_NUM)) {
+        for (const auto& k : KEYPAD_KEYS) {
+            if (k.sym == sym) {
+                return static_cast<uint16_t>(input::KEY_SCAN | modifier_bits(mod, true) | k.scan);
+            }
+        }
+    }
+    switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return static_cast<uint16_t>(input::KEY_ENTER | modifier_bits(mod, false));
+    case SDLK_BACKSPACE:
+        return static_cast<uint16_t>(input::KEY_BACKSPACE | modifier_bits(mod, true));
+    case SDLK_TAB:
+        return static_cast<uint16_t>(input::KEY_TAB | modifier_bits(mod, true));
+    case SDLK_ESCAPE:
+        return static_cast<uint16_t>(input::KEY_ESC | modifier_bits(mod, true));
+    case SDLK_SPACE:
+        return static_cast<uint16_t>(input::KEY_SPACE | modifier_bits(mod, true));
+    default:
+        break;
+    }
+    if (sym >= SDLK_a && sym <= SDLK_z) {
+        int i = sym - SDLK_a;
+        if (alt) {
+            // Hot keys are Alt+letter whatever Shift says.
+            return static_cast<uint16_t>(input::KEY_SCAN | input::KEY_ALT | LETTER_SCAN[i]);
+        }
+        if (ctrl) {
+            return static_cast<uint16_t>(input::KEY_CTRL | (i + 1));
+        }
+        return 0;
+    }
+    if (sym >= SDLK_0 && sym <= SDLK_9) {
+        int d = sym - SDLK_0;
+        if (alt) {
+            return static_cast<uint16_t>(input::KEY_SCAN | input::KEY_ALT |
+                                         (0x78 + (d == 0 ? 9 : d - 1)));
+        }
+        if (ctrl) {
+            return static_cast<uint16_t>(input::KEY_CTRL | sym);
+        }
+        return 0;
+    }
+    if (sym > 0x20 && sym < 0x7F && (alt || ctrl)) {
+        return static_cast<uint16_t>(modifier_bits(mod, false) | sym);
+    }
+    return 0;
+}
+
+uint16_t text_key_code(uint32_t cp) {
+    if (cp >= 0x20 && cp <= 0xFF && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) {
+        return static_cast<uint16_t>(cp);
+    }
+    return 0;
+}
+
+std::vector<uint32_t> utf8_code_points(const char* text) {
+    std::vector<uint32_t> out;
+    if (text == nullptr) {
+        return out;
+    }
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    while (*s != 0) {
+        unsigned char c = *s;
+        int extra = c < 0x80             ? 0
+                    : (c & 0xE0) == 0xC0 ? 1
+                    : (c & 0xF0) == 0xE0 ? 2
+                    : (c & 0xF8) == 0xF0 ? 3
+                                         : -1;
+        if (extra < 0) {
+            ++s;
+            continue;
+        }
+        uint32_t cp = extra == 0 ? c : (c & (0x3Fu >> extra));
+        int k = 1;
+        for (; k <= extra; ++k) {
+            if ((s[k] & 0xC0) != 0x80) {
+                break;
+            }
+            cp = (cp << 6) | (s[k] & 0x3Fu);
+        }
+        if (k <= extra) {
+            s += k; // malformed: skip what was read
+            continue;
+        }
+        out.push_back(cp);
+        s += extra + 1;
+    }
+    return out;
+}
+
+std::string screenshot_file_name(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "dravik-%Y%m%d-%H%M%S.png", &local);
+    return name;
+}
+
+SdlWindow::SdlWindow() = default;
+
+SdlWindow::~SdlWindow() {
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();
+    if (video_started_) {
+        SDL_StopTextInput();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+int SdlWindow::open(const gfx::DisplayMode& mode) {
+    if (window_) {
+        return 0;
+    }
+    // Signals keep their usual meaning; the window's close button is the
+    // only way to ask the program to quit from here.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (!video_started_) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return -1;
+        }
+        video_started_ = true;
+    }
+    scale_ = scale_from_environment();
+    if (scale_ == 0) {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            // Leave room for the window's decorations.
+            scale_ = fitting_scale(mode.width, mode.height, usable.w, usable.h - 48);
+        } else {
+            scale_ = 1;
+        }
+    }
+    SDL_DisplayMode dm{};
+    if (SDL_GetCurrentDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0) {
+        refresh_ms_ = std::max(1, 1000 / dm.refresh_rate);
+    }
+    window_.reset(SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   mode.width * scale_, mode.height * scale_,
+                                   SDL_WINDOW_RESIZABLE));
+    if (!window_) {
+        return -1;
+    }
+    SDL_SetWindowMinimumSize(window_.get(), mode.width, mode.height);
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (!renderer_) {
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!renderer_) {
+        window_.reset();
+        return -1;
+    }
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, mode.width, mode.height));
+    if (!texture_) {
+        renderer_.reset();
+        window_.reset();
+        return -1;
+    }
+    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+    last_frame_ = gfx::make_framebuffer(mode);
+    SDL_StartTextInput();
+    draw();
+    last_present_ms_ = SDL_GetTicks64();
+    return 0;
+}
+
+void SdlWindow::present(const gfx::Framebuffer& frame) {
+    if (!window_ || frame.width <= 0 || frame.height <= 0 ||
+        frame.pixels.size() < static_cast<size_t>(frame.width) * frame.height) {
+        return;
+    }
+    if (frame.width != last_frame_.width || frame.height != last_frame_.height) {
+        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height));
+        if (!texture_) {
+            return;
+        }
+        SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+    }
+    last_frame_.width = frame.width;
+    last_frame_.height = frame.height;
+    last_frame_.colours = frame.colours;
+    last_frame_.palette = frame.palette;
+    last_frame_.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+    frame_pending_ = true;
+    flush_if_due();
+}
+
+void SdlWindow::flush_if_due() {
+    if (!frame_pending_) {
+        return;
+    }
+    uint64_t now = SDL_GetTicks64();
+    if (now - last_present_ms_ >= static_cast<uint64_t>(refresh_ms_)) {
+        draw();
+        frame_pending_ = false;
+        last_present_ms_ = now;
+    }
+}
+
+void SdlWindow::draw() {
+    if (!renderer_ || !texture_) {
+        return;
+    }
+    const int w = last_frame_.width;
+    const int h = last_frame_.height;
+    uint32_t lut[256];
+    for (size_t i = 0; i < 256; ++i) {
+        const gfx::Rgb& c = last_frame_.palette[i];
+        lut[i] = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+    }
+    rgb_.resize(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < rgb_.size(); ++i) {
+        rgb_[i] = lut[last_frame_.pixels[i]];
+    }
+    SDL_UpdateTexture(texture_.get(), nullptr, rgb_.data(), w * 4);
+    int out_w = 0;
+    int out_h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &out_w, &out_h);
+    ViewLayout v = layout_view(w, h, out_w, out_h, 1 << 16);
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_Rect dst{v.left, v.top, w * v.scale, h * v.scale};
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dst);
+    SDL_RenderPresent(renderer_.get());
+}
+
+ViewLayout SdlWindow::view() const {
+    int ww = 0;
+    int wh = 0;
+    if (window_) {
+        SDL_GetWindowSize(window_.get(), &ww, &wh);
+    }
+    // The largest scale that fits, so a resized window still fills.
+    return layout_view(last_frame_.width, last_frame_.height, ww, wh, 1 << 16);
+}
+
+std::string SdlWindow::title() const {
+    return window_ ? SDL_GetWindowTitle(window_.get()) : "";
+}
+
+uint32_t SdlWindow::window_id() const {
+    return window_ ? SDL_GetWindowID(window_.get()) : 0;
+}
+
+long SdlWindow::pixel_at(int x, int y) {
+    if (!renderer_) {
+        return -1;
+    }
+    uint32_t px = 0;
+    SDL_Rect r{x, y, 1, 1};
+    if (SDL_RenderReadPixels(renderer_.get(), &r, SDL_PIXELFORMAT_ARGB8888, &px, 4) != 0) {
+        return -1;
+    }
+    return static_cast<long>(px & 0xFFFFFF);
+}
+
+void SdlWindow::restore_title_if_due() {
+    if (title_reset_ms_ != 0 && SDL_GetTicks64() >= title_reset_ms_) {
+        SDL_SetWindowTitle(window_.get(), TITLE);
+        title_reset_ms_ = 0;
+    }
+}
+
+void SdlWindow::take_screenshot() {
+    std::string name = screenshot_file_name(std::time(nullptr));
+    // Two shots in one second keep both.
+    struct stat st {};
+    for (int n = 2; n < 100 && stat(name.c_str(), &st) == 0; ++n) {
+        name = screenshot_file_name(std::time(nullptr));
+        name.insert(name.size() - 4, "-" + std::to_string(n));
+    }
+    bool ok = gfx::write_png(last_frame_, name.c_str()) == 0;
+    last_screenshot_ = ok ? name : "";
+    std::string title = std::string(TITLE) + (ok ? " - saved " : " - could not write ") + name;
+    SDL_SetWindowTitle(window_.get(), title.c_str());
+    title_reset_ms_ = SDL_GetTicks64() + TITLE_NOTICE_MS;
+}
+
+void SdlWindow::set_mouse(input::InputKind kind, int wx, int wy, uint8_t buttons,
+                          bool drop_outside) {
+    input::InputEvent ev;
+    ev.kind = kind;
+    ev.buttons = buttons;
+    bool inside = window_to_frame(view(), wx, wy, ev.x, ev.y);
+    if (!inside && drop_outside) {
+        return;
+    }
+    queue_.push_back(ev);
+}
+
+void SdlWindow::translate(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        queue_.push_back({input::InputKind::close, 0, 0, 0, 0});
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            draw();
+        }
+        break;
+    case SDL_KEYDOWN: {
+        SDL_Keycode sym = e.key.keysym.sym;
+        auto mod = static_cast<uint16_t>(e.key.keysym.mod);
+        if (sym == SDLK_PRINTSCREEN || sym == SDLK_F12) {
+            if (!e.key.repeat) {
+                take_screenshot();
+            }
+            break;
+        }
+        // The text a key types comes as the very next event.
+        SDL_Event text{};
+        bool text_follows =
+            SDL_PeepEvents(&text, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+            text.type == SDL_TEXTINPUT;
+        // Right Alt is AltGr on many layouts: the character it types wins.
+        if (text_follows && (mod & KMOD_RALT) && !(mod & (KMOD_LALT | KMOD_CTRL))) {
+            break;
+        }
+        uint16_t code = key_code_for(sym, mod);
+        if (code != 0) {
+            if (text_follows) {
+                // The key's own code stands for it; drop its text.
+                SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+            }
+            queue_.push_back({input::InputKind::key, code, 0, 0, 0});
+        }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        for (uint32_t cp : utf8_code_points(e.text.text)) {
+            if (uint16_t code = text_key_code(cp); code != 0) {
+                queue_.push_back({input::InputKind::key, code, 0, 0, 0});
+            }
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            left_down_ = true;
+            set_mouse(input::InputKind::mouse_down, e.button.x, e.button.y, 1, true);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            // A release outside the frame still ends what the press began.
+            left_down_ = false;
+            set_mouse(input::InputKind::mouse_up, e.button.x, e.button.y, 0, false);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        set_mouse(input::InputKind::mouse_move, e.motion.x, e.motion.y,
+                  (e.motion.state & SDL_BUTTON_LMASK) ? 1 : 0, false);
+        break;
+    default:
+        break;
+    }
+}
+
+bool SdlWindow::next_input(input::InputEvent& event, int timeout_ms) {
+    if (!window_) {
+        return false;
+    }
+    const uint64_t deadline = SDL_GetTicks64() + static_cast<uint64_t>(std::max(0, timeout_ms));
+    for (;;) {
+        SDL_Event e;
+        for (int n = 0; queue_.empty() && n < EVENTS_PER_ROUND && SDL_PollEvent(&e); ++n) {
+            translate(e);
+        }
+        flush_if_due();
+        restore_title_if_due();
+        if (!queue_.empty()) {
+            event = queue_.front();
+            queue_.pop_front();
+            return true;
+        }
+        uint64_t now = SDL_GetTicks64();
+        if (now >= deadline) {
+            return false;
+        }
+        uint64_t wait = deadline - now;
+        if (frame_pending_) {
+            uint64_t due = last_present_ms_ + static_cast<uint64_t>(refresh_ms_);
+            wait = std::clamp<uint64_t>(due > now ? due - now : 1, 1, wait);
+        }
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(wait)) == 1) {
+            translate(e);
+        }
+    }
+}
+
+int SdlWindow::screenshot(const gfx::Framebuffer& frame, const char* path) {
+    return gfx::write_png(frame, path);
+}
+
+std::unique_ptr<Backend> make_sdl_window_backend() {
+    return std::make_unique<SdlWindow>();
+}
+
+} // namespace display

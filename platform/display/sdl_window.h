@@ -1,0 +1,129 @@
+#pragma once
+// The SDL2 window backend: the framebuffer shown crisp at an integer scale,
+// and the keyboard and mouse turned into the toolkit's input events.
+//
+// Contract (see backend.h for the call order):
+//  - open() starts SDL's video subsystem and a window titled "dravik" of
+//    the framebuffer's size times the scale ($DRAVIK_SCALE, else the
+//    largest that fits the screen). -1 when no video device or window.
+//  - present() copies the frame; it reaches the screen at most once per
+//    display refresh. A frame that comes sooner is shown by the next call
+//    once the refresh interval has passed (next_input() flushes it too).
+//  - next_input() waits at most timeout_ms. PrintScreen and F12 write
+//    "dravik-YYYYMMDD-HHMMSS.png" of the last frame into the current
+//    directory and show its name in the title for a few seconds; they are
+//    not passed on. The close button gives InputKind::close.
+//
+// SDL appears only in this file pair; the pure parts (key mapping, view
+// layout, names) are declared here so they can be tested alone.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/backend.h"
+
+namespace display {
+
+// Where the framebuffer lies in an area of the window: an integer scale,
+// centred, the rest left black.
+struct ViewLayout {
+    int scale = 1;
+    int left = 0;
+    int top = 0;
+    int frame_width = 0;
+    int frame_height = 0;
+};
+
+// The largest integer scale (at least 1) at which the frame fits the area.
+int fitting_scale(int frame_width, int frame_height, int area_width, int area_height);
+
+// The frame centred in the area at `scale` (clamped to what fits, at least 1).
+ViewLayout layout_view(int frame_width, int frame_height, int area_width, int area_height,
+                       int scale);
+
+// Window position to framebuffer pixel. False when the position lies
+// outside the framebuffer; (fx, fy) are then clamped to its edge.
+bool window_to_frame(const ViewLayout& view, int wx, int wy, int& fx, int& fy);
+
+// $DRAVIK_SCALE when it is a whole number from 1 to 16, else 0.
+int scale_from_environment();
+
+// The key code for a key press, or 0 when the key produces its character
+// through text input instead (plain characters, with or without Shift) or
+// has no key code. `mod` is SDL's modifier state.
+uint16_t key_code_for(SDL_Keycode sym, uint16_t mod);
+
+// The key code of a typed character (Latin-1), or 0 for none.
+uint16_t text_key_code(uint32_t code_point);
+
+// Splits UTF-8 text into code points; malformed bytes are skipped.
+std::vector<uint32_t> utf8_code_points(const char* text);
+
+// "dravik-YYYYMMDD-HHMMSS.png" for that local time.
+std::string screenshot_file_name(std::time_t when);
+
+class SdlWindow final : public Backend {
+  public:
+    SdlWindow();
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    int open(const gfx::DisplayMode& mode) override;
+    void present(const gfx::Framebuffer& frame) override;
+    bool next_input(input::InputEvent& event, int timeout_ms) override;
+    int screenshot(const gfx::Framebuffer& frame, const char* path) override;
+    int refresh_interval_ms() const override { return refresh_ms_; }
+
+    // For tests and diagnostics.
+    std::string title() const;
+    ViewLayout view() const; // in window coordinates
+    uint32_t window_id() const;
+    // The colour the window shows at window pixel (x, y), as 0xRRGGBB;
+    // -1 when it cannot be read.
+    long pixel_at(int x, int y);
+    // The file the last screenshot key wrote ("" for none).
+    const std::string& last_screenshot() const { return last_screenshot_; }
+
+  private:
+    struct WindowFree {
+        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    };
+    struct RendererFree {
+        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    };
+    struct TextureFree {
+        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    };
+
+    // One SDL event into zero or more input events (queued).
+    void translate(const SDL_Event& e);
+    void take_screenshot();
+    void draw();         // texture to the window, now
+    void flush_if_due(); // a held-back frame, once its time has come
+    void restore_title_if_due();
+    void set_mouse(input::InputKind kind, int wx, int wy, uint8_t buttons, bool drop_outside);
+
+    std::unique_ptr<SDL_Window, WindowFree> window_;
+    std::unique_ptr<SDL_Renderer, RendererFree> renderer_;
+    std::unique_ptr<SDL_Texture, TextureFree> texture_;
+    bool video_started_ = false;
+    int scale_ = 1;
+    int refresh_ms_ = 16;
+    gfx::Framebuffer last_frame_;
+    std::vector<uint32_t> rgb_;
+    bool frame_pending_ = false;
+    uint64_t last_present_ms_ = 0;
+    uint64_t title_reset_ms_ = 0;
+    std::string last_screenshot_;
+    std::deque<input::InputEvent> queue_;
+    bool left_down_ = false;
+};
+
+} // namespace display

@@ -206,23 +206,57 @@ void draw_point_marker(PaintContext& ctx, int x, int y, int16_t style, int colou
     }
 }
 
+namespace {
+
+// Liang-Barsky: cuts the segment to [left, right) x [top, bottom); false
+// when nothing of it lies inside.
+bool clip_line(int& x0, int& y0, int& x1, int& y1, int left, int top, int right, int bottom) {
+    const double dx = static_cast<double>(x1) - x0;
+    const double dy = static_cast<double>(y1) - y0;
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {static_cast<double>(x0) - left, static_cast<double>(right - 1) - x0,
+                         static_cast<double>(y0) - top, static_cast<double>(bottom - 1) - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) {
+                return false;
+            }
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0.0) {
+            t0 = std::max(t0, r);
+        } else {
+            t1 = std::min(t1, r);
+        }
+        if (t0 > t1) {
+            return false;
+        }
+    }
+    const int nx0 = static_cast<int>(std::lround(x0 + t0 * dx));
+    const int ny0 = static_cast<int>(std::lround(y0 + t0 * dy));
+    const int nx1 = static_cast<int>(std::lround(x0 + t1 * dx));
+    const int ny1 = static_cast<int>(std::lround(y0 + t1 * dy));
+    x0 = nx0;
+    y0 = ny0;
+    x1 = nx1;
+    y1 = ny1;
+    return true;
+}
+
+} // namespace
+
 void draw_styled_line(PaintContext& ctx, int x0, int y0, int x1, int y1, int colour,
                       int16_t line_style, bool thick) {
     if (colour < 0) {
         return;
     }
-    // Lines far outside the screen are cut to a sane range first so that the
-    // walk below stays short.
-    constexpr int LIMIT = 1 << 15;
-    if (std::abs(x0) > LIMIT || std::abs(x1) > LIMIT || std::abs(y0) > LIMIT ||
-        std::abs(y1) > LIMIT) {
-        return;
-    }
+    // The line is cut to the clip rectangle (with a margin for thick
+    // lines) first, so that a point far off the plot area costs no long walk.
     const Rect& clip = ctx.clip;
-    if ((x0 < clip.left - 1 && x1 < clip.left - 1) ||
-        (x0 >= clip.right + 1 && x1 >= clip.right + 1) ||
-        (y0 < clip.top - 1 && y1 < clip.top - 1) ||
-        (y0 >= clip.bottom + 1 && y1 >= clip.bottom + 1)) {
+    if (!clip_line(x0, y0, x1, y1, clip.left - 2, clip.top - 2, clip.right + 1, clip.bottom + 1)) {
         return;
     }
     const int dx = std::abs(x1 - x0);

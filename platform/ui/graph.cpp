@@ -326,13 +326,15 @@ void paint_plot(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const
     for (int i = 0; i < p.count; ++i) {
         const double fx = x_to_pixel(g.geometry, g.x_scale, p.x(i));
         const double fy = y_to_pixel(g.geometry, g.y_scale, p.y(i));
-        if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) > 1e6 ||
-            std::fabs(fy) > 1e6) {
-            have_previous = false; // a gap in the line
+        if (!std::isfinite(fx) || !std::isfinite(fy)) {
+            have_previous = false; // no place on an axis: a gap in the line
             continue;
         }
-        const int px = round_pixel(fx);
-        const int py = round_pixel(fy);
+        // Far off the plot area the line keeps its direction closely enough
+        // for the part that is drawn.
+        constexpr double FAR = 1e6;
+        const int px = round_pixel(std::clamp(fx, -FAR, FAR));
+        const int py = round_pixel(std::clamp(fy, -FAR, FAR));
         if (line) {
             if (have_previous) {
                 draw_styled_line(ctx, px0, py0, px, py, colour, p.line_style, thick);

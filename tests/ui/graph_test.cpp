@@ -270,6 +270,19 @@ TEST_F(GraphTest, AutoscalingFollowsThePlotsAndReturnsWithoutThem) {
     EXPECT_DOUBLE_EQ(state(h).y_scale.maximum, 300);
 }
 
+TEST_F(GraphTest, LineToAPointFarOffTheAxesIsDrawnToTheEdge) {
+    const PanelHandle h = show(graph_panel(0));
+    const int32_t s[2] = {100, 2000000000};
+    ASSERT_GE(ui_plot_waveform(h, 0, s, 2, SAMPLE_INT32, 1, 0, 0, 600, 0, 11, 1, TRACE), 1);
+    const gfx::Framebuffer& f = painted();
+    EXPECT_EQ(f.at(area_left(), area_top() + 200), TRACE);
+    int top_row = 0;
+    for (int x = area_left(); x <= area_left() + 600; ++x) {
+        top_row += f.at(x, area_top()) == TRACE;
+    }
+    EXPECT_EQ(top_row, 1);
+}
+
 TEST_F(GraphTest, OperationsRefuseWhatIsNotThere) {
     const PanelHandle h = show(graph_panel(5));
     const int16_t s[1] = {1};

@@ -186,6 +186,19 @@ TEST_F(Script, WaitingSkipsWhatIsLeftOfAnIdleLine) {
     EXPECT_EQ(v, 1); // off value
 }
 
+TEST_F(Script, ControlsAreAddressedByIndexAndReportedByTheirId) {
+    uir::Panel p = script_panel();
+    p.controls[SWITCH].control_id = 7;
+    PanelHandle h = show(std::move(p));
+    ui::toolkit().set_script("set 0 1\n");
+    int16_t s = 0, id = 0;
+    EXPECT_EQ(ui_next_event(0, &s, &id), 1);
+    EXPECT_EQ(s, h);
+    EXPECT_EQ(id, 7);
+    EXPECT_EQ(ui::ScriptRunner::values_line(ui::toolkit(), panel(h)).substr(0, 18),
+              "values: 1=0 2=3 3=");
+}
+
 TEST_F(Script, ScreenshotWritesAPng) {
     show(script_panel());
     std::string png = transcript + ".png";

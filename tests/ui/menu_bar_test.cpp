@@ -158,6 +158,19 @@ TEST_F(MenuBarTest, LoadInstallsAndAFailedLoadKeepsTheOldBar) {
     std::remove(path.c_str());
 }
 
+TEST_F(MenuBarTest, EmptyBarInstallsAndLeavesEveryKeyToThePanels) {
+    const std::string path = write_bar_file({uir::MenuBar{}}, "menu_empty");
+    ASSERT_EQ(ui_load_menu_bar(path.c_str(), 0), MENU_BAR_HANDLE);
+    EXPECT_TRUE(layout().menus.empty());
+    EXPECT_EQ(layout().bar.height(), toolkit().menu_bar_height());
+    press_key(0x0120); // Alt+Space: no menu to open
+    press_key(input::KEY_ENTER);
+    EXPECT_EQ(events(), (Events{{1, 0}}));
+    send(input::InputKind::close);
+    EXPECT_TRUE(events().empty());
+    std::remove(path.c_str());
+}
+
 TEST_F(MenuBarTest, LoadIsRefusedWhileAPopupIsUp) {
     struct Dummy : ModalPopup {
         Rect bounds() const override { return {}; }

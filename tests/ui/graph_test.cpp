@@ -270,6 +270,19 @@ TEST_F(GraphTest, AutoscalingFollowsThePlotsAndReturnsWithoutThem) {
     EXPECT_DOUBLE_EQ(state(h).y_scale.maximum, 300);
 }
 
+TEST_F(GraphTest, PlotKeepsItsOwnCopyOnlyWhenTheGraphSaysSo) {
+    for (const bool own : {true, false}) {
+        const PanelHandle h = show(graph_panel(0, 0, 0, own ? GRAPH_OWN_COPY : 0));
+        int16_t s[2] = {100, 100};
+        ASSERT_GE(ui_plot_waveform(h, 0, s, 2, SAMPLE_INT16, 1, 0, 0, 600, 0, 11, 1, TRACE), 1);
+        s[0] = s[1] = 200; // the caller's buffer changes after plotting
+        const gfx::Framebuffer& f = painted();
+        EXPECT_EQ(f.at(area_left() + 300, area_top() + 200), own ? TRACE : AREA) << own;
+        EXPECT_EQ(f.at(area_left() + 300, area_top() + 100), own ? AREA : TRACE) << own;
+        toolkit().discard_panel(h);
+    }
+}
+
 TEST_F(GraphTest, LineToAPointFarOffTheAxesIsDrawnToTheEdge) {
     const PanelHandle h = show(graph_panel(0));
     const int32_t s[2] = {100, 2000000000};

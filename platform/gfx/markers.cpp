@@ -42,11 +42,34 @@ bool marker_covers(int style, int dx, int dy) {
     }
 }
 
+namespace {
+constexpr int SIDE = 2 * MARKER_RADIUS + 1;
+
+// Each style's pixels, worked out once: graphs draw hundreds of markers.
+struct MarkerMasks {
+    bool covers[POINT_STYLE_COUNT][SIDE][SIDE] = {};
+    MarkerMasks() {
+        for (int s = 0; s < POINT_STYLE_COUNT; ++s) {
+            for (int dy = 0; dy < SIDE; ++dy) {
+                for (int dx = 0; dx < SIDE; ++dx) {
+                    covers[s][dy][dx] = marker_covers(s, dx - MARKER_RADIUS, dy - MARKER_RADIUS);
+                }
+            }
+        }
+    }
+};
+} // namespace
+
 void draw_marker(Painter& painter, int x, int y, int style, uint8_t colour) {
-    for (int dy = -MARKER_RADIUS; dy <= MARKER_RADIUS; ++dy) {
-        for (int dx = -MARKER_RADIUS; dx <= MARKER_RADIUS; ++dx) {
-            if (marker_covers(style, dx, dy)) {
-                painter.set_pixel(x + dx, y + dy, colour);
+    static const MarkerMasks masks;
+    if (style < 0 || style >= POINT_STYLE_COUNT) {
+        style = POINT_DOT;
+    }
+    const auto& mask = masks.covers[style];
+    for (int dy = 0; dy < SIDE; ++dy) {
+        for (int dx = 0; dx < SIDE; ++dx) {
+            if (mask[dy][dx]) {
+                painter.set_pixel(x + dx - MARKER_RADIUS, y + dy - MARKER_RADIUS, colour);
             }
         }
     }

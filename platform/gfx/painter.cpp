@@ -73,15 +73,24 @@ void Painter::draw_line(int x0, int y0, int x1, int y1, uint8_t colour) {
         fill_abs({x0, std::min(y0, y1), x0 + 1, std::max(y0, y1) + 1}, colour);
         return;
     }
-    // Lines far outside the clip still step through every point; the
-    // longest line the toolkit draws spans the screen, so that is cheap.
+    const Rect c = intersect(state_.clip, {0, 0, target_.width, target_.height});
+    if (c.empty() || std::max(x0, x1) < c.left || std::min(x0, x1) >= c.right ||
+        std::max(y0, y1) < c.top || std::min(y0, y1) >= c.bottom) {
+        return;
+    }
+    // A line partly outside still steps through every point; the longest
+    // line the toolkit draws spans the screen, so that is cheap.
+    uint8_t* const pixels = target_.pixels.data();
+    const size_t stride = static_cast<size_t>(target_.width);
     int dx = std::abs(x1 - x0);
     int dy = -std::abs(y1 - y0);
     int sx = x0 < x1 ? 1 : -1;
     int sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     for (;;) {
-        plot(x0, y0, colour);
+        if (c.contains(x0, y0)) {
+            pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x0)] = colour;
+        }
         if (x0 == x1 && y0 == y1) {
             break;
         }

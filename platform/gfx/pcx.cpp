@@ -16,31 +16,47 @@ uint16_t u16_at(std::span<const uint8_t> b, size_t at) {
     return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
-// Expands the run-length encoded stream into exactly `out.size()` bytes.
-// Runs may cross line ends, as some writers produce them. False when the
-// stream ends first.
-bool expand(std::span<const uint8_t> in, std::vector<uint8_t>& out) {
-    size_t o = 0;
-    size_t i = 0;
-    while (o < out.size()) {
-        if (i >= in.size()) {
-            return false;
-        }
-        uint8_t c = in[i++];
-        size_t run = 1;
-        if ((c & 0xC0) == 0xC0) {
-            run = c & 0x3Fu;
-            if (i >= in.size()) {
-                return false;
+// Expands the run-length encoded stream one scan line at a time. Runs may
+// cross line ends, as some writers produce them, so a run's rest carries
+// over to the next line.
+class RunLengthReader {
+  public:
+    explicit RunLengthReader(std::span<const uint8_t> in) : in_(in) {}
+
+    // Fills `out` completely; false when the stream ends first.
+    bool next_line(std::vector<uint8_t>& out) {
+        size_t o = 0;
+        while (o < out.size()) {
+            if (left_ == 0) {
+                if (at_ >= in_.size()) {
+                    return false;
+                }
+                uint8_t c = in_[at_++];
+                left_ = 1;
+                if ((c & 0xC0) == 0xC0) {
+                    left_ = c & 0x3Fu;
+                    if (at_ >= in_.size()) {
+                        return false;
+                    }
+                    c = in_[at_++];
+                }
+                value_ = c;
+                continue;
             }
-            c = in[i++];
+            size_t n = std::min(left_, out.size() - o);
+            std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(o), n, value_);
+            o += n;
+            left_ -= n;
         }
-        run = std::min(run, out.size() - o);
-        std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(o), run, c);
-        o += run;
+        return true;
     }
-    return true;
-}
+
+  private:
+    std::span<const uint8_t> in_;
+    size_t at_ = 0;
+    size_t left_ = 0;
+    uint8_t value_ = 0;
+};
 
 } // namespace
 
@@ -113,13 +129,21 @@ int decode_pcx(std::span<const uint8_t> b, PcxImage& out) {
     }
 
     const size_t line = static_cast<size_t>(bytes_per_line) * static_cast<size_t>(planes);
-    std::vector<uint8_t> raw(line * static_cast<size_t>(height));
-    if (!expand(data, raw)) {
+    // Every 63 bytes of picture need at least two bytes of data; a header
+    // that claims more than the data can hold is refused before allocating.
+    const uint64_t total = uint64_t{line} * static_cast<uint64_t>(height);
+    if (data.size() < 2 * ((total + 62) / 63)) {
         return PCX_ERR_CORRUPT;
     }
+    // Only one scan line is held at a time.
+    std::vector<uint8_t> raw(line);
+    RunLengthReader reader(data);
     img.indices.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     for (int y = 0; y < height; ++y) {
-        const uint8_t* src = raw.data() + static_cast<size_t>(y) * line;
+        if (!reader.next_line(raw)) {
+            return PCX_ERR_CORRUPT;
+        }
+        const uint8_t* src = raw.data();
         uint8_t* dst = img.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int x = 0; x < width; ++x) {
             uint8_t v = 0;

@@ -165,6 +165,7 @@ TEST(Pcx, BadGeometryAndShortDataAreCorruptWithoutOverrun) {
         {"x max before x min", [](std::vector<uint8_t>& b) { b[4] = 200; }},
         {"huge", [](std::vector<uint8_t>& b) { b[9] = b[11] = 0xFF; }},
         {"line too short", [](std::vector<uint8_t>& b) { b[66] = 1; }},
+        {"lines longer than the data", [](std::vector<uint8_t>& b) { b[66] = b[67] = 0xFF; }},
         {"2 planes", [](std::vector<uint8_t>& b) { b[65] = 2; }},
         {"24-bit",
          [](std::vector<uint8_t>& b) {

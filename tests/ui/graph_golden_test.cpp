@@ -100,7 +100,9 @@ TEST(GraphGolden, ProgramPanelWithTraceAndFiveCursorsMatchesTheStoredScreenshot)
         const std::string got = ::testing::TempDir() + "program_graph.actual.png";
         gfx::write_png(frame, got.c_str());
         ADD_FAILURE() << differing << " pixels differ, the first at (" << first_x << "," << first_y
-                      << "); the screen is in " << got;
+                      << "); the screen is in " << got
+                      << " (after a deliberate change of the look, run with "
+                         "DRAVIK_UPDATE_GOLDEN=1 and commit the new image)";
     }
     tk.close();
 }

@@ -27,7 +27,7 @@ std::string_view trim(std::string_view s) {
 FileSelect::FileSelect(const Toolkit& tk, std::string directory, std::string_view file_spec,
                        std::string_view title, bool restrict_directory, bool restrict_extension)
     : restrict_directory_(restrict_directory) {
-    // The specification's file part is the pattern the list shows.
+    // The file pattern's last part is the pattern the list shows.
     const size_t slash = file_spec.find_last_of('/');
     const std::string_view pattern =
         slash == std::string_view::npos ? file_spec : file_spec.substr(slash + 1);

@@ -1,6 +1,6 @@
 #pragma once
 // The decisions of the file selection popup, apart from its drawing: what
-// the directory list holds, which files match the file specification, and
+// the directory list holds, which files match the file pattern, and
 // what becomes of a name the user confirms.
 
 #include <cstdint>
@@ -18,7 +18,7 @@ inline constexpr size_t FILE_NAME_MAX = 79;
 // character, anything else itself.
 bool matches_pattern(std::string_view name, std::string_view pattern);
 
-// The extension a specification restricts to ("sig" for "*.sig"); empty
+// The extension a file pattern restricts to ("sig" for "*.sig"); empty
 // when its extension is not a plain one ("*", "*.*", "*.s?g").
 std::string spec_extension(std::string_view file_spec);
 

@@ -39,6 +39,10 @@ struct SettingCase {
     std::vector<std::string> popups;
 };
 
+void PrintTo(const SettingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SettingHandler : public AppTest, public ::testing::WithParamInterface<SettingCase> {};
 
 TEST_P(SettingHandler, SendsExactlyTheNeededCommands) {
@@ -299,6 +303,10 @@ struct LevelMove {
     int16_t readout;
     double shown;
 };
+
+void PrintTo(const LevelMove& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LevelCursor : public AppTest, public ::testing::WithParamInterface<LevelMove> {};
 

@@ -111,6 +111,10 @@ struct DecodeCase {
     int bpp, planes, width, height, colours, bits;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class PcxDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(PcxDecode, DecodesEveryPixelAndThePalette) {

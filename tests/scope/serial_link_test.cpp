@@ -65,6 +65,7 @@ TEST_F(ScopeLinkTest, LineEventsFoundAfterSetUpAreReportedFlushedAndReturned) {
                                         "RS232 status :  0x50", "Set communication BREAK flag ?"}));
     ASSERT_EQ(delays(), 3u) << "0.25 s, 0.1 s, and 0.1 s after the report";
     EXPECT_EQ(clock.now(), tick(9));
+    EXPECT_EQ(com_input_length(2), 0) << "the input queue was emptied a second time";
     EXPECT_EQ(com_status(2), 0) << "the word was read and cleared";
 }
 

@@ -229,6 +229,17 @@ TEST_F(ComTest, HardwareHandshakeStopsTakingBytesAtNinetyPercentUntilTheQueueIsE
     EXPECT_EQ(com_status(PORT), 0) << "no byte was lost to an overflow";
 }
 
+TEST_F(ComTest, HardwareHandshakeSwitchedOnAboveNinetyPercentTakesNothingMore) {
+    ASSERT_EQ(open(100), 0);
+    line.arrive(clock.now(), bytes_counting(95));
+    ASSERT_EQ(com_input_length(PORT), 95);
+    ASSERT_EQ(com_set_hardware_handshake(PORT, 1), 0);
+    line.arrive(clock.now(), bytes_counting(10));
+    EXPECT_EQ(com_input_length(PORT), 95) << "held: the new bytes wait in the device";
+    EXPECT_EQ(line.pending(), 10u);
+    EXPECT_EQ(com_status(PORT), 0) << "nothing lost to an overflow";
+}
+
 TEST_F(ComTest, FlushInputDropsReceivedBytesButNotLaterOnes) {
     ASSERT_EQ(open(), 0);
     line.arrive(clock.now(), {1, 2, 3});

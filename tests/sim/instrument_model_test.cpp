@@ -18,6 +18,10 @@ struct Transition {
     Bytes expected; // changes to the start block after the commands
 };
 
+void PrintTo(const Transition& c, std::ostream* os) {
+    *os << c.name;
+}
+
 StatusBlock with(StatusBlock s, const Bytes& changes) {
     for (auto [i, v] : changes) {
         s[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v);

@@ -263,6 +263,10 @@ struct FaultCase {
     std::vector<std::string> popups; // a text ending in '*' matches as a prefix
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 int16_t toggle_hold() {
     return send_command(CMD_TOGGLE_HOLD);
 }

@@ -96,6 +96,10 @@ struct FaultCase {
     int hang_up_at = -1;                   // index of the command after which the line closes
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SessionFault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(SessionFault, AnswersAsTheFaultSays) {

@@ -41,6 +41,10 @@ struct ErrorCase {
     std::string error;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DescriptionError : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(DescriptionError, IsReportedWithItsJsonPath) {

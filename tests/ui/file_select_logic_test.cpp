@@ -83,6 +83,10 @@ struct NameCase {
     std::string text;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Names : public FileSelectLogic, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(Names, DecisionOnAConfirmedName) {

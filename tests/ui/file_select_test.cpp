@@ -85,6 +85,10 @@ struct ScriptCase {
     std::vector<std::string> messages;
 };
 
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FileSelectScript : public FileSelectTest, public ::testing::WithParamInterface<ScriptCase> {};
 
 TEST_P(FileSelectScript, ResultPathAndTranscript) {

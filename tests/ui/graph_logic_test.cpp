@@ -42,6 +42,10 @@ struct AutoscaleCase {
     int want_divisions;
 };
 
+void PrintTo(const AutoscaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Autoscale : public ::testing::TestWithParam<AutoscaleCase> {};
 
 TEST_P(Autoscale, RangeFollowsPlottedDataOnNiceSteps) {
@@ -134,6 +138,10 @@ struct NumbersCase {
     uir::AxisRecord axis;
     std::vector<std::string> want;
 };
+
+void PrintTo(const NumbersCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScaleNumbers : public ::testing::TestWithParam<NumbersCase> {};
 
@@ -237,6 +245,10 @@ struct PlotCase {
     double gain, offset, x0, dx;
     std::vector<std::pair<double, double>> want;
 };
+
+void PrintTo(const PlotCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<uint8_t> le16(std::initializer_list<int16_t> v) {
     std::vector<uint8_t> out;
@@ -378,6 +390,10 @@ struct CrosshairCase {
     PixelPoint at;
     std::vector<Segment> want;
 };
+
+void PrintTo(const CrosshairCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Crosshair : public ::testing::TestWithParam<CrosshairCase> {};
 

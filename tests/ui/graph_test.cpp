@@ -156,6 +156,10 @@ struct StyleCase {
     int16_t point_style;
 };
 
+void PrintTo(const StyleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CrosshairPixels : public GraphTest, public ::testing::WithParamInterface<StyleCase> {};
 
 TEST_P(CrosshairPixels, EveryPixelOfThePlotAreaIsAsTheStyleSays) {

@@ -115,6 +115,10 @@ struct KeyCase {
     int menu;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ClosedKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ClosedKeys, MatchInOrderShortcutsAltSpaceHotKeys) {

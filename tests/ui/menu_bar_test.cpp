@@ -219,6 +219,10 @@ struct KeyCase {
     std::vector<int16_t> picked; // menu events in order; -1 stands for the panel's button
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MenuKeyRules : public MenuBarTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(MenuKeyRules, KeysAreMatchedInOrder) {

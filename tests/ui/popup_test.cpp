@@ -95,6 +95,10 @@ struct ConfirmCase {
     int16_t want;
 };
 
+void PrintTo(const ConfirmCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ConfirmKeys : public PopupTest, public ::testing::WithParamInterface<ConfirmCase> {};
 
 TEST_P(ConfirmKeys, AnswerByKeyboard) {

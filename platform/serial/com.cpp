@@ -140,7 +140,10 @@ void pump_input(Port& p) {
     while (taken < PUMP_LIMIT) {
         std::size_t want = sizeof chunk;
         if (p.hardware_handshake) {
-            if (p.input_held) {
+            // Also when the handshake came on with the queue already past
+            // the mark.
+            if (p.input_held || p.input.size() >= p.rts_threshold) {
+                p.input_held = true;
                 return;
             }
             const std::size_t below = p.rts_threshold - p.input.size();

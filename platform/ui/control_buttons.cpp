@@ -5,15 +5,10 @@
 #include "platform/ui/draw.h"
 #include "platform/ui/install.h"
 #include "platform/ui/text.h"
-#include "uir/install_rules.h"
 
 namespace ui {
 
 namespace {
-
-bool focusable(const Toolkit&, const Panel&, int) {
-    return true;
-}
 
 // ----- command button ------------------------------------------------------
 
@@ -102,10 +97,6 @@ void led_layout(Toolkit& tk, Panel& panel, int index) {
     r.bottom = r.top + d;
 }
 
-void state_reset(Toolkit&, Panel& panel, int index) {
-    uir::reset_control(panel.control(index));
-}
-
 void led_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) {
     const uir::LedBody* b = led(panel, index);
     if (b == nullptr) {
@@ -162,19 +153,6 @@ int16_t state_get(const Toolkit&, const Panel& panel, int index, UiValue& out) {
     return UI_OK;
 }
 
-template <typename Body> int16_t state_set(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
-    Body* b = std::get_if<Body>(&panel.control(index).body);
-    if (b == nullptr) {
-        return UI_ERR_INVALID_OP;
-    }
-    if (v.is_text) {
-        return UI_ERR_WRONG_TYPE;
-    }
-    b->state = v.number != 0 ? 1 : 0;
-    tk.invalidate_control(panel, index);
-    return UI_OK;
-}
-
 InputResult led_input(Toolkit&, Panel& panel, int index, const input::InputEvent& ev) {
     return flip_input<uir::LedBody>(panel, index, ev);
 }
@@ -222,34 +200,18 @@ ControlOps button_ops() {
     ops.paint = button_paint;
     ops.on_input = button_input;
     ops.get_value = button_get;
-    ops.can_focus = focusable;
+    ops.can_focus = always_focusable;
     return ops;
 }
 
 ControlOps led_ops() {
-    ControlOps ops;
-    ops.layout = led_layout;
-    ops.reset = state_reset;
-    ops.paint = led_paint;
-    ops.on_input = led_input;
-    ops.get_value = state_get<uir::LedBody>;
-    ops.set_value = state_set<uir::LedBody>;
-    ops.operate = state_set<uir::LedBody>;
-    ops.can_focus = focusable;
-    return ops;
+    return settable_ops(led_layout, reset_to_default, led_paint, led_input, state_get<uir::LedBody>,
+                        set_on_off_state<uir::LedBody>);
 }
 
 ControlOps toggle_ops() {
-    ControlOps ops;
-    ops.layout = toggle_layout;
-    ops.reset = state_reset;
-    ops.paint = toggle_paint;
-    ops.on_input = toggle_input;
-    ops.get_value = state_get<uir::ToggleBody>;
-    ops.set_value = state_set<uir::ToggleBody>;
-    ops.operate = state_set<uir::ToggleBody>;
-    ops.can_focus = focusable;
-    return ops;
+    return settable_ops(toggle_layout, reset_to_default, toggle_paint, toggle_input,
+                        state_get<uir::ToggleBody>, set_on_off_state<uir::ToggleBody>);
 }
 
 } // namespace ui

@@ -36,6 +36,36 @@ int index_of(const UiValue& v, size_t count) {
     return static_cast<int>(n);
 }
 
+// The current choice's value, of a selector or a ring.
+template <typename Body>
+int16_t choice_get(const Toolkit&, const Panel& panel, int index, UiValue& out) {
+    const Body* b = std::get_if<Body>(&panel.control(index).body);
+    if (b == nullptr) {
+        return UI_ERR_INVALID_OP;
+    }
+    if (b->current >= b->choices.size()) {
+        return UI_ERR_VALUE;
+    }
+    out = choice_value(b->choices[b->current], b->data_type);
+    return UI_OK;
+}
+
+// Makes the item a number names the current choice.
+template <typename Body>
+int16_t choice_set(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
+    Body* b = std::get_if<Body>(&panel.control(index).body);
+    if (b == nullptr) {
+        return UI_ERR_INVALID_OP;
+    }
+    int i = index_of(v, b->choices.size());
+    if (i < 0) {
+        return UI_ERR_VALUE;
+    }
+    b->current = static_cast<uint8_t>(i);
+    tk.invalidate_control(panel, index);
+    return UI_OK;
+}
+
 // ----- selector ------------------------------------------------------------
 
 uir::SelectorBody* sel(Panel& p, int i) {
@@ -61,10 +91,6 @@ void sel_layout(Toolkit& tk, Panel& panel, int index) {
     Rect& r = panel.state(index).body_rect;
     r.right = r.left + MARKER_COLUMN + w + 2;
     r.bottom = r.top + static_cast<int>(b->choices.size()) * row_height(tk, b->font);
-}
-
-void sel_reset(Toolkit&, Panel& panel, int index) {
-    uir::reset_control(panel.control(index));
 }
 
 void sel_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) {
@@ -119,33 +145,6 @@ InputResult sel_input(Toolkit& tk, Panel& panel, int index, const input::InputEv
         }
     }
     return InputResult::ignored;
-}
-
-int16_t sel_get(const Toolkit&, const Panel& panel, int index, UiValue& out) {
-    const uir::SelectorBody* b = sel(panel, index);
-    if (b == nullptr || b->current >= b->choices.size()) {
-        return b == nullptr ? UI_ERR_INVALID_OP : UI_ERR_VALUE;
-    }
-    out = choice_value(b->choices[b->current], b->data_type);
-    return UI_OK;
-}
-
-int16_t sel_set(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
-    uir::SelectorBody* b = sel(panel, index);
-    if (b == nullptr) {
-        return UI_ERR_INVALID_OP;
-    }
-    int i = index_of(v, b->choices.size());
-    if (i < 0) {
-        return UI_ERR_VALUE;
-    }
-    b->current = static_cast<uint8_t>(i);
-    tk.invalidate_control(panel, index);
-    return UI_OK;
-}
-
-bool focusable(const Toolkit&, const Panel&, int) {
-    return true;
 }
 
 // ----- ring ----------------------------------------------------------------
@@ -246,6 +245,22 @@ void ring_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int in
     }
 }
 
+// The list of choices opens with the current one lit and holds the mouse
+// until it closes.
+void open_ring_list(Toolkit& tk, Panel& panel, int index, const uir::RingBody& b) {
+    ControlState& st = panel.state(index);
+    st.list_open = true;
+    st.hover_choice = b.current;
+    panel.captured = index;
+    tk.invalidate_all();
+}
+
+void close_ring_list(Toolkit& tk, Panel& panel, int index) {
+    panel.state(index).list_open = false;
+    panel.captured = -1;
+    tk.invalidate_all();
+}
+
 InputResult step_ring(uir::RingBody& b, int delta) {
     auto n = static_cast<int>(b.choices.size());
     if (n == 0) {
@@ -279,9 +294,7 @@ InputResult ring_input(Toolkit& tk, Panel& panel, int index, const input::InputE
             return InputResult::handled;
         case input::InputKind::mouse_down:
             if (!list.contains(ev.x, ev.y)) {
-                st.list_open = false;
-                panel.captured = -1;
-                tk.invalidate_all();
+                close_ring_list(tk, panel, index);
                 return InputResult::handled;
             }
             return InputResult::handled;
@@ -291,13 +304,9 @@ InputResult ring_input(Toolkit& tk, Panel& panel, int index, const input::InputE
             } else if (ev.key == input::KEY_DOWN) {
                 st.hover_choice = std::min(n - 1, st.hover_choice + 1);
             } else if (ev.key == input::KEY_ESC) {
-                st.list_open = false;
-                panel.captured = -1;
-                tk.invalidate_all();
+                close_ring_list(tk, panel, index);
             } else if (ev.key == input::KEY_ENTER || ev.key == input::KEY_SPACE) {
-                st.list_open = false;
-                panel.captured = -1;
-                tk.invalidate_all();
+                close_ring_list(tk, panel, index);
                 if (st.hover_choice >= 0 && st.hover_choice < n) {
                     b->current = static_cast<uint8_t>(st.hover_choice);
                     return InputResult::operated;
@@ -310,9 +319,7 @@ InputResult ring_input(Toolkit& tk, Panel& panel, int index, const input::InputE
         }
         // A release on a choice picks it.
         int row = (ev.y - list.top - 1) / rh;
-        st.list_open = false;
-        panel.captured = -1;
-        tk.invalidate_all();
+        close_ring_list(tk, panel, index);
         if (row >= 0 && row < n) {
             b->current = static_cast<uint8_t>(row);
             return InputResult::operated;
@@ -328,13 +335,9 @@ InputResult ring_input(Toolkit& tk, Panel& panel, int index, const input::InputE
         if (g.down.contains(ev.x, ev.y)) {
             return step_ring(*b, -1);
         }
-        if (b->choices.empty()) {
-            return InputResult::handled;
+        if (!b->choices.empty()) {
+            open_ring_list(tk, panel, index, *b);
         }
-        st.list_open = true;
-        st.hover_choice = b->current;
-        panel.captured = index;
-        tk.invalidate_all();
         return InputResult::handled;
     case input::InputKind::mouse_up:
     case input::InputKind::mouse_move:
@@ -347,42 +350,13 @@ InputResult ring_input(Toolkit& tk, Panel& panel, int index, const input::InputE
             return step_ring(*b, -1);
         }
         if ((ev.key == input::KEY_ENTER || ev.key == input::KEY_SPACE) && !b->choices.empty()) {
-            st.list_open = true;
-            st.hover_choice = b->current;
-            panel.captured = index;
-            tk.invalidate_all();
+            open_ring_list(tk, panel, index, *b);
             return InputResult::handled;
         }
         return InputResult::ignored;
     default:
         return InputResult::ignored;
     }
-}
-
-int16_t ring_get(const Toolkit&, const Panel& panel, int index, UiValue& out) {
-    const uir::RingBody* b = ring(panel, index);
-    if (b == nullptr) {
-        return UI_ERR_INVALID_OP;
-    }
-    if (b->current >= b->choices.size()) {
-        return UI_ERR_VALUE;
-    }
-    out = choice_value(b->choices[b->current], b->data_type);
-    return UI_OK;
-}
-
-int16_t ring_set(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
-    uir::RingBody* b = ring(panel, index);
-    if (b == nullptr) {
-        return UI_ERR_INVALID_OP;
-    }
-    int i = index_of(v, b->choices.size());
-    if (i < 0) {
-        return UI_ERR_VALUE;
-    }
-    b->current = static_cast<uint8_t>(i);
-    tk.invalidate_control(panel, index);
-    return UI_OK;
 }
 
 } // namespace
@@ -424,29 +398,13 @@ void paint_ring_list(const Toolkit& tk, PaintContext& ctx, const Panel& panel, i
 }
 
 ControlOps selector_ops() {
-    ControlOps ops;
-    ops.layout = sel_layout;
-    ops.reset = sel_reset;
-    ops.paint = sel_paint;
-    ops.on_input = sel_input;
-    ops.get_value = sel_get;
-    ops.set_value = sel_set;
-    ops.operate = sel_set;
-    ops.can_focus = focusable;
-    return ops;
+    return settable_ops(sel_layout, reset_to_default, sel_paint, sel_input,
+                        choice_get<uir::SelectorBody>, choice_set<uir::SelectorBody>);
 }
 
 ControlOps ring_ops() {
-    ControlOps ops;
-    ops.layout = ring_layout;
-    ops.reset = ring_reset;
-    ops.paint = ring_paint;
-    ops.on_input = ring_input;
-    ops.get_value = ring_get;
-    ops.set_value = ring_set;
-    ops.operate = ring_set;
-    ops.can_focus = focusable;
-    return ops;
+    return settable_ops(ring_layout, ring_reset, ring_paint, ring_input, choice_get<uir::RingBody>,
+                        choice_set<uir::RingBody>);
 }
 
 } // namespace ui

@@ -214,10 +214,6 @@ int16_t operate(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
     return UI_OK;
 }
 
-bool can_focus(const Toolkit&, const Panel&, int) {
-    return true;
-}
-
 } // namespace
 
 bool entry_text_valid(const Panel& panel, int index) {
@@ -346,7 +342,7 @@ ControlOps entry_ops() {
     ops.get_value = get_value;
     ops.set_value = set_value;
     ops.operate = operate;
-    ops.can_focus = can_focus;
+    ops.can_focus = always_focusable;
     return ops;
 }
 

@@ -4,7 +4,6 @@
 #include "platform/ui/draw.h"
 #include "platform/ui/install.h"
 #include "platform/ui/text.h"
-#include "uir/install_rules.h"
 
 namespace ui {
 
@@ -64,10 +63,6 @@ void layout(Toolkit& tk, Panel& panel, int index) {
     r.right = r.left + b->visible_columns * char_width(tk, b->font) + SCROLL_BAR_WIDTH + 5;
     r.bottom =
         r.top + std::max(1, static_cast<int>(b->visible_rows)) * font_height(tk, b->font) + 4;
-}
-
-void reset(Toolkit&, Panel& panel, int index) {
-    uir::reset_control(panel.control(index));
 }
 
 // The first line shown, so that `line` is visible.
@@ -248,22 +243,10 @@ int16_t set_value(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
     return UI_OK;
 }
 
-bool can_focus(const Toolkit&, const Panel&, int) {
-    return true;
-}
-
 } // namespace
 
 ControlOps list_ops() {
-    ControlOps ops;
-    ops.layout = layout;
-    ops.reset = reset;
-    ops.paint = paint;
-    ops.on_input = on_input;
-    ops.get_value = get_value;
-    ops.set_value = set_value;
-    ops.operate = set_value;
-    ops.can_focus = can_focus;
+    ControlOps ops = settable_ops(layout, reset_to_default, paint, on_input, get_value, set_value);
     ops.focus_as_indicator = true;
     return ops;
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/draw.h"
 #include "platform/ui/install.h"
 #include "platform/ui/picture.h"
+#include "uir/install_rules.h"
 
 namespace ui {
 
@@ -73,6 +74,30 @@ ControlOps decoration_ops() {
     ControlOps ops;
     ops.layout = decoration_layout;
     ops.paint = decoration_paint;
+    return ops;
+}
+
+bool always_focusable(const Toolkit&, const Panel&, int) {
+    return true;
+}
+
+void reset_to_default(Toolkit&, Panel& panel, int index) {
+    uir::reset_control(panel.control(index));
+}
+
+ControlOps settable_ops(decltype(ControlOps::layout) layout, decltype(ControlOps::reset) reset,
+                        decltype(ControlOps::paint) paint, decltype(ControlOps::on_input) on_input,
+                        decltype(ControlOps::get_value) get_value,
+                        decltype(ControlOps::set_value) set_value) {
+    ControlOps ops;
+    ops.layout = layout;
+    ops.reset = reset;
+    ops.paint = paint;
+    ops.on_input = on_input;
+    ops.get_value = get_value;
+    ops.set_value = set_value;
+    ops.operate = set_value;
+    ops.can_focus = always_focusable;
     return ops;
 }
 

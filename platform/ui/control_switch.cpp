@@ -4,7 +4,6 @@
 #include "platform/ui/draw.h"
 #include "platform/ui/install.h"
 #include "platform/ui/text.h"
-#include "uir/install_rules.h"
 
 namespace ui {
 
@@ -61,10 +60,6 @@ void layout(Toolkit& tk, Panel& panel, int index) {
     Rect& r = panel.state(index).body_rect;
     r.right = r.left + w;
     r.bottom = r.top + h;
-}
-
-void reset(Toolkit&, Panel& panel, int index) {
-    uir::reset_control(panel.control(index));
 }
 
 void paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) {
@@ -132,36 +127,11 @@ int16_t get_value(const Toolkit&, const Panel& panel, int index, UiValue& out) {
     return UI_OK;
 }
 
-int16_t set_value(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
-    uir::SwitchBody* b = body_of(panel, index);
-    if (b == nullptr) {
-        return UI_ERR_INVALID_OP;
-    }
-    if (v.is_text) {
-        return UI_ERR_WRONG_TYPE;
-    }
-    b->state = v.number != 0 ? 1 : 0;
-    tk.invalidate_control(panel, index);
-    return UI_OK;
-}
-
-bool can_focus(const Toolkit&, const Panel&, int) {
-    return true;
-}
-
 } // namespace
 
 ControlOps switch_ops() {
-    ControlOps ops;
-    ops.layout = layout;
-    ops.reset = reset;
-    ops.paint = paint;
-    ops.on_input = on_input;
-    ops.get_value = get_value;
-    ops.set_value = set_value;
-    ops.operate = set_value;
-    ops.can_focus = can_focus;
-    return ops;
+    return settable_ops(layout, reset_to_default, paint, on_input, get_value,
+                        set_on_off_state<uir::SwitchBody>);
 }
 
 } // namespace ui

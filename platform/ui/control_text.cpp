@@ -4,7 +4,6 @@
 #include "platform/ui/draw.h"
 #include "platform/ui/install.h"
 #include "platform/ui/text.h"
-#include "uir/install_rules.h"
 
 namespace ui {
 
@@ -120,10 +119,6 @@ void box_layout(Toolkit& tk, Panel& panel, int index) {
     r.bottom = r.top + b->rows * font_height(tk, b->font) + 4;
 }
 
-void box_reset(Toolkit&, Panel& panel, int index) {
-    uir::reset_control(panel.control(index));
-}
-
 void box_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) {
     const uir::TextBoxBody* b = box(panel, index);
     if (b == nullptr) {
@@ -217,7 +212,7 @@ ControlOps text_ops() {
 ControlOps text_box_ops() {
     ControlOps ops;
     ops.layout = box_layout;
-    ops.reset = box_reset;
+    ops.reset = reset_to_default;
     ops.paint = box_paint;
     ops.set_value = box_set;
     return ops;

@@ -71,6 +71,33 @@ void append_text_box_lines(uir::TextBoxBody& box, std::string_view text);
 // the panel is displayed.
 int16_t check_pictures(const Panel& panel);
 
+// Rows several control types share.
+bool always_focusable(const Toolkit& tk, const Panel& panel, int index);
+// Back to the record's default value or state.
+void reset_to_default(Toolkit& tk, Panel& panel, int index);
+// The row of a control that the user operates as the program sets it and
+// that takes the focus.
+ControlOps settable_ops(decltype(ControlOps::layout) layout, decltype(ControlOps::reset) reset,
+                        decltype(ControlOps::paint) paint, decltype(ControlOps::on_input) on_input,
+                        decltype(ControlOps::get_value) get_value,
+                        decltype(ControlOps::set_value) set_value);
+
+// Sets the on/off state of a switch, lamp or toggle button: any number but
+// 0 is on.
+template <typename Body>
+int16_t set_on_off_state(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
+    Body* b = std::get_if<Body>(&panel.control(index).body);
+    if (b == nullptr) {
+        return UI_ERR_INVALID_OP;
+    }
+    if (v.is_text) {
+        return UI_ERR_WRONG_TYPE;
+    }
+    b->state = v.number != 0 ? 1 : 0;
+    tk.invalidate_control(panel, index);
+    return UI_OK;
+}
+
 // Helpers for control code.
 inline bool is_enabled(const uir::Control& c) {
     return (c.control_flags & 0x01) != 0;

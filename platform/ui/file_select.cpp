@@ -296,12 +296,7 @@ int16_t FileSelectPopup(const char* directory, const char* file_spec, const char
     if (!ui::absolute_directory(directory != nullptr ? directory : "", dir)) {
         return -26; // "Invalid directory in FileSelectPopup() !"
     }
-    if (!tk.is_open()) {
-        if (const int16_t rc = tk.open(); rc < 0) {
-            return rc;
-        }
-    }
-    if (const int16_t rc = tk.ensure_system_font(); rc < 0) {
+    if (const int16_t rc = ui::prepare_popup(tk); rc < 0) {
         return rc;
     }
     const std::string_view t = title != nullptr ? title : "";

@@ -6,14 +6,18 @@
 
 namespace ui {
 
-int16_t run_modal(ModalPopup& popup) {
-    Toolkit& tk = toolkit();
+int16_t prepare_popup(Toolkit& tk) {
     if (!tk.is_open()) {
         if (int16_t rc = tk.open(); rc < 0) {
             return rc;
         }
     }
-    if (int16_t rc = tk.ensure_system_font(); rc < 0) {
+    return tk.ensure_system_font();
+}
+
+int16_t run_modal(ModalPopup& popup) {
+    Toolkit& tk = toolkit();
+    if (int16_t rc = prepare_popup(tk); rc < 0) {
         return rc;
     }
     tk.popups.push_back(&popup);

@@ -148,15 +148,17 @@ bool PopupPanel::button_mouse(const input::InputEvent& ev, int& clicked) {
 
 // ---------------------------------------------------------------------------
 
-MessagePopup::MessagePopup(const Toolkit& tk, std::string_view text) : lines_(popup_lines(text)) {
+TextPopup::TextPopup(const Toolkit& tk, std::string_view text,
+                     const std::vector<std::string>& buttons)
+    : lines_(popup_lines(text)) {
     int w = 0;
     for (const std::string& l : lines_) {
         w = std::max(w, text_width(tk, 0, l));
     }
-    layout(tk, {}, w, font_height(tk, 0) * static_cast<int>(lines_.size()), {" OK "});
+    layout(tk, {}, w, font_height(tk, 0) * static_cast<int>(lines_.size()), buttons);
 }
 
-void MessagePopup::paint(const Toolkit& tk, PaintContext& ctx) const {
+void TextPopup::paint(const Toolkit& tk, PaintContext& ctx) const {
     paint_frame(tk, ctx);
     const int h = font_height(tk, 0);
     const int colour = popup_colour(tk, POPUP_BODY_TEXT);
@@ -167,6 +169,11 @@ void MessagePopup::paint(const Toolkit& tk, PaintContext& ctx) const {
     }
     paint_buttons(tk, ctx);
 }
+
+// ---------------------------------------------------------------------------
+
+MessagePopup::MessagePopup(const Toolkit& tk, std::string_view text)
+    : TextPopup(tk, text, {" OK "}) {}
 
 bool MessagePopup::on_input(Toolkit&, const input::InputEvent& event) {
     using input::InputKind;
@@ -183,25 +190,8 @@ bool MessagePopup::on_input(Toolkit&, const input::InputEvent& event) {
 
 // ---------------------------------------------------------------------------
 
-ConfirmPopup::ConfirmPopup(const Toolkit& tk, std::string_view text) : lines_(popup_lines(text)) {
-    int w = 0;
-    for (const std::string& l : lines_) {
-        w = std::max(w, text_width(tk, 0, l));
-    }
-    layout(tk, {}, w, font_height(tk, 0) * static_cast<int>(lines_.size()), {"Yes", "No"});
-}
-
-void ConfirmPopup::paint(const Toolkit& tk, PaintContext& ctx) const {
-    paint_frame(tk, ctx);
-    const int h = font_height(tk, 0);
-    const int colour = popup_colour(tk, POPUP_BODY_TEXT);
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        const int w = text_width(tk, 0, lines_[i]);
-        draw_text(ctx, tk, 0, body_.left + (body_.width() - w) / 2,
-                  body_.top + static_cast<int>(i) * h, lines_[i], colour);
-    }
-    paint_buttons(tk, ctx);
-}
+ConfirmPopup::ConfirmPopup(const Toolkit& tk, std::string_view text)
+    : TextPopup(tk, text, {"Yes", "No"}) {}
 
 bool ConfirmPopup::on_input(Toolkit&, const input::InputEvent& event) {
     using input::InputKind;
@@ -259,12 +249,7 @@ bool ConfirmPopup::on_answer(Toolkit& tk, std::string_view verb, std::string_vie
 
 int16_t ui_message(const char* text) {
     ui::Toolkit& tk = ui::toolkit();
-    if (!tk.is_open()) {
-        if (const int16_t rc = tk.open(); rc < 0) {
-            return rc;
-        }
-    }
-    if (const int16_t rc = tk.ensure_system_font(); rc < 0) {
+    if (const int16_t rc = ui::prepare_popup(tk); rc < 0) {
         return rc;
     }
     const std::string_view t = text != nullptr ? text : "";
@@ -275,12 +260,7 @@ int16_t ui_message(const char* text) {
 
 int16_t ui_confirm(const char* text) {
     ui::Toolkit& tk = ui::toolkit();
-    if (!tk.is_open()) {
-        if (const int16_t rc = tk.open(); rc < 0) {
-            return rc;
-        }
-    }
-    if (const int16_t rc = tk.ensure_system_font(); rc < 0) {
+    if (const int16_t rc = ui::prepare_popup(tk); rc < 0) {
         return rc;
     }
     const std::string_view t = text != nullptr ? text : "";

@@ -64,10 +64,22 @@ class PopupPanel : public ModalPopup {
 // Splits a popup text into its lines (line feeds).
 std::vector<std::string> popup_lines(std::string_view text);
 
-class MessagePopup : public PopupPanel {
+// A popup without a title that shows lines of text centred above its
+// buttons.
+class TextPopup : public PopupPanel {
+  public:
+    void paint(const Toolkit& tk, PaintContext& ctx) const override;
+
+  protected:
+    TextPopup(const Toolkit& tk, std::string_view text, const std::vector<std::string>& buttons);
+
+  private:
+    std::vector<std::string> lines_;
+};
+
+class MessagePopup : public TextPopup {
   public:
     MessagePopup(const Toolkit& tk, std::string_view text);
-    void paint(const Toolkit& tk, PaintContext& ctx) const override;
     bool on_input(Toolkit& tk, const input::InputEvent& event) override;
     bool needs_answer() const override { return false; }
     bool accepts_answer(std::string_view) const override { return false; }
@@ -75,15 +87,11 @@ class MessagePopup : public PopupPanel {
         error = "a message needs no answer";
         return true;
     }
-
-  private:
-    std::vector<std::string> lines_;
 };
 
-class ConfirmPopup : public PopupPanel {
+class ConfirmPopup : public TextPopup {
   public:
     ConfirmPopup(const Toolkit& tk, std::string_view text);
-    void paint(const Toolkit& tk, PaintContext& ctx) const override;
     bool on_input(Toolkit& tk, const input::InputEvent& event) override;
     bool accepts_answer(std::string_view verb) const override {
         return verb == "yes" || verb == "no";
@@ -93,7 +101,6 @@ class ConfirmPopup : public PopupPanel {
     int16_t result() const { return result_; }
 
   private:
-    std::vector<std::string> lines_;
     int16_t result_ = 0;
 };
 

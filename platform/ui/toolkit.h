@@ -224,6 +224,9 @@ class ModalPopup {
 // no popup can be shown (the user interface cannot be opened: -1, -2). The
 // popup's own result is kept by the popup. Popups nest.
 int16_t run_modal(ModalPopup& popup);
+// Opens the user interface if it is not yet open and loads the system font
+// the popups draw with: 0, or the error of either.
+int16_t prepare_popup(Toolkit& tk);
 
 // The message popup that the toolkit's own checks show ("Control value is
 // still invalid!"). The popup code registers ui_message here; until then the

@@ -399,6 +399,21 @@ int ScriptRunner::act(Toolkit& tk, const Line& line, std::string_view verb, std:
     fail(tk, "unknown action " + quoted(verb));
 }
 
+const ScriptRunner::Line& ScriptRunner::next_command(Toolkit& tk, std::string_view& verb,
+                                                     std::string_view& rest) {
+    for (;;) {
+        const Line* line = next_line();
+        if (line == nullptr) {
+            fail_ended(tk);
+        }
+        rest = line->text;
+        verb = take_word(rest);
+        if (!observe(tk, *line, verb, rest)) {
+            return *line;
+        }
+    }
+}
+
 int16_t ScriptRunner::poll(Toolkit& tk, bool wait, int16_t& source, int16_t& id) {
     constexpr int IDLE_WAIT_MS = 10;
     if (wait) {
@@ -418,15 +433,9 @@ int16_t ScriptRunner::poll(Toolkit& tk, bool wait, int16_t& source, int16_t& id)
         sleep_until_ms_ = 0;
     }
     for (;;) {
-        const Line* line = next_line();
-        if (line == nullptr) {
-            fail_ended(tk);
-        }
-        std::string_view rest = line->text;
-        std::string_view verb = take_word(rest);
-        if (observe(tk, *line, verb, rest)) {
-            continue;
-        }
+        std::string_view verb;
+        std::string_view rest;
+        const Line& line = next_command(tk, verb, rest);
         if (is_answer_verb(verb)) {
             fail(tk, quoted(verb) + " answers no popup");
         }
@@ -438,7 +447,7 @@ int16_t ScriptRunner::poll(Toolkit& tk, bool wait, int16_t& source, int16_t& id)
             if (wait) {
                 continue; // skipped while the program waits for an event
             }
-            tk.transcript.line("action: " + line->text);
+            tk.transcript.line("action: " + line.text);
             if (n == 0) {
                 continue;
             }
@@ -450,7 +459,7 @@ int16_t ScriptRunner::poll(Toolkit& tk, bool wait, int16_t& source, int16_t& id)
             if (!parse_number(rest, s) || s < 0 || s > 86400) {
                 fail(tk, "bad time " + quoted(rest));
             }
-            tk.transcript.line("action: " + line->text);
+            tk.transcript.line("action: " + line.text);
             int64_t ms = static_cast<int64_t>(std::llround(s * 1000.0));
             if (wait) {
                 sleep_ms(ms);
@@ -464,7 +473,7 @@ int16_t ScriptRunner::poll(Toolkit& tk, bool wait, int16_t& source, int16_t& id)
             return 0;
         }
         ScriptEvent ev;
-        if (act(tk, *line, verb, rest, ev) > 0) {
+        if (act(tk, line, verb, rest, ev) > 0) {
             source = ev.source;
             id = ev.id;
             return 1;
@@ -477,15 +486,9 @@ int16_t ScriptRunner::poll(Toolkit& tk, bool wait, int16_t& source, int16_t& id)
 
 void ScriptRunner::answer(Toolkit& tk, ModalPopup& popup) {
     for (;;) {
-        const Line* line = next_line();
-        if (line == nullptr) {
-            fail_ended(tk);
-        }
-        std::string_view rest = line->text;
-        std::string_view verb = take_word(rest);
-        if (observe(tk, *line, verb, rest)) {
-            continue;
-        }
+        std::string_view verb;
+        std::string_view rest;
+        next_command(tk, verb, rest);
         if (!popup.accepts_answer(verb)) {
             if (is_answer_verb(verb)) {
                 fail(tk, quoted(verb) + " does not answer this popup");

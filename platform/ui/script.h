@@ -47,6 +47,10 @@ class ScriptRunner {
     const Line* next_line();
     // Carries out an observation; false when the line is none.
     bool observe(Toolkit& tk, const Line& line, std::string_view verb, std::string_view rest);
+    // Carries out the observations that come next and returns the first
+    // other line, split into its verb and the rest. Ends the run when the
+    // script ends first.
+    const Line& next_command(Toolkit& tk, std::string_view& verb, std::string_view& rest);
     // Carries out an action: 1 event, 0 none.
     int act(Toolkit& tk, const Line& line, std::string_view verb, std::string_view rest,
             ScriptEvent& event);

@@ -32,31 +32,42 @@ int16_t resolve(Toolkit& tk, PanelHandle handle, int16_t control, ui::Panel*& pa
     return ui::UI_OK;
 }
 
-int16_t get(PanelHandle handle, int16_t control, UiValue& out) {
+// Calls the get or set of the addressed control's row (`member`) with
+// `value`, or gives the error code.
+template <auto member, typename Value>
+int16_t call_value_op(PanelHandle handle, int16_t control, Value& value) {
     Toolkit& tk = toolkit();
     ui::Panel* panel = nullptr;
     if (int16_t rc = resolve(tk, handle, control, panel); rc < 0) {
         return rc;
     }
-    const ui::ControlOps& ops = ui::control_ops(panel->control(control).type);
-    if (ops.get_value == nullptr) {
+    const auto op = ui::control_ops(panel->control(control).type).*member;
+    if (op == nullptr) {
         return ui::UI_ERR_INVALID_OP;
     }
-    return ops.get_value(tk, *panel, control, out);
+    return op(tk, *panel, control, value);
 }
 
+int16_t get(PanelHandle handle, int16_t control, UiValue& out) {
+    return call_value_op<&ui::ControlOps::get_value>(handle, control, out);
+}
+
+// The program's change: drawn, never reported as an event.
 int16_t set(PanelHandle handle, int16_t control, const UiValue& value) {
-    Toolkit& tk = toolkit();
-    ui::Panel* panel = nullptr;
-    if (int16_t rc = resolve(tk, handle, control, panel); rc < 0) {
+    return call_value_op<&ui::ControlOps::set_value>(handle, control, value);
+}
+
+// A number-valued control's value.
+int16_t get_number(PanelHandle handle, int16_t control, double& number) {
+    UiValue v;
+    if (int16_t rc = get(handle, control, v); rc < 0) {
         return rc;
     }
-    const ui::ControlOps& ops = ui::control_ops(panel->control(control).type);
-    if (ops.set_value == nullptr) {
-        return ui::UI_ERR_INVALID_OP;
+    if (v.is_text) {
+        return ui::UI_ERR_WRONG_TYPE;
     }
-    // The program's change: drawn, never reported as an event.
-    return ops.set_value(tk, *panel, control, value);
+    number = v.number;
+    return ui::UI_OK;
 }
 
 } // namespace
@@ -123,32 +134,23 @@ int16_t ui_next_event(int16_t wait, int16_t* source, int16_t* id) {
 }
 
 int16_t ui_get_value(PanelHandle panel, int16_t control, int16_t* value) {
-    UiValue v;
-    int16_t rc = get(panel, control, v);
-    if (rc < 0) {
+    double n = 0;
+    if (int16_t rc = get_number(panel, control, n); rc < 0) {
         return rc;
     }
-    if (v.is_text) {
-        return ui::UI_ERR_WRONG_TYPE;
-    }
     if (value != nullptr) {
-        double n = std::nearbyint(v.number);
-        *value = static_cast<int16_t>(std::clamp(n, -32768.0, 32767.0));
+        *value = static_cast<int16_t>(std::clamp(std::nearbyint(n), -32768.0, 32767.0));
     }
     return ui::UI_OK;
 }
 
 int16_t ui_get_value(PanelHandle panel, int16_t control, double* value) {
-    UiValue v;
-    int16_t rc = get(panel, control, v);
-    if (rc < 0) {
+    double n = 0;
+    if (int16_t rc = get_number(panel, control, n); rc < 0) {
         return rc;
     }
-    if (v.is_text) {
-        return ui::UI_ERR_WRONG_TYPE;
-    }
     if (value != nullptr) {
-        *value = v.number;
+        *value = n;
     }
     return ui::UI_OK;
 }

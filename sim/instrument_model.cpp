@@ -15,10 +15,10 @@ struct StepMeaning {
 };
 
 constexpr StepMeaning STEP_TABLE[] = {
-    {CMD_STEP_BIG_UP, +3, -30},
-    {CMD_STEP_UP, +1, -2},
-    {CMD_STEP_BIG_DOWN, -3, +30},
-    {CMD_STEP_DOWN, -1, +2},
+    {CMD_STEP_q, +3, -30},
+    {CMD_STEP_a, +1, -2},
+    {CMD_STEP_A, -3, +30},
+    {CMD_STEP_Q, -1, +2},
 };
 
 const StepMeaning* find_step(std::uint8_t key) {

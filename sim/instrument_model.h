@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "scope/command.h"
+
 namespace sim {
 
 inline constexpr int STATUS_SIZE = 22;
@@ -33,27 +35,8 @@ inline constexpr std::uint8_t MODE_SINGLE = 128;
 inline constexpr int TIMEBASE_MAX = 17;
 inline constexpr int VERTICAL_MAX = 11;
 
-// Command bytes the instrument understands.
-enum Command : std::uint8_t {
-    CMD_STATUS_REQUEST = 240,
-    CMD_WAVEFORM_REQUEST = 244,
-    CMD_SELECT_TIMEBASE = 99,
-    CMD_SELECT_VERTICAL = 115,
-    CMD_SELECT_LEVEL_A = 103,
-    CMD_SELECT_LEVEL_B = 119,
-    CMD_STEP_BIG_UP = 113,  // 'q'
-    CMD_STEP_UP = 97,       // 'a'
-    CMD_STEP_BIG_DOWN = 65, // 'A'
-    CMD_STEP_DOWN = 81,     // 'Q'
-    CMD_TOGGLE_HOLD = 17,
-    CMD_NEXT_PRETRIG = 71,
-    CMD_NEXT_THREE_WAY = 127,
-    CMD_NEXT_TRIGGER_MODE = 87,
-    CMD_TOGGLE_16 = 95,
-    CMD_TOGGLE_17 = 111,
-    CMD_TOGGLE_18 = 79,
-    CMD_BUTTON_19 = 51,
-};
+// The command bytes are the program's own (scope/command.h): both ends
+// share one table.
 
 // Which setting the four step keys act on.
 enum class Selection { none, timebase, vertical, level_a, level_b };

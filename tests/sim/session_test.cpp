@@ -35,11 +35,11 @@ TEST(SessionReplies, EveryByteIsEchoedAndOnlyRequestsAddAReply) {
 
 TEST(SessionReplies, StatusAndWaveformRepliesCarryTheCurrentSettings) {
     Session s(sim::default_status(), QUIET, {}, 1);
-    s.on_byte(sim::CMD_SELECT_TIMEBASE, 0.0);
-    s.on_byte(sim::CMD_STEP_UP, 0.0);
-    s.on_byte(sim::CMD_NEXT_PRETRIG, 0.0);
-    const auto status = s.on_byte(sim::CMD_STATUS_REQUEST, 0.0);
-    const auto wave = s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.0);
+    s.on_byte(CMD_SELECT_TIMEBASE, 0.0);
+    s.on_byte(CMD_STEP_a, 0.0);
+    s.on_byte(CMD_NEXT_PRETRIG, 0.0);
+    const auto status = s.on_byte(CMD_STATUS_REQUEST, 0.0);
+    const auto wave = s.on_byte(CMD_WAVEFORM_REQUEST, 0.0);
     const auto& block = s.model().status;
     EXPECT_EQ(block[sim::BYTE_TIMEBASE], 9);
     EXPECT_EQ(std::vector<std::uint8_t>(status.reply.begin() + 1, status.reply.end()),
@@ -50,41 +50,41 @@ TEST(SessionReplies, StatusAndWaveformRepliesCarryTheCurrentSettings) {
 TEST(SessionAcquisition, HeldInstrumentRepeatsItsRecord) {
     // Level A above the signal: Auto free-runs, so only hold keeps a record still.
     Session s(with_flags6(0x00, 250), QUIET, {}, 1);
-    const auto running1 = samples_of(s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.001));
-    const auto running2 = samples_of(s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.0035));
+    const auto running1 = samples_of(s.on_byte(CMD_WAVEFORM_REQUEST, 0.001));
+    const auto running2 = samples_of(s.on_byte(CMD_WAVEFORM_REQUEST, 0.0035));
     EXPECT_NE(running1, running2);
-    s.on_byte(sim::CMD_TOGGLE_HOLD, 0.004);
-    const auto held1 = samples_of(s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.005));
-    const auto held2 = samples_of(s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.0077));
+    s.on_byte(CMD_TOGGLE_HOLD, 0.004);
+    const auto held1 = samples_of(s.on_byte(CMD_WAVEFORM_REQUEST, 0.005));
+    const auto held2 = samples_of(s.on_byte(CMD_WAVEFORM_REQUEST, 0.0077));
     EXPECT_EQ(held1, running2);
     EXPECT_EQ(held2, running2);
 }
 
 TEST(SessionAcquisition, SingleShotCapturesOnceThenHoldsUntilRearmed) {
     Session s(with_flags6(sim::MODE_SINGLE), QUIET, {}, 1);
-    const auto first = s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.0);
+    const auto first = s.on_byte(CMD_WAVEFORM_REQUEST, 0.0);
     EXPECT_TRUE(sim::is_held(s.model().status));
     EXPECT_NE(first.reply[1 + sim::BYTE_FLAGS6] & sim::HOLD_BIT, 0) << "the reply shows the hold";
     EXPECT_FALSE(s.model().single_armed);
 
-    s.on_byte(sim::CMD_BUTTON_19, 0.1);
+    s.on_byte(CMD_BUTTON_19, 0.1);
     EXPECT_FALSE(sim::is_held(s.model().status));
     EXPECT_TRUE(s.model().single_armed);
-    s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.2);
+    s.on_byte(CMD_WAVEFORM_REQUEST, 0.2);
     EXPECT_TRUE(sim::is_held(s.model().status));
 }
 
 TEST(SessionAcquisition, SingleShotWithoutTriggerStaysArmed) {
     Session s(with_flags6(sim::MODE_SINGLE, 250), QUIET, {}, 1);
-    s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.0);
+    s.on_byte(CMD_WAVEFORM_REQUEST, 0.0);
     EXPECT_FALSE(sim::is_held(s.model().status));
     EXPECT_TRUE(s.model().single_armed);
 }
 
 TEST(SessionAcquisition, NormalModeWithoutTriggerRepeatsTheLastRecord) {
     Session s(with_flags6(sim::MODE_NORMAL, 250), QUIET, {}, 1);
-    const auto a = samples_of(s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.001));
-    const auto b = samples_of(s.on_byte(sim::CMD_WAVEFORM_REQUEST, 0.0035));
+    const auto a = samples_of(s.on_byte(CMD_WAVEFORM_REQUEST, 0.001));
+    const auto b = samples_of(s.on_byte(CMD_WAVEFORM_REQUEST, 0.0035));
     EXPECT_EQ(a, b);
 }
 

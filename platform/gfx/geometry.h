@@ -26,11 +26,12 @@ struct Rect {
     Rect shrunk(int by) const { return {left + by, top + by, right - by, bottom - by}; }
 };
 
-// The common part of two rectangles; empty (possibly with right < left) when
-// they do not meet.
+// The common part of two rectangles; the empty rectangle {} when they do
+// not meet.
 inline Rect intersect(const Rect& a, const Rect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
+    const Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    return r.empty() ? Rect{} : r;
 }
 
 } // namespace gfx

@@ -11,12 +11,8 @@ namespace {
 // A painter over the context's screen, clipped to its clip rectangle.
 gfx::Painter painter(PaintContext& ctx) {
     gfx::Painter p(ctx.frame, ctx.monochrome);
-    p.clip_to({ctx.clip.left, ctx.clip.top, ctx.clip.right, ctx.clip.bottom});
+    p.clip_to(ctx.clip);
     return p;
-}
-
-gfx::Rect to_gfx(const Rect& r) {
-    return {r.left, r.top, r.right, r.bottom};
 }
 
 } // namespace
@@ -29,7 +25,7 @@ void put_pixel(PaintContext& ctx, int x, int y, int colour) {
 
 void fill_rect(PaintContext& ctx, const Rect& r, int colour) {
     if (colour >= 0) {
-        painter(ctx).fill_rect(to_gfx(r), static_cast<uint8_t>(colour));
+        painter(ctx).fill_rect(r, static_cast<uint8_t>(colour));
     }
 }
 
@@ -47,7 +43,7 @@ void vline(PaintContext& ctx, int x, int y0, int y1, int colour) {
 
 void frame_rect(PaintContext& ctx, const Rect& r, int colour) {
     if (colour >= 0) {
-        painter(ctx).draw_rect(to_gfx(r), static_cast<uint8_t>(colour));
+        painter(ctx).draw_rect(r, static_cast<uint8_t>(colour));
     }
 }
 
@@ -66,15 +62,15 @@ void edge_3d(PaintContext& ctx, const Rect& r, int light, int dark, bool raised)
     auto l = static_cast<uint8_t>(light);
     auto d = static_cast<uint8_t>(dark);
     if (raised) {
-        p.draw_raised_edge(to_gfx(r), l, d);
+        p.draw_raised_edge(r, l, d);
     } else {
-        p.draw_sunken_edge(to_gfx(r), l, d);
+        p.draw_sunken_edge(r, l, d);
     }
 }
 
 void dotted_rect(PaintContext& ctx, const Rect& r, int colour) {
     if (colour >= 0) {
-        painter(ctx).draw_dotted_rect(to_gfx(r), static_cast<uint8_t>(colour));
+        painter(ctx).draw_dotted_rect(r, static_cast<uint8_t>(colour));
     }
 }
 

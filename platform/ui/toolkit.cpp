@@ -28,17 +28,8 @@ Rect unite(const Rect& a, const Rect& b) {
             std::max(a.bottom, b.bottom)};
 }
 
-Rect intersect(const Rect& a, const Rect& b) {
-    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (r.empty()) {
-        return {};
-    }
-    return r;
-}
-
 Rect grow(const Rect& r, int by) {
-    return {r.left - by, r.top - by, r.right + by, r.bottom + by};
+    return r.shrunk(-by);
 }
 
 UiValue number_value(double number, bool is_integer) {

@@ -38,6 +38,7 @@
 #include "platform/display/input.h"
 #include "platform/gfx/display_modes.h"
 #include "platform/gfx/framebuffer.h"
+#include "platform/gfx/geometry.h"
 #include "platform/ui/transcript.h"
 #include "platform/ui/ui.h"
 #include "uir/load_context.h"
@@ -65,19 +66,10 @@ inline constexpr int16_t UI_ERR_NO_EVENTS = -18;   // nothing that could give an
 inline constexpr int16_t UI_ERR_INVALID_OP = -27;  // control has no such value
 inline constexpr int16_t UI_ERR_ATTRIBUTE = -28;   // invalid object attribute
 
-// A rectangle in framebuffer pixels; right and bottom are exclusive.
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool empty() const { return right <= left || bottom <= top; }
-    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-};
+// Rectangles in framebuffer pixels are the graphics layer's.
+using Rect = gfx::Rect;
+using gfx::intersect;
 Rect unite(const Rect& a, const Rect& b);
-Rect intersect(const Rect& a, const Rect& b);
 Rect grow(const Rect& r, int by);
 
 // A control's value as the get/set rules see it: a number, or a text for

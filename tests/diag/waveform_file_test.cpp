@@ -88,6 +88,16 @@ TEST_F(WaveformFile, LongerOldFileIsReplacedByExactlyTheNewContent) {
     EXPECT_EQ(files(), std::vector<std::string>{"trace.sig"});
 }
 
+// A save interrupted earlier (power cut) may have left its partial file.
+TEST_F(WaveformFile, LeftoverOfAnInterruptedSaveIsCutAndNeverReachesTheTarget) {
+    write_file(target_.string() + WAVEFORM_PARTIAL_SUFFIX, std::string(5000, 'x'));
+    ASSERT_EQ(write_known(), 0);
+    EXPECT_EQ(read_file(target_), read_file(DIAG_TEST_DATA_DIR "/waveform_12_samples.sig"));
+    EXPECT_EQ(files(), std::vector<std::string>{"trace.sig"});
+    ASSERT_EQ(ui_double::open_calls().size(), 1U);
+    EXPECT_EQ(ui_double::open_calls()[0].write_action, 0);
+}
+
 TEST_F(WaveformFile, EmptyPathCannotBeOpened) {
     save_path[0] = '\0';
     EXPECT_EQ(write_known(), -19);

@@ -16,14 +16,14 @@
 //                 set up and the panel filled from the instrument's status
 //   peak_mb       the program's peak resident memory, VmHWM (goal < 30 MB)
 
+#include "bench/protocol_limit.h"
 #include "platform/serial/clock.h"
+#include "tests/e2e/spawn_headless.h"
 
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,20 +31,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr int64_t BYTE_TIME_NS = 10LL * 1'000'000'000 / 19200; // 10 bits a byte
 constexpr double ACQUIRE_S = 8.0;
 constexpr double HOLD_S = 4.0;
 // Left out at both ends of a phase: the switch-over and its first cycle.
@@ -55,20 +52,6 @@ std::string read_text(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// The end of a waveform transfer begun at `request` that loses no time: the
-// echo comes after one byte time, so the first poll misses it and the next
-// poll follows a delay of two tick boundaries; then polls come two ticks
-// apart until one sees all 534 bytes (535 byte times after the request).
-ClockTime protocol_minimum_end(ClockTime request) {
-    const int64_t first = tick_index_at(request) + 2;
-    const ClockTime reply_end = request + ClockTime{535 * BYTE_TIME_NS};
-    int64_t k = first;
-    while (tick_boundary_time(k) < reply_end) {
-        k += 2;
-    }
-    return tick_boundary_time(k);
 }
 
 double protocol_limit_per_s() {
@@ -263,35 +246,9 @@ RunFigures run_once() {
     }
     std::vector<std::string> args = {bin + "/dravik-sim", "--log", log,
                                      "--launch",          "--",    bin + "/dravik"};
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "DRAVIK_", 7) != 0) {
-            env.emplace_back(*e);
-        }
-    }
-    env.push_back("DRAVIK_DISPLAY=headless");
-    env.push_back("DRAVIK_SCRIPT=" + script);
-    env.push_back("DRAVIK_TRANSCRIPT=" + transcript);
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     const auto start = SteadyClock::now();
-    pid_t sim = -1;
-    const int rc = posix_spawn(&sim, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    const pid_t sim = spawn_headless(std::move(args), dir, script, transcript);
+    if (sim < 0) {
         f.error = "cannot start dravik-sim";
         return f;
     }

@@ -7,6 +7,7 @@
 // time column is the calling thread's: what one cycle costs the program (the
 // peer runs on a thread of its own and is not counted).
 
+#include "bench/protocol_limit.h"
 #include "diag/shared_state.h"
 #include "platform/serial/clock.h"
 #include "platform/serial/com.h"
@@ -29,8 +30,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int64_t BYTE_TIME_NS = 10LL * 1'000'000'000 / 19200; // 10 bits a byte
 
 ClockTime now() {
     return serial_clock().now();
@@ -103,20 +102,6 @@ class PacedPeer {
     ClockTime line_free_ = {};
     std::thread thread_;
 };
-
-// The least time from the request to the end of the transfer: the echo comes
-// after one byte time, so the first poll misses it and the next poll comes
-// after a delay of two tick boundaries; then polls come two ticks apart until
-// one sees all 534 bytes (535 byte times after the request).
-ClockTime protocol_minimum_end(ClockTime request) {
-    const int64_t first = tick_index_at(request) + 2;
-    const ClockTime reply_end = request + ClockTime{535 * BYTE_TIME_NS};
-    int64_t k = first;
-    while (tick_boundary_time(k) < reply_end) {
-        k += 2;
-    }
-    return tick_boundary_time(k);
-}
 
 // Runs read_waveform cycles on the port set up on `device`.
 void run_cycles(benchmark::State& state, const std::string& device) {

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
-#include <thread>
 
 #include "platform/display/backend.h"
 #include "platform/gfx/display_modes.h"
@@ -14,21 +13,6 @@
 #include "platform/ui/ui.h"
 
 namespace {
-
-// Shows nothing, delivers nothing, waits as asked (like a window with no
-// input): the cost measured is the toolkit's.
-class QuietBackend final : public display::Backend {
-  public:
-    int open(const gfx::DisplayMode&) override { return 0; }
-    void present(const gfx::Framebuffer&) override {}
-    bool next_input(input::InputEvent&, int timeout_ms) override {
-        if (timeout_ms > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
-        }
-        return false;
-    }
-    int screenshot(const gfx::Framebuffer&, const char*) override { return 0; }
-};
 
 // The system font from the build's font files when there, else a font of
 // 8 x 19 boxes (the system font's size).
@@ -171,7 +155,7 @@ uir::Panel program_like_panel() {
 PanelHandle open_with_panel() {
     ui::Toolkit& tk = ui::toolkit();
     tk.close();
-    tk.open_with(std::make_unique<QuietBackend>(), *gfx::find_display_mode(72));
+    tk.open_with(display::make_headless_backend(), *gfx::find_display_mode(72));
     tk.load_context.fonts[0].data = system_font();
     PanelHandle h = tk.install_panel(program_like_panel());
     tk.display_panel(h);

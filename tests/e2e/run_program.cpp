@@ -1,19 +1,16 @@
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/spawn_headless.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
+#include <utility>
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -66,37 +63,9 @@ ProgramRun run_program(const RunOptions& options) {
     } else {
         args = {program};
     }
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "DRAVIK_", 7) != 0) {
-            env.emplace_back(*e);
-        }
-    }
-    env.push_back("DRAVIK_DISPLAY=headless");
-    env.push_back("DRAVIK_SCRIPT=" + script_path);
-    env.push_back("DRAVIK_TRANSCRIPT=" + transcript_path);
-    env.insert(env.end(), options.env.begin(), options.env.end());
-
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, run.work_dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    const pid_t pid =
+        spawn_headless(std::move(args), run.work_dir, script_path, transcript_path, options.env);
+    if (pid < 0) {
         return run;
     }
 

@@ -1,0 +1,17 @@
+#pragma once
+// Starts the program (or the simulator that launches it) headless with a
+// script, for the end-to-end tests and the benchmarks.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// Starts `args` (args[0] the binary's path) in `work_dir` with its input
+// from /dev/null. The environment is this process's without its DRAVIK_
+// variables, plus DRAVIK_DISPLAY=headless, DRAVIK_SCRIPT=`script`,
+// DRAVIK_TRANSCRIPT=`transcript` and `extra_env` (NAME=VALUE). The child's
+// pid, or -1 when it could not be started.
+pid_t spawn_headless(std::vector<std::string> args, const std::string& work_dir,
+                     const std::string& script, const std::string& transcript,
+                     const std::vector<std::string>& extra_env = {});

@@ -60,5 +60,6 @@ struct MainState {
     int16_t hold = 0;
     int16_t pretrig = 0;
     int16_t trigger_mode = 0;
+    // Zero until the first acquisition: a save before it writes zeros.
     WaveformBuffer samples{};
 };

@@ -132,6 +132,7 @@ void trigger_mode(MainState& state) {
     const int16_t target = state.trigger_mode == 0 ? int16_t{128} : state.trigger_mode;
     for (int n = 0; c != target; ++n) {
         if (n == MAX_ADVANCE_REPETITIONS) {
+            // The hold switch is shown on only when the mode was reached.
             show_message(SETTING_NOT_REACHED);
             state.trigger_mode = c;
             select_trigger_mode_item(state, c);

@@ -120,6 +120,19 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"Button19", 0, 0x02, CTRL_BUTTON_19, 0, {51}, {}}),
     [](const ::testing::TestParamInfo<SettingCase>& info) { return info.param.name; });
 
+TEST_F(AppTest, HoldOnWhileHeldBitIsSetLeavesKeepTracesAlone) {
+    for (bool keep : {false, true}) {
+        instrument(running_status()); // bit 1 set
+        start();
+        state.keep_traces = keep;
+        ui_set_value(state.panel, CTRL_HOLD, 1);
+        handle_setting_control(state, CTRL_HOLD);
+        EXPECT_EQ(state.keep_traces, keep);
+        EXPECT_EQ(sent_since_mark(), (Bytes{240}));
+        com_close_all();
+    }
+}
+
 TEST_F(AppTest, SettingHandlersReachTheWantedInstrumentState) {
     instrument(running_status());
     start();
@@ -134,18 +147,43 @@ TEST_F(AppTest, SettingHandlersReachTheWantedInstrumentState) {
     EXPECT_EQ(sim::three_way_of(instrument_status()), 2);
 }
 
+// The gap between each advance command and the status request after it: the
+// settle pause lies between them (the echo itself comes within a millisecond).
+std::vector<ClockTime> gaps_after(const ScriptedLine& line, size_t from, uint8_t advance) {
+    std::vector<ClockTime> gaps;
+    const auto& w = line.writes();
+    for (size_t i = from; i + 1 < w.size(); ++i) {
+        if (w[i].byte == advance && w[i + 1].byte == 240) {
+            gaps.push_back(w[i + 1].at - w[i].at);
+        }
+    }
+    return gaps;
+}
+
 TEST_F(AppTest, ThreeWayAndPreTrigCyclesPauseAfterEachAdvance) {
     instrument(running_status());
     start();
     ui_set_value(state.panel, CTRL_THREE_WAY, 2);
-    clock.clear_sleeps();
     handle_setting_control(state, CTRL_THREE_WAY);
-    // Each advance is followed by the settle pause (one tick boundary + 1).
-    int pauses = 0;
-    for (ClockTime t : clock.sleeps()) {
-        pauses += t > std::chrono::milliseconds(50) && t < std::chrono::milliseconds(120);
+    ui_set_value(state.panel, CTRL_TRIGGER_MODE, 1); // Normal, so PreTrig may run
+    handle_setting_control(state, CTRL_TRIGGER_MODE);
+    ui_set_value(state.panel, CTRL_PRETRIG, 2);
+    handle_setting_control(state, CTRL_PRETRIG);
+    // Waiting for the echo ends on the second tick boundary after the command
+    // (55 to 110 ms); the settle pause then adds two whole ticks (110 ms).
+    for (uint8_t advance : {uint8_t{127}, uint8_t{71}}) {
+        const auto gaps = gaps_after(line, mark, advance);
+        ASSERT_EQ(gaps.size(), 2u) << int{advance};
+        for (ClockTime g : gaps) {
+            EXPECT_GE(g, std::chrono::milliseconds(160)) << int{advance};
+        }
     }
-    EXPECT_GE(pauses, 2);
+    // The trigger-mode cycle has no pause between its repetitions.
+    const auto mode_gaps = gaps_after(line, mark, 87);
+    ASSERT_FALSE(mode_gaps.empty());
+    for (ClockTime g : mode_gaps) {
+        EXPECT_LE(g, std::chrono::milliseconds(115));
+    }
 }
 
 TEST_F(AppTest, TriggerModeRefusalReselectsTheInstrumentsMode) {
@@ -250,6 +288,8 @@ TEST_F(StuckInstrument, AdvanceCyclesGiveUpAfterEightRepetitions) {
         EXPECT_EQ(ui_double::popup_texts().back(), warning);
         EXPECT_EQ(control_value(c.control), c.shown_after);
         EXPECT_NE(state.last_result, 0);
+        // A cycle that gave up does not claim the mode was reached.
+        EXPECT_EQ(control_value(CTRL_HOLD), 0);
         com_close_all();
     }
 }
@@ -358,6 +398,7 @@ TEST_F(AppTest, EachCycleReplacesTheTraceWithFiveHundredSamples) {
     instrument(running_status());
     start();
     run_acquisition_cycle(state);
+    EXPECT_TRUE(ui_double::delete_calls().empty()); // nothing to delete yet
     ASSERT_EQ(ui_double::plots().size(), 1u);
     EXPECT_EQ(ui_double::plots()[0].samples.size(), 500u);
     EXPECT_FALSE(state.data_saved);
@@ -365,6 +406,7 @@ TEST_F(AppTest, EachCycleReplacesTheTraceWithFiveHundredSamples) {
     run_acquisition_cycle(state);
     ASSERT_EQ(ui_double::plots().size(), 1u);
     EXPECT_NE(ui_double::plots()[0].id, first);
+    EXPECT_EQ(ui_double::delete_calls(), (std::vector<int16_t>{first}));
     EXPECT_EQ(sent_since_mark(), (Bytes{244, 244}));
     // With traces kept they accumulate.
     state.keep_traces = true;
@@ -484,6 +526,20 @@ TEST_F(SaveTest, NewFileIsWrittenWithScalesAndDeltaTShown) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 506);
 }
 
+TEST_F(SaveTest, SavingBeforeAnyAcquisitionWritesTheStartingZeros) {
+    state.samples = WaveformBuffer{};
+    ui_set_value(state.panel, CTRL_VERTICAL, 0);
+    ui_double::push_file_select(2, path);
+    save_waveform(state);
+    ASSERT_TRUE(state.data_saved);
+    // Timebase 5 (0.1 ms) from the status block, vertical 0 (5 mV).
+    std::string expected = "5258\r\n1\r\n128\r\n0.000333\r\n5.0e-006\r\n500\r\n";
+    for (int i = 0; i < 500; ++i) {
+        expected += "0\r\n";
+    }
+    EXPECT_EQ(file_text(path), expected);
+}
+
 TEST_F(SaveTest, CancelAndRefusedOverwriteSaveNothing) {
     ui_double::push_file_select(0, "");
     save_waveform(state);
@@ -587,6 +643,19 @@ TEST_F(AppTest, BreakFlagWaitsForTheUserAndSendsNothing) {
     EXPECT_EQ(ui_double::waiting_polls(), 1);
     EXPECT_EQ(comm_break_flag, 0);
     EXPECT_TRUE(sent_since_mark().empty());
+}
+
+TEST_F(AppTest, FailedEventPollClearsTheBreakFlagAndDispatchesNothing) {
+    instrument(running_status(), {"short-status=21"});
+    start();
+    ASSERT_EQ(comm_break_flag, 1);
+    state.last_result = 22; // a later exchange succeeded
+    ui_set_value(state.panel, CTRL_HOLD, 1);
+    ui_double::push_event_error(-18);
+    run_event_pass(state);
+    EXPECT_EQ(comm_break_flag, 0);
+    EXPECT_TRUE(sent_since_mark().empty());
+    EXPECT_FALSE(state.quit_requested);
 }
 
 TEST_F(AppTest, FailedLinkEndsTheProgramWithoutTheDataQuestion) {

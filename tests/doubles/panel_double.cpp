@@ -24,7 +24,13 @@ struct PanelState {
     std::vector<PlotModel> plots;
     std::vector<int16_t> history;
     int16_t next_plot = 1;
-    std::deque<std::pair<int16_t, int16_t>> events;
+    struct QueuedEvent {
+        int16_t result = 1;
+        int16_t source = -1;
+        int16_t id = -1;
+    };
+    std::deque<QueuedEvent> events;
+    std::vector<int16_t> deletes;
     int waiting = 0;
     int immediate = 0;
     int16_t menu_bar_result = MENU_BAR_HANDLE;
@@ -91,10 +97,15 @@ void set_up_program_panel() {
     }
     c[0].kind = ControlKind::graph;
     c[1] = ring(counting(0, 17));
+    c[1].selected = 8;
+    c[3].value = 128;
     c[4] = ring(counting(0, 11));
+    c[4].selected = 7;
     c[9] = on_off(0, 1);
+    c[9].on = true;
     c[10] = ring(counting(1, 5));
-    c[10].value = 1;
+    c[10].selected = 1;
+    c[12].value = 128;
     c[13] = ring(counting(0, 3));
     c[14].minimum = 0;
     c[14].maximum = 2;
@@ -105,8 +116,10 @@ void set_up_program_panel() {
     c[19].kind = ControlKind::button;
     // Diagonal, as a freshly installed graph places its cursors.
     for (int i = 0; i < CURSOR_COUNT; ++i) {
-        panel().cursors[i] = CursorModel{(i + 1) * 500.0 / 6, (i + 1) * 255.0 / 6, 0};
+        panel().cursors[i] = CursorModel{(i + 1) * 500.0 / 6, (i + 1) * 255.0 / 6, 3};
     }
+    panel().cursors[1].crosshair_style = 0;
+    panel().active = 2;
 }
 
 void set_load_results(int16_t menu_bar, int16_t panel_handle, int16_t display) {
@@ -116,7 +129,13 @@ void set_load_results(int16_t menu_bar, int16_t panel_handle, int16_t display) {
 }
 
 void push_event(int16_t source, int16_t id) {
-    panel().events.emplace_back(source, id);
+    panel().events.push_back({1, source, id});
+}
+void push_event_error(int16_t result) {
+    panel().events.push_back({result, -1, -1});
+}
+const std::vector<int16_t>& delete_calls() {
+    return panel().deletes;
 }
 int waiting_polls() {
     return panel().waiting;
@@ -177,10 +196,11 @@ int16_t ui_next_event(int16_t wait, int16_t* source, int16_t* id) {
         *id = -1;
         return 0;
     }
-    *source = p.events.front().first;
-    *id = p.events.front().second;
+    const auto ev = p.events.front();
     p.events.pop_front();
-    return 1;
+    *source = ev.source;
+    *id = ev.id;
+    return ev.result;
 }
 
 int16_t ui_get_value(PanelHandle panel_handle, int16_t control, double* value) {
@@ -262,6 +282,7 @@ int16_t ui_delete_plot(PanelHandle panel_handle, int16_t graph, int16_t plot, in
     if (!ui_double::graph_ok(panel_handle, graph)) {
         return ui_double::ERR_BAD_CONTROL;
     }
+    ui_double::panel().deletes.push_back(plot);
     auto& plots = ui_double::panel().plots;
     if (plot == -1) {
         plots.clear();

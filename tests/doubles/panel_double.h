@@ -41,9 +41,11 @@ struct PlotModel {
     std::vector<int16_t> samples;
 };
 
-// The panel the program expects (identifiers 0 to 19), as the program's
-// resource file defines it: rings 1, 4, 10, 13, 15 with their items, the
-// three-way selector 0..2, switches 9, 16, 17, 18, a graph with 5 cursors.
+// The panel the program expects (identifiers 0 to 19), with the value rules
+// and start values of the program's resource file: rings 1 (1 ms), 4 (1 V),
+// 10 (Level A), 13, 15 with their items, the three-way selector 0..2,
+// switches 9 (on), 16, 17, 18, level readouts at 128, a graph with 5 cursors
+// of which cursor 2 is active.
 void set_up_program_panel();
 
 // Results of the loading steps (handle or negative code).
@@ -51,6 +53,8 @@ void set_load_results(int16_t menu_bar, int16_t panel, int16_t display);
 
 // User events, returned by ui_next_event in order: source and identifier.
 void push_event(int16_t source, int16_t id);
+// A failing poll: ui_next_event returns `result` (negative) with both outs -1.
+void push_event_error(int16_t result);
 // How often ui_next_event was called with wait != 0 and with wait == 0.
 int waiting_polls();
 int immediate_polls();
@@ -62,5 +66,7 @@ int16_t active_cursor();
 const std::vector<PlotModel>& plots();
 // Every plot identifier ever returned by ui_plot_waveform, in order.
 const std::vector<int16_t>& plot_history();
+// The plot argument of every ui_delete_plot call, in order.
+const std::vector<int16_t>& delete_calls();
 
 } // namespace ui_double

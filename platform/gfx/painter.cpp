@@ -1,9 +1,9 @@
 #include "platform/gfx/painter.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/gfx/palette.h"
+#include "platform/gfx/raster.h"
 
 namespace gfx {
 
@@ -82,28 +82,11 @@ void Painter::draw_line(int x0, int y0, int x1, int y1, uint8_t colour) {
     // line the toolkit draws spans the screen, so that is cheap.
     uint8_t* const pixels = target_.pixels.data();
     const size_t stride = static_cast<size_t>(target_.width);
-    int dx = std::abs(x1 - x0);
-    int dy = -std::abs(y1 - y0);
-    int sx = x0 < x1 ? 1 : -1;
-    int sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        if (c.contains(x0, y0)) {
-            pixels[static_cast<size_t>(y0) * stride + static_cast<size_t>(x0)] = colour;
+    walk_line(x0, y0, x1, y1, [&](int x, int y) {
+        if (c.contains(x, y)) {
+            pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = colour;
         }
-        if (x0 == x1 && y0 == y1) {
-            break;
-        }
-        int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
+    });
 }
 
 void Painter::draw_hline(int x0, int x1, int y, uint8_t colour) {
@@ -186,45 +169,25 @@ void Painter::draw_circle(int cx, int cy, int radius, uint8_t colour) {
     if (radius < 0) {
         return;
     }
-    int x = radius;
-    int y = 0;
-    int err = 1 - radius;
-    while (x >= y) {
+    walk_circle_octant(radius, [&](int x, int y) {
         const int pts[8][2] = {{x, y},   {y, x},   {-y, x}, {-x, y},
                                {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
         for (const auto& pt : pts) {
             set_pixel(cx + pt[0], cy + pt[1], colour);
         }
-        ++y;
-        if (err < 0) {
-            err += 2 * y + 1;
-        } else {
-            --x;
-            err += 2 * (y - x) + 1;
-        }
-    }
+    });
 }
 
 void Painter::fill_circle(int cx, int cy, int radius, uint8_t colour) {
     if (radius < 0) {
         return;
     }
-    int x = radius;
-    int y = 0;
-    int err = 1 - radius;
-    while (x >= y) {
+    walk_circle_octant(radius, [&](int x, int y) {
         draw_hline(cx - x, cx + x, cy + y, colour);
         draw_hline(cx - x, cx + x, cy - y, colour);
         draw_hline(cx - y, cx + y, cy + x, colour);
         draw_hline(cx - y, cx + y, cy - x, colour);
-        ++y;
-        if (err < 0) {
-            err += 2 * y + 1;
-        } else {
-            --x;
-            err += 2 * (y - x) + 1;
-        }
-    }
+    });
 }
 
 int Painter::draw_text(int x, int y, std::string_view text, const Font& font, uint8_t colour) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/gfx/markers.h"
+#include "platform/gfx/raster.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/install.h"
 #include "platform/ui/strip_chart.h"
@@ -259,34 +260,16 @@ void draw_styled_line(PaintContext& ctx, int x0, int y0, int x1, int y1, int col
     if (!clip_line(x0, y0, x1, y1, clip.left - 2, clip.top - 2, clip.right + 1, clip.bottom + 1)) {
         return;
     }
-    const int dx = std::abs(x1 - x0);
-    const int dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1;
-    const int sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
     int step = 0;
-    for (;;) {
-        if (line_style_draws(line_style, step)) {
+    gfx::walk_line(x0, y0, x1, y1, [&](int x, int y) {
+        if (line_style_draws(line_style, step++)) {
             if (thick) {
-                fill_rect(ctx, Rect{x0 - 1, y0 - 1, x0 + 2, y0 + 2}, colour);
+                fill_rect(ctx, Rect{x - 1, y - 1, x + 2, y + 2}, colour);
             } else {
-                put_pixel(ctx, x0, y0, colour);
+                put_pixel(ctx, x, y, colour);
             }
         }
-        if (x0 == x1 && y0 == y1) {
-            break;
-        }
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-        ++step;
-    }
+    });
 }
 
 namespace {
@@ -460,8 +443,6 @@ void paint_graph_frame(const Toolkit& tk, PaintContext& ctx, const uir::GraphBod
 // ---------------------------------------------------------------------------
 // The behaviour row of type 14.
 
-namespace {
-
 void graph_layout(Toolkit& tk, Panel& panel, int index) {
     uir::GraphBody* body = graph_body(panel, index);
     if (body == nullptr) {
@@ -472,6 +453,8 @@ void graph_layout(Toolkit& tk, Panel& panel, int index) {
     st.body_rect.bottom = st.body_rect.top + std::max<int>(0, body->plot_height);
     update_graph(tk, panel, index);
 }
+
+namespace {
 
 void graph_reset(Toolkit& tk, Panel& panel, int index) {
     uir::GraphBody* body = graph_body(panel, index);

@@ -52,6 +52,9 @@ int16_t find_graph(PanelHandle handle, int16_t control, int16_t type, Panel*& pa
 // Recomputes the scales (autoscaling to the plots), the layout and the
 // cursors' snapped values.
 void update_graph(Toolkit& tk, Panel& panel, int index);
+// The layout of a graph or strip chart: the body as large as the record's
+// plot size, then update_graph().
+void graph_layout(Toolkit& tk, Panel& panel, int index);
 
 // Moves cursor `c` (from 0) to graph coordinates (x, y); a snapped cursor
 // goes to the nearest plot point (or exactly there without plots).

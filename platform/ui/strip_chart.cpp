@@ -52,10 +52,7 @@ void strip_layout(Toolkit& tk, Panel& panel, int index) {
         g->strip->traces = rec ? static_cast<int>(rec->traces.size()) : 0;
         g->strip->clear();
     }
-    ControlState& st = panel.state(index);
-    st.body_rect.right = st.body_rect.left + std::max<int>(0, body->plot_width);
-    st.body_rect.bottom = st.body_rect.top + std::max<int>(0, body->plot_height);
-    update_graph(tk, panel, index);
+    graph_layout(tk, panel, index);
 }
 
 void strip_reset(Toolkit& tk, Panel& panel, int index) {

@@ -14,6 +14,9 @@ constexpr int16_t RESULT_CANNOT_OPEN = -19;
 constexpr int16_t RESULT_WRITE_FAILED = -21;
 constexpr int16_t RESULT_CLOSE_FAILED = -22;
 
+// The write action that keeps an existing file's contents (writes append).
+constexpr int16_t FILE_ACTION_KEEP = 1;
+
 // Writes message_buffer; true when every byte of it was written.
 bool write_buffer(int16_t handle) {
     const auto length = static_cast<int16_t>(std::strlen(message_buffer));
@@ -47,6 +50,19 @@ bool write_lines(int16_t handle, const int16_t* samples, int16_t first_header,
     return true;
 }
 
+// A write-protected file must refuse the save as writing into it would, not
+// be replaced behind its back by the rename. Opening for appending cuts
+// nothing; a missing target is created empty, and the rename replaces it.
+bool target_takes_writing(const std::string& target) {
+    const int16_t probe =
+        file_open(target.c_str(), FILE_ACCESS_WRITE_ONLY, FILE_ACTION_KEEP, FILE_TYPE_TEXT);
+    if (probe < 0) {
+        return false;
+    }
+    file_close(probe); // nothing was written through it
+    return true;
+}
+
 } // namespace
 
 int16_t write_waveform_file(const int16_t* samples, int16_t first_header, double vertical_scale,
@@ -73,8 +89,14 @@ int16_t write_waveform_file(const int16_t* samples, int16_t first_header, double
     if (!replace) {
         return !complete ? RESULT_WRITE_FAILED : closed ? RESULT_OK : RESULT_CLOSE_FAILED;
     }
-    if (complete && closed && file_rename(written.c_str(), target.c_str()) == 0) {
-        return RESULT_OK;
+    if (complete && closed) {
+        if (!target_takes_writing(target)) {
+            file_remove(written.c_str());
+            return RESULT_CANNOT_OPEN;
+        }
+        if (file_rename(written.c_str(), target.c_str()) == 0) {
+            return RESULT_OK;
+        }
     }
     file_remove(written.c_str());
     return complete ? RESULT_CLOSE_FAILED : RESULT_WRITE_FAILED;

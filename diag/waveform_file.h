@@ -5,12 +5,14 @@
 // With write action 0 (replace) the lines go into "<save_path>.part" beside
 // the target, which replaces the target only after every line was written
 // and the file closed; on any failure the partial file is removed and an
-// existing target stays exactly as it was. Other write actions write to the
-// target itself.
+// existing target stays exactly as it was. A target that cannot be opened
+// for writing (a write-protected file) is not replaced. Other write actions
+// write to the target itself.
 //
-// Result: 0 written and closed; -19 the file could not be created, nothing
-// written; -21 a line was not written completely (writing stopped there);
-// -22 all lines written but closing (or replacing the target) failed.
+// Result: 0 written and closed; -19 the file (or the target) could not be
+// opened for writing, the target untouched; -21 a line was not written
+// completely (writing stopped there); -22 all lines written but closing (or
+// replacing the target) failed.
 
 #include <cstdint>
 

@@ -71,9 +71,11 @@ TEST_F(WaveformFile, KnownWaveformGivesTheFixtureByteForByte) {
     EXPECT_EQ(files(), std::vector<std::string>{"trace.sig"});
     EXPECT_STREQ(message_buffer, "127\n");
     EXPECT_EQ(ui_double::open_files(), 0);
-    ASSERT_EQ(ui_double::open_calls().size(), 1U);
+    ASSERT_EQ(ui_double::open_calls().size(), 2U);
     EXPECT_EQ(ui_double::open_calls()[0].access_mode, 2);
     EXPECT_EQ(ui_double::open_calls()[0].type, 1);
+    EXPECT_EQ(ui_double::open_calls()[1].path, target_.string());
+    EXPECT_EQ(ui_double::open_calls()[1].write_action, 1) << "the target is never cut";
 }
 
 TEST_F(WaveformFile, NoSamplesGiveTheSixHeaderLinesOnly) {
@@ -94,7 +96,7 @@ TEST_F(WaveformFile, LeftoverOfAnInterruptedSaveIsCutAndNeverReachesTheTarget) {
     ASSERT_EQ(write_known(), 0);
     EXPECT_EQ(read_file(target_), read_file(DIAG_TEST_DATA_DIR "/waveform_12_samples.sig"));
     EXPECT_EQ(files(), std::vector<std::string>{"trace.sig"});
-    ASSERT_EQ(ui_double::open_calls().size(), 1U);
+    ASSERT_FALSE(ui_double::open_calls().empty());
     EXPECT_EQ(ui_double::open_calls()[0].write_action, 0);
 }
 
@@ -108,7 +110,8 @@ struct FailureCase {
     const char* what;
     std::function<void()> arrange;
     int16_t result;
-    int writes; // file_write calls made before the writer stopped
+    int writes;                 // file_write calls made before the writer stopped
+    bool target_probed = false; // got as far as opening the target to append
 };
 
 class WaveformFileFailure : public WaveformFile,
@@ -125,10 +128,16 @@ TEST_P(WaveformFileFailure, OldFileSurvivesIntactAndNoPartialFileIsLeft) {
     EXPECT_EQ(ui_double::open_files(), 0);
 }
 
-TEST_P(WaveformFileFailure, WithoutAnOldFileNothingIsLeft) {
+// A target created empty by the probe may stay behind; no data does.
+TEST_P(WaveformFileFailure, WithoutAnOldFileNoDataIsLeft) {
     GetParam().arrange();
     EXPECT_EQ(write_known(), GetParam().result);
-    EXPECT_TRUE(files().empty());
+    if (GetParam().target_probed) {
+        EXPECT_EQ(files(), std::vector<std::string>{"trace.sig"});
+        EXPECT_EQ(read_file(target_), "");
+    } else {
+        EXPECT_TRUE(files().empty());
+    }
 }
 
 // 18 lines in all: 6 header lines and 12 samples.
@@ -142,7 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MiddleSampleFails", [] { ui_double::fail_write_at(12); }, -21, 12},
         FailureCase{"LastLineShort", [] { ui_double::short_write_at(18, 2); }, -21, 18},
         FailureCase{"CloseFails", [] { ui_double::fail_close_at(1); }, -22, 18},
-        FailureCase{"ReplaceFails", [] { ui_double::fail_rename_at(1); }, -22, 18}),
+        // The second open is the target's: a write-protected file refuses it.
+        FailureCase{"TargetWriteProtected", [] { ui_double::fail_open_at(2); }, -19, 18},
+        FailureCase{"ReplaceFails", [] { ui_double::fail_rename_at(1); }, -22, 18, true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace

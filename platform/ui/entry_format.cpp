@@ -121,7 +121,7 @@ std::string format_entry_text(const uir::EntryBody& body, const uir::Value& valu
     int digits = body.digits;
     double magnitude = std::fabs(number);
     bool exponent =
-        body.format == 1 || magnitude >= 1000000.0 || (number > 0 && number <= 0.000001);
+        body.format == 1 || magnitude >= 1000000.0 || (magnitude > 0 && magnitude <= 0.000001);
     std::string s =
         exponent ? printf_string("%.*e", digits, number) : printf_string("%.*f", digits, number);
     if (digits == 16) {

@@ -45,10 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{uir::VALUE_DOUBLE, 0, 2, 3.14159, 20, "3.14"},
         FormatCase{uir::VALUE_DOUBLE, 1, 1, 150000, 20, "1.5e+5"},
         FormatCase{uir::VALUE_DOUBLE, 1, 1, 2e-12, 20, "2.0e-12"},
-        FormatCase{uir::VALUE_DOUBLE, 0, 1, 1000000, 20, "1.0e+6"},   // magnitude forces exponent
-        FormatCase{uir::VALUE_DOUBLE, 0, 1, -2500000, 20, "-2.5e+6"}, // also when negative
-        FormatCase{uir::VALUE_DOUBLE, 0, 2, 0.000001, 20, "1.00e-6"}, // tiny positive
-        FormatCase{uir::VALUE_DOUBLE, 0, 2, -0.000001, 20, "-0.00"},  // tiny negative stays fixed
+        FormatCase{uir::VALUE_DOUBLE, 0, 1, 1000000, 20, "1.0e+6"},     // magnitude forces exponent
+        FormatCase{uir::VALUE_DOUBLE, 0, 1, -2500000, 20, "-2.5e+6"},   // also when negative
+        FormatCase{uir::VALUE_DOUBLE, 0, 2, 0.000001, 20, "1.00e-6"},   // tiny positive
+        FormatCase{uir::VALUE_DOUBLE, 0, 2, -0.000001, 20, "-1.00e-6"}, // tiny negative too
+        FormatCase{uir::VALUE_DOUBLE, 0, 2, -5e-7, 20, "-5.00e-7"},
+        FormatCase{uir::VALUE_DOUBLE, 0, 2, -0.0000011, 20, "-0.00"}, // just above the bound
         FormatCase{uir::VALUE_DOUBLE, 0, 2, 0, 20, "0.00"},
         FormatCase{uir::VALUE_DOUBLE, 0, 16, 2.5, 20, "2.5"}, // 16 digits: zeros trimmed
         FormatCase{uir::VALUE_DOUBLE, 0, 16, 2, 20, "2"},

@@ -156,6 +156,23 @@ void ScriptRunner::fail_ended(Toolkit& tk) {
     platform_exit(3);
 }
 
+namespace {
+
+// The character a key types with Shift held, on a US keyboard layout; a
+// character that is already shifted stays as it is.
+char shifted_character(char c) {
+    if (c >= 'a' && c <= 'z') {
+        return static_cast<char>(c - 'a' + 'A');
+    }
+    static constexpr std::string_view plain = "`1234567890-=[]\\;',./";
+    static constexpr std::string_view shifted = "~!@#$%^&*()_+{}|:\"<>?";
+    static_assert(plain.size() == shifted.size());
+    size_t at = plain.find(c);
+    return at == std::string_view::npos ? c : shifted[at];
+}
+
+} // namespace
+
 uint16_t ScriptRunner::key_code(std::string_view name) {
     struct Named {
         const char* name;
@@ -197,11 +214,16 @@ uint16_t ScriptRunner::key_code(std::string_view name) {
     }
     if (name.starts_with("Sh-") && name.size() > 3) {
         std::string_view base = name.substr(3);
+        if (base.size() == 1 && static_cast<unsigned char>(base[0]) >= 0x20) {
+            // A character key with Shift held types its shifted character.
+            return static_cast<unsigned char>(shifted_character(base[0]));
+        }
         uint16_t code = key_code(base);
         bool takes_shift = (code & input::KEY_SCAN) != 0 || code == input::KEY_BACKSPACE ||
                            code == input::KEY_TAB || code == input::KEY_ESC ||
                            code == input::KEY_SPACE;
-        return code == 0 || !takes_shift ? 0 : static_cast<uint16_t>(code | input::KEY_SHIFT);
+        // Other keys with a character (Enter, ^A) carry no Shift bit: the code stays.
+        return takes_shift ? static_cast<uint16_t>(code | input::KEY_SHIFT) : code;
     }
     return 0;
 }

@@ -232,7 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Up", 0x0848}, KeyCase{"Backspace", 0x0008}, KeyCase{"Alt+x", 0x092D},
                       KeyCase{"Alt+F1", 0x0968}, KeyCase{"Alt+Space", 0x0120},
                       KeyCase{"Sh-Tab", 0x0409}, KeyCase{"Sh-F1", 0x0C54}, KeyCase{"Sh-Up", 0x0C48},
-                      KeyCase{"Sh-a", 0}, KeyCase{"Nope", 0}),
+                      KeyCase{"Sh-a", 'A'}, KeyCase{"Sh-A", 'A'}, KeyCase{"Sh-1", '!'},
+                      KeyCase{"Sh-/", '?'}, KeyCase{"Sh-\\", '|'}, KeyCase{"Sh-Enter", 0x000D},
+                      KeyCase{"Sh-Backspace", 0x0408}, KeyCase{"Sh-Esc", 0x041B},
+                      KeyCase{"Sh-Space", 0x0420}, KeyCase{"Sh-Nope", 0}, KeyCase{"Nope", 0}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 } // namespace

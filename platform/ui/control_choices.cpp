@@ -24,13 +24,13 @@ UiValue choice_value(const uir::Choice& c, uint16_t data_type) {
                         data_type == uir::VALUE_INT16 || data_type == uir::VALUE_INT32);
 }
 
-// The item index a number names, or -1.
+// The item index a number names, or -1; a number between two items names none.
 int index_of(const UiValue& v, size_t count) {
     if (v.is_text || !std::isfinite(v.number)) {
         return -1;
     }
-    double n = std::round(v.number);
-    if (n < 0 || n >= static_cast<double>(count)) {
+    double n = v.number;
+    if (n != std::floor(n) || n < 0 || n >= static_cast<double>(count)) {
         return -1;
     }
     return static_cast<int>(n);

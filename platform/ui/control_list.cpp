@@ -1,5 +1,6 @@
 // Type 10: the list box with its scroll bar.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/draw.h"
 #include "platform/ui/install.h"
@@ -234,7 +235,7 @@ int16_t set_value(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
         return UI_ERR_WRONG_TYPE;
     }
     double n = v.number;
-    if (!(n >= 0 && n < line_count(*b))) {
+    if (!(n >= 0 && n < line_count(*b)) || n != std::floor(n)) {
         return UI_ERR_VALUE;
     }
     b->selected_line = static_cast<int16_t>(n);

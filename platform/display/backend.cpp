@@ -1,5 +1,6 @@
 #include "platform/display/backend.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,12 @@ std::unique_ptr<Backend> make_sdl_window_backend() {
     return nullptr;
 }
 #endif
+
+int64_t Backend::now_ms() const {
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    return std::chrono::duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 std::unique_ptr<Backend> make_backend() {
     const char* choice = std::getenv("DRAVIK_DISPLAY");

@@ -8,6 +8,7 @@
 // next_input() any number of times; the destructor closes the display.
 // Every call is made from the program's single thread.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/display/input.h"
@@ -24,9 +25,10 @@ class Backend {
     // -1 when the display cannot be started (no video device, no window).
     virtual int open(const gfx::DisplayMode& mode) = 0;
 
-    // Shows the framebuffer. The toolkit calls it at most at the display's
-    // refresh rate (refresh_interval_ms); the backend copies what it needs
-    // and does not keep a reference. Never blocks longer than one frame.
+    // Shows the framebuffer, at once. The toolkit calls it at most at the
+    // display's refresh rate (refresh_interval_ms); the backend copies what
+    // it needs and does not keep a reference. Never blocks longer than one
+    // frame.
     virtual void present(const gfx::Framebuffer& frame) = 0;
 
     // The next input event. Waits at most `timeout_ms` milliseconds (0: does
@@ -40,6 +42,9 @@ class Backend {
 
     // Shortest time between two present() calls that the display can show.
     virtual int refresh_interval_ms() const { return 16; }
+    // Milliseconds of the clock that next_input()'s waits run on (a
+    // monotonic clock); the toolkit times its presents by it.
+    virtual int64_t now_ms() const;
 };
 
 // Chooses the backend by DRAVIK_DISPLAY: "window" (the default) gives the

@@ -21,6 +21,8 @@ class HeadlessBackend final : public Backend {
         return false;
     }
     int screenshot(const gfx::Framebuffer& frame, const char* path) override;
+    // Nothing is shown, so no frame ever needs to wait for the screen.
+    int refresh_interval_ms() const override { return 0; }
 };
 
 int HeadlessBackend::screenshot(const gfx::Framebuffer& frame, const char* path) {

@@ -302,7 +302,6 @@ int SdlWindow::open(const gfx::DisplayMode& mode) {
     last_frame_ = gfx::make_framebuffer(mode);
     SDL_StartTextInput();
     draw();
-    last_present_ms_ = SDL_GetTicks64();
     return 0;
 }
 
@@ -324,20 +323,9 @@ void SdlWindow::present(const gfx::Framebuffer& frame) {
     last_frame_.colours = frame.colours;
     last_frame_.palette = frame.palette;
     last_frame_.pixels.assign(frame.pixels.begin(), frame.pixels.end());
-    frame_pending_ = true;
-    flush_if_due();
-}
-
-void SdlWindow::flush_if_due() {
-    if (!frame_pending_) {
-        return;
-    }
-    uint64_t now = SDL_GetTicks64();
-    if (now - last_present_ms_ >= static_cast<uint64_t>(refresh_ms_)) {
-        draw();
-        frame_pending_ = false;
-        last_present_ms_ = now;
-    }
+    // The toolkit keeps to the refresh rate; holding the frame back here
+    // would leave it unseen while the program is busy between two polls.
+    draw();
 }
 
 void SdlWindow::draw() {
@@ -509,7 +497,6 @@ bool SdlWindow::next_input(input::InputEvent& event, int timeout_ms) {
         for (int n = 0; queue_.empty() && n < EVENTS_PER_ROUND && SDL_PollEvent(&e); ++n) {
             translate(e);
         }
-        flush_if_due();
         restore_title_if_due();
         if (!queue_.empty()) {
             event = queue_.front();
@@ -521,10 +508,6 @@ bool SdlWindow::next_input(input::InputEvent& event, int timeout_ms) {
             return false;
         }
         uint64_t wait = deadline - now;
-        if (frame_pending_) {
-            uint64_t due = last_present_ms_ + static_cast<uint64_t>(refresh_ms_);
-            wait = std::clamp<uint64_t>(due > now ? due - now : 1, 1, wait);
-        }
         if (SDL_WaitEventTimeout(&e, static_cast<int>(wait)) == 1) {
             translate(e);
         }

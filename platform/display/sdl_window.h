@@ -6,9 +6,8 @@
 //  - open() starts SDL's video subsystem and a window titled "dravik" of
 //    the framebuffer's size times the scale ($DRAVIK_SCALE, else the
 //    largest that fits the screen). -1 when no video device or window.
-//  - present() copies the frame; it reaches the screen at most once per
-//    display refresh. A frame that comes sooner is shown by the next call
-//    once the refresh interval has passed (next_input() flushes it too).
+//  - present() copies the frame and shows it at once; the toolkit keeps
+//    its presents to the display refresh (refresh_interval_ms()).
 //  - next_input() waits at most timeout_ms. PrintScreen and F12 write
 //    "dravik-YYYYMMDD-HHMMSS.png" of the last frame into the current
 //    directory and show its name in the title for a few seconds; they are
@@ -105,8 +104,7 @@ class SdlWindow final : public Backend {
     // One SDL event into zero or more input events (queued).
     void translate(const SDL_Event& e);
     void take_screenshot();
-    void draw();         // texture to the window, now
-    void flush_if_due(); // a held-back frame, once its time has come
+    void draw(); // texture to the window, now
     void restore_title_if_due();
     void set_mouse(input::InputKind kind, int wx, int wy, uint8_t buttons, bool drop_outside);
 
@@ -118,8 +116,6 @@ class SdlWindow final : public Backend {
     int refresh_ms_ = 16;
     gfx::Framebuffer last_frame_;
     std::vector<uint32_t> rgb_;
-    bool frame_pending_ = false;
-    uint64_t last_present_ms_ = 0;
     uint64_t title_reset_ms_ = 0;
     std::string last_screenshot_;
     std::deque<input::InputEvent> queue_;

@@ -42,7 +42,7 @@ int16_t run_modal(ModalPopup& popup) {
     }
     tk.popups.erase(std::remove(tk.popups.begin(), tk.popups.end(), &popup), tk.popups.end());
     tk.invalidate(popup.bounds());
-    tk.paint_now();
+    tk.show_held_frame(); // the popup is gone from the screen before the program goes on
     return UI_OK;
 }
 

@@ -340,13 +340,42 @@ void Toolkit::paint_now() {
     if (!frame_dirty_ || !backend_) {
         return;
     }
-    int64_t now = monotonic_ms();
+    int64_t now = backend_->now_ms();
     if (now - last_present_ms_ < backend_->refresh_interval_ms()) {
         return; // shown with a later frame
     }
     backend_->present(frame_);
     last_present_ms_ = now;
     frame_dirty_ = false;
+}
+
+void Toolkit::show_held_frame() {
+    if (!open_ || !backend_) {
+        return;
+    }
+    // Input that comes in meanwhile is taken as any poll takes it; a flood
+    // of it cannot hold the frame back for more than a bounded number of
+    // rounds.
+    // A scripted run takes no input from the display, so it does not wait.
+    constexpr int MAX_ROUNDS = 64;
+    for (int round = 0; round < MAX_ROUNDS && !script_; ++round) {
+        paint_now();
+        if (!frame_dirty_) {
+            return;
+        }
+        int64_t left = last_present_ms_ + backend_->refresh_interval_ms() - backend_->now_ms();
+        input::InputEvent ev;
+        if (left <= 0 || !backend_->next_input(ev, static_cast<int>(left))) {
+            break;
+        }
+        dispatch_input(ev);
+    }
+    paint_now();
+    if (frame_dirty_) {
+        backend_->present(frame_);
+        last_present_ms_ = backend_->now_ms();
+        frame_dirty_ = false;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -542,29 +571,39 @@ bool Toolkit::dispatch_to_panel(Panel& panel, const input::InputEvent& event) {
 int16_t Toolkit::next_event(bool wait, int16_t& source, int16_t& id) {
     source = -1;
     id = -1;
+    int16_t r = 0;
     if (take_event(source, id)) {
-        return 1;
-    }
-    if (script_) {
+        r = 1;
+    } else if (script_) {
         paint_now();
-        int16_t r = script_->poll(*this, wait, source, id);
-        paint_now();
-        return r;
+        r = script_->poll(*this, wait, source, id);
+    } else if (poll_backend(wait) > 0 && take_event(source, id)) {
+        r = 1;
     }
-    if (poll_backend(wait) > 0 && take_event(source, id)) {
-        return 1;
+    // The program may go busy as soon as it has its answer (reading a
+    // waveform takes a third of a second): what it has drawn so far is on
+    // the screen before then, not held back for a present that would come
+    // only with its next poll. While events are still queued it polls again
+    // at once.
+    if (events_.empty()) {
+        show_held_frame();
     }
-    return 0;
+    return r;
 }
 
 int16_t Toolkit::poll_backend(bool wait) {
     constexpr int IDLE_WAIT_MS = 10;
     for (;;) {
         paint_now();
-        int64_t now = monotonic_ms();
+        int64_t now = backend_ ? backend_->now_ms() : monotonic_ms();
         int timeout = 0;
         if (wait) {
             timeout = IDLE_WAIT_MS * 5;
+            if (frame_dirty_ && backend_) {
+                // Wake up when the held-back frame may be shown.
+                int64_t due = last_present_ms_ + backend_->refresh_interval_ms() - now;
+                timeout = static_cast<int>(std::clamp<int64_t>(due, 1, timeout));
+            }
         } else {
             // A program that polls back to back waits a little for input so
             // that it does not spin; one that is busy in between is not held.
@@ -580,12 +619,11 @@ int16_t Toolkit::poll_backend(bool wait) {
             dispatch_input(ev);
             got = backend_->next_input(ev, 0);
         }
-        last_poll_ms_ = monotonic_ms();
+        last_poll_ms_ = backend_ ? backend_->now_ms() : monotonic_ms();
         if (!events_.empty()) {
             return 1;
         }
         if (!wait) {
-            paint_now();
             return 0;
         }
     }

@@ -276,6 +276,11 @@ class Toolkit {
     void invalidate_all();
     void invalidate_control(const Panel& panel, int index);
     void paint_now(); // repaints the damage and presents (rate limited)
+    // paint_now(), and a frame that the refresh rate still holds back is
+    // presented too, after at most the rest of one refresh interval (input
+    // that comes meanwhile is dispatched). For the moments when control goes
+    // back to the program, which may then be busy for long.
+    void show_held_frame();
     gfx::Framebuffer& frame() { return frame_; }
     const gfx::Framebuffer& frame() const { return frame_; }
 

@@ -310,15 +310,13 @@ TEST_F(SdlWindowTest, NoInputMeansNoEvent) {
     EXPECT_FALSE(window_.next_input(ev, 2));
 }
 
-TEST_F(SdlWindowTest, PresentedFrameIsShownScaledInItsPalette) {
+TEST_F(SdlWindowTest, PresentedFrameIsShownAtOnceScaledInItsPalette) {
     auto frame = gfx::make_framebuffer(mode_);
     std::fill(frame.pixels.begin(), frame.pixels.end(), gfx::RED);
     frame.at(3, 2) = gfx::YELLOW;
+    // Right after the window opened, and with no wait for input after it:
+    // the program may be busy for long once it has presented.
     window_.present(frame);
-    // A frame that came too soon after the last one is shown once its
-    // time has come; waiting for input lets it through.
-    input::InputEvent ev;
-    window_.next_input(ev, 2 * window_.refresh_interval_ms() + 5);
     EXPECT_EQ(window_.pixel_at(6, 4), 0xFFFF55);
     EXPECT_EQ(window_.pixel_at(7, 5), 0xFFFF55);
     EXPECT_EQ(window_.pixel_at(8, 4), 0xAA0000);

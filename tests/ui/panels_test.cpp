@@ -297,3 +297,49 @@ TEST_F(Panels, ListSelectionSetByTheProgramIsScrolledIntoView) {
 }
 
 } // namespace
+
+namespace {
+
+// A display that takes a frame at most every 16 ms, on the fake's clock.
+class Presenting : public ToolkitTest {
+  protected:
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        backend->refresh_ms = 16;
+    }
+    bool screen_shows_frame() const { return backend->shown == ui::toolkit().frame().pixels; }
+};
+
+TEST_F(Presenting, WhatTheProgramDrewIsOnTheScreenWhenThePollReturns) {
+    PanelHandle h = show(every_type_panel());
+    int16_t s = 0, id = 0;
+    poll(s, id);
+    ASSERT_TRUE(screen_shows_frame());
+    std::vector<uint8_t> before = backend->shown;
+    int presents = backend->presents;
+    // Drawn right after a present: the refresh rate holds it back, yet the
+    // program may be busy for long once the poll has returned.
+    ASSERT_EQ(ui_set_value(h, SWITCH, 1), 0);
+    EXPECT_EQ(poll(s, id), 0);
+    EXPECT_NE(backend->shown, before);
+    EXPECT_TRUE(screen_shows_frame());
+    EXPECT_EQ(backend->presents, presents + 1);
+    // Nothing new drawn: nothing presented.
+    EXPECT_EQ(poll(s, id), 0);
+    EXPECT_EQ(backend->presents, presents + 1);
+}
+
+TEST_F(Presenting, AClosedPopupIsGoneFromTheScreenWhenItReturns) {
+    show(every_type_panel());
+    int16_t s = 0, id = 0;
+    poll(s, id);
+    std::vector<uint8_t> without_popup = backend->shown;
+    // The popup is on the screen a while before the user closes it.
+    backend->quiet_waits = 1;
+    backend->pending.push_back({input::InputKind::key, input::KEY_ENTER});
+    ASSERT_EQ(ui_message("Data not saved !"), 0);
+    EXPECT_TRUE(screen_shows_frame());
+    EXPECT_EQ(backend->shown, without_popup);
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/gfx/display_modes.h"
 #include "platform/gfx/font.h"
 #include "uir/writer.h"
@@ -30,8 +32,10 @@ std::vector<uint8_t> make_box_font(uint16_t display_mode) {
     return gfx::write_font(src);
 }
 
-bool FakeBackend::next_input(input::InputEvent& event, int) {
-    if (pending.empty()) {
+bool FakeBackend::next_input(input::InputEvent& event, int timeout_ms) {
+    if (pending.empty() || (quiet_waits > 0 && timeout_ms > 0)) {
+        quiet_waits = pending.empty() ? quiet_waits : quiet_waits - 1;
+        clock_ms += std::max(0, timeout_ms);
         return false;
     }
     event = pending.front();

@@ -23,17 +23,27 @@ inline constexpr int GLYPH_WIDTH = 6;
 
 std::vector<uint8_t> make_box_font(uint16_t display_mode);
 
+// A display on a virtual clock: a wait for input that gets none lets its
+// time pass at once.
 class FakeBackend final : public display::Backend {
   public:
     int open(const gfx::DisplayMode&) override { return fail_open ? -1 : 0; }
-    void present(const gfx::Framebuffer&) override { ++presents; }
-    bool next_input(input::InputEvent& event, int) override;
+    void present(const gfx::Framebuffer& frame) override {
+        ++presents;
+        shown = frame.pixels;
+    }
+    bool next_input(input::InputEvent& event, int timeout_ms) override;
     int screenshot(const gfx::Framebuffer& frame, const char* path) override;
-    int refresh_interval_ms() const override { return 0; }
+    int refresh_interval_ms() const override { return refresh_ms; }
+    int64_t now_ms() const override { return clock_ms; }
 
     std::deque<input::InputEvent> pending;
     int presents = 0;
+    std::vector<uint8_t> shown; // the pixels of the last present
     bool fail_open = false;
+    int refresh_ms = 0;
+    int64_t clock_ms = 0;
+    int quiet_waits = 0; // waits that get no input although some is pending
 };
 
 // Colours used by the builders (plain indices on a colour display).

@@ -531,6 +531,11 @@ bool Toolkit::dispatch_to_panel(Panel& panel, const input::InputEvent& event) {
             if ((c.control_flags & 0x10) != 0) {
                 continue;
             }
+            // A control that takes no input at all (a decoration framing a
+            // group, a picture) lets the click through to the one beneath.
+            if (control_ops(c.type).on_input == nullptr) {
+                continue;
+            }
             const ControlState& st = panel.state(i);
             if (!st.body_rect.contains(event.x, event.y) &&
                 !(st.list_open && ring_list_contains(*this, panel, i, event.x, event.y))) {

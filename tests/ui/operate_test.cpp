@@ -45,6 +45,10 @@ uir::Panel operate_panel(int target, uint8_t flags) {
     check.button_colour = FACE;
     c.push_back(make_control(uir::CONTROL_BUTTON, ENABLED | (uir::MODE_CHECKED_EVENT << 1), check,
                              0, 0, "Check", 250, 100));
+    // A frame around them all, last in the list: drawn on top, yet the
+    // controls inside it still take their clicks.
+    c.push_back(
+        make_control(uir::CONTROL_DECORATION, ENABLED, std::monostate{}, 2, 2, "", 396, 196));
     c[static_cast<size_t>(target)].control_flags = flags;
     return make_panel(0, 0, 400, 200, std::move(c));
 }

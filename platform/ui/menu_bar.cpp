@@ -142,6 +142,22 @@ void draw_check(PaintContext& ctx, int x, int y, int h, int colour) {
     }
 }
 
+// Underlines the hot letter of `text` drawn at (x, y), on the bottom row of
+// its character cell, so that the user can see which letter picks the entry.
+void underline_hot_letter(const Toolkit& tk, PaintContext& ctx, int x, int y, std::string_view text,
+                          uint16_t hot_key, int colour) {
+    const int at = hot_letter_index(text, hot_key);
+    if (at < 0) {
+        return;
+    }
+    const auto i = static_cast<size_t>(at);
+    const int left = x + text_width(tk, 0, text.substr(0, i));
+    const int w = text_width(tk, 0, text.substr(i, 1));
+    if (w > 0) {
+        hline(ctx, left, left + w - 1, y + font_height(tk, 0) - 1, colour);
+    }
+}
+
 void paint_bar(const Toolkit& tk, PaintContext& ctx) {
     const MenuBarState* s = state_of(tk);
     if (s == nullptr) {
@@ -161,6 +177,8 @@ void paint_bar(const Toolkit& tk, PaintContext& ctx) {
         }
         draw_text(ctx, tk, 0, l.title_rect.left, l.title_rect.top + 2, l.title_text,
                   hot ? bar_colour : text_colour);
+        underline_hot_letter(tk, ctx, l.title_rect.left, l.title_rect.top + 2, l.title_text,
+                             menu.hot_key, hot ? bar_colour : text_colour);
         if (!menu_enabled(menu)) {
             dim(ctx, l.title_rect, bar_colour);
         }
@@ -190,6 +208,8 @@ void paint_bar(const Toolkit& tk, PaintContext& ctx) {
             draw_check(ctx, r.left + 3, r.top, text_h, fg);
         }
         draw_text(ctx, tk, 0, r.left + 3 + l.check_width, r.top + 1, uir::text_of(item.text), fg);
+        underline_hot_letter(tk, ctx, r.left + 3 + l.check_width, r.top + 1,
+                             uir::text_of(item.text), item.hot_key, fg);
         if (item.shortcut != 0) {
             if (const uir::KeyName* k = uir::key_name(item.shortcut)) {
                 const int w = text_width(tk, 0, k->name);

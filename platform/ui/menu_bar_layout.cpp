@@ -148,6 +148,18 @@ int match_item_hot_key(const uir::Menu& menu, uint16_t key) {
     return -1;
 }
 
+int hot_letter_index(std::string_view text, uint16_t hot_key) {
+    if (hot_key == 0) {
+        return -1;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (uir::alt_key_code(text[i]) == hot_key) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 bool find_enabled_entry(const uir::MenuBar& bar, int16_t id) {
     for (const uir::Menu& menu : bar.menus) {
         if (!menu_enabled(menu)) {

@@ -61,6 +61,10 @@ uint16_t open_menu_hot_code(uint16_t key);
 // The first enabled item of the open menu whose hot key is that code; -1.
 int match_item_hot_key(const uir::Menu& menu, uint16_t key);
 
+// Where a text shows its hot letter: the first character (either case)
+// whose Alt+letter code is `hot_key`; -1 for none (or no hot key).
+int hot_letter_index(std::string_view text, uint16_t hot_key);
+
 // The entry the script's `menu ID` picks: an enabled menu without items or
 // an enabled item of an enabled menu with that id. False when none.
 bool find_enabled_entry(const uir::MenuBar& bar, int16_t id);

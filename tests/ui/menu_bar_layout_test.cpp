@@ -172,6 +172,20 @@ TEST(MenuKeys, OpenMenuTakesLettersAndAltLettersAsItemHotKeys) {
     }
 }
 
+TEST(MenuKeys, HotLetterIsTheFirstCharacterOfEitherCaseWithThatCode) {
+    struct Row {
+        const char* text;
+        char hot; // 0: no hot key
+        int want;
+    };
+    for (const Row& r :
+         {Row{" File", 'F', 1}, Row{"Save setup...", 'a', 1}, Row{"Load waveform", 'W', 5},
+          Row{"Probe x10", '1', 7}, Row{"Quit", 'X', -1}, Row{"Quit", 0, -1}, Row{"", 'Q', -1}}) {
+        const uint16_t code = r.hot != 0 ? uir::alt_key_code(r.hot) : 0;
+        EXPECT_EQ(hot_letter_index(r.text, code), r.want) << r.text;
+    }
+}
+
 TEST(MenuKeys, ScriptPicksOnlyEnabledEntries) {
     const uir::MenuBar bar = sample_bar();
     struct Row {

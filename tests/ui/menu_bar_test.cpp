@@ -300,6 +300,33 @@ TEST_F(MenuBarTest, DrawsSeparatorAndDimsDisabledEntries) {
     EXPECT_LT(text_pixels(1), text_pixels(2) * 3 / 4);
 }
 
+TEST_F(MenuBarTest, HotLettersAreUnderlinedInTitlesAndItems) {
+    click_title(3); // Run, so that File's title is drawn plainly
+    Toolkit& tk = toolkit();
+    tk.invalidate_all();
+    tk.paint_now();
+    // The bottom row of the character cells is blank in the test font: only
+    // the underline of the hot letter is drawn there, in the ink of the text
+    // (taken from the last letter's cell).
+    auto underline_row = [&](int x, int y, int letters) {
+        auto cell = [&](int i, int row) {
+            return tk.frame().at(x + i * ui_test::GLYPH_WIDTH + 2, y + row);
+        };
+        std::string out;
+        for (int i = 0; i < letters; ++i) {
+            out += cell(i, ui_test::FONT_HEIGHT - 1) == cell(letters - 1, 0) ? 'x' : '.';
+        }
+        return out;
+    };
+    const MenuLayout& file = layout().menus[0];
+    EXPECT_EQ(underline_row(file.title_rect.left, file.title_rect.top + 2, 5), ".x..."); // " File"
+    const MenuLayout& run = layout().menus[3];
+    const Rect& go = run.items[0].rect;
+    EXPECT_EQ(underline_row(run.drop_down.left + go.left + 3 + run.check_width,
+                            run.drop_down.top + go.top + 1, 2),
+              "x."); // "Go"
+}
+
 TEST_F(MenuBarTest, ScriptMenuLinePicksOrEndsTheRun) {
     Toolkit& tk = toolkit();
     tk.set_script("menu 41\nmenu 2\n");

@@ -49,7 +49,9 @@ int16_t ui_confirm(const char* text);
 
 // File selection. `path` receives the chosen absolute path (at least 80
 // bytes, NUL included). 0 cancelled, 1 existing file, 2 new name, negative
-// error (-26 for a directory that does not exist).
+// error (-26 when `directory` names no existing directory). A typed name in
+// a directory that does not exist is refused inside the popup with
+// "Directory does not exist !" and the popup stays open for another name.
 int16_t FileSelectPopup(const char* directory, const char* file_spec, const char* title,
                         int16_t restrict_directory, int16_t restrict_extension,
                         int16_t third_option, char* path);

@@ -31,7 +31,7 @@ int16_t run_modal(ModalPopup& popup) {
         for (;;) {
             tk.paint_now();
             input::InputEvent ev;
-            if (tk.backend() == nullptr || !tk.backend()->next_input(ev, 50)) {
+            if (tk.backend() == nullptr || !tk.backend()->next_input(ev, tk.input_wait_ms(50))) {
                 continue;
             }
             if (popup.on_input(tk, ev)) {

@@ -349,6 +349,15 @@ void Toolkit::paint_now() {
     frame_dirty_ = false;
 }
 
+int Toolkit::input_wait_ms(int longest) const {
+    if (!frame_dirty_ || !backend_) {
+        return longest;
+    }
+    // Wake up when the held-back frame may be shown.
+    int64_t due = last_present_ms_ + backend_->refresh_interval_ms() - backend_->now_ms();
+    return static_cast<int>(std::clamp<int64_t>(due, 1, longest));
+}
+
 void Toolkit::show_held_frame() {
     if (!open_ || !backend_) {
         return;
@@ -603,12 +612,7 @@ int16_t Toolkit::poll_backend(bool wait) {
         int64_t now = backend_ ? backend_->now_ms() : monotonic_ms();
         int timeout = 0;
         if (wait) {
-            timeout = IDLE_WAIT_MS * 5;
-            if (frame_dirty_ && backend_) {
-                // Wake up when the held-back frame may be shown.
-                int64_t due = last_present_ms_ + backend_->refresh_interval_ms() - now;
-                timeout = static_cast<int>(std::clamp<int64_t>(due, 1, timeout));
-            }
+            timeout = input_wait_ms(IDLE_WAIT_MS * 5);
         } else {
             // A program that polls back to back waits a little for input so
             // that it does not spin; one that is busy in between is not held.

@@ -281,6 +281,9 @@ class Toolkit {
     // that comes meanwhile is dispatched). For the moments when control goes
     // back to the program, which may then be busy for long.
     void show_held_frame();
+    // How long a wait for input may last, at most `longest` milliseconds,
+    // so that a frame the refresh rate holds back is shown in time.
+    int input_wait_ms(int longest) const;
     gfx::Framebuffer& frame() { return frame_; }
     const gfx::Framebuffer& frame() const { return frame_; }
 

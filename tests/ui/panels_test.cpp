@@ -329,6 +329,20 @@ TEST_F(Presenting, WhatTheProgramDrewIsOnTheScreenWhenThePollReturns) {
     EXPECT_EQ(backend->presents, presents + 1);
 }
 
+TEST_F(Presenting, APopupIsOnTheScreenWithinOneRefreshWhileItWaitsForTheUser) {
+    show(every_type_panel());
+    int16_t s = 0, id = 0;
+    poll(s, id);
+    const size_t before = backend->present_times.size();
+    const int64_t last = backend->present_times.back();
+    // The user answers only after a wait that brings no input.
+    backend->quiet_waits = 1;
+    backend->pending.push_back({input::InputKind::key, input::KEY_ENTER});
+    ASSERT_EQ(ui_message("Data not saved !"), 0);
+    ASSERT_GE(backend->present_times.size(), before + 2); // popup shown, popup gone
+    EXPECT_LE(backend->present_times[before], last + backend->refresh_ms);
+}
+
 TEST_F(Presenting, AClosedPopupIsGoneFromTheScreenWhenItReturns) {
     show(every_type_panel());
     int16_t s = 0, id = 0;

@@ -31,6 +31,7 @@ class FakeBackend final : public display::Backend {
     void present(const gfx::Framebuffer& frame) override {
         ++presents;
         shown = frame.pixels;
+        present_times.push_back(clock_ms);
     }
     bool next_input(input::InputEvent& event, int timeout_ms) override;
     int screenshot(const gfx::Framebuffer& frame, const char* path) override;
@@ -39,7 +40,8 @@ class FakeBackend final : public display::Backend {
 
     std::deque<input::InputEvent> pending;
     int presents = 0;
-    std::vector<uint8_t> shown; // the pixels of the last present
+    std::vector<uint8_t> shown;         // the pixels of the last present
+    std::vector<int64_t> present_times; // on the clock, one per present
     bool fail_open = false;
     int refresh_ms = 0;
     int64_t clock_ms = 0;

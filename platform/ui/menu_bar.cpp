@@ -334,8 +334,9 @@ bool on_mouse(Toolkit& tk, MenuBarState& s, const input::InputEvent& ev, int16_t
                 s.highlight = item;
                 damage(tk, s);
             }
-            // Dragging along the bar opens the menu under the pointer.
-            if ((ev.buttons & 1) && title >= 0 && title != s.open &&
+            // While a menu is open, the pointer moving onto another title
+            // opens that menu, with the button held or not.
+            if (title >= 0 && title != s.open &&
                 menu_enabled(s.bar.menus[static_cast<size_t>(title)]) &&
                 !s.bar.menus[static_cast<size_t>(title)].items.empty()) {
                 open_menu(tk, s, title);

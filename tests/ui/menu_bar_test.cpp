@@ -213,6 +213,28 @@ TEST_F(MenuBarTest, MousePicksEnabledItemsAndItemlessMenus) {
     EXPECT_EQ(events(), (Events{{1, 0}}));
 }
 
+TEST_F(MenuBarTest, PointerOverAnotherTitleSwitchesTheOpenMenuWithOrWithoutButton) {
+    auto hover = [&](int m, uint8_t buttons) {
+        const Rect& r = layout().menus[static_cast<size_t>(m)].title_rect;
+        input::InputEvent ev;
+        ev.kind = input::InputKind::mouse_move;
+        ev.x = r.left + 3;
+        ev.y = r.top + 3;
+        ev.buttons = buttons;
+        toolkit().dispatch_input(ev);
+    };
+    hover(3, 0); // no menu open: moving over a title opens nothing
+    EXPECT_EQ(installed_menu_bar(toolkit())->open, -1);
+    click_title(0);
+    hover(3, 0); // button up after the click that opened File
+    EXPECT_EQ(installed_menu_bar(toolkit())->open, 3);
+    hover(1, 0); // Edit is disabled: Run stays open
+    EXPECT_EQ(installed_menu_bar(toolkit())->open, 3);
+    hover(0, 1); // dragging with the button held
+    EXPECT_EQ(installed_menu_bar(toolkit())->open, 0);
+    EXPECT_TRUE(events().empty());
+}
+
 struct KeyCase {
     const char* name;
     std::vector<uint16_t> keys;

@@ -556,6 +556,15 @@ InputResult graph_key(GraphState& g, uint16_t key) {
     } else {
         const PixelPoint p = cursor_pixel(g, c);
         move_cursor_to_pixel(g, g.active, p.x + dx * step, p.y + dy * step);
+        // A key moves along one axis only: the other coordinate keeps its
+        // value instead of being rounded to the pixel it sits on (a level
+        // set by the program would shift with a sideways step).
+        if (dx == 0) {
+            c.x = old_x;
+        }
+        if (dy == 0) {
+            c.y = old_y;
+        }
     }
     return (c.x != old_x || c.y != old_y) ? InputResult::operated : InputResult::handled;
 }

@@ -440,6 +440,17 @@ TEST_F(GraphTest, ArrowKeysMoveTheActiveCursorShiftInLargerSteps) {
         EXPECT_DOUBLE_EQ(y, r.y) << std::hex << r.key;
         EXPECT_EQ(events(), (std::vector<std::pair<int16_t, int16_t>>{{h, 0}}));
     }
+    // Between pixels: a step along one axis leaves the other value as set.
+    ASSERT_EQ(ui_set_cursor_position(h, 0, 2, 200.4, 150.6), 0);
+    const Row between[] = {{input::KEY_RIGHT, 201, 150.6}, {input::KEY_UP, 201, 152}};
+    for (const Row& r : between) {
+        key(r.key);
+        double x = 0;
+        double y = 0;
+        ASSERT_EQ(ui_get_cursor_position(h, 0, 2, &x, &y), 0);
+        EXPECT_DOUBLE_EQ(x, r.x) << std::hex << r.key;
+        EXPECT_DOUBLE_EQ(y, r.y) << std::hex << r.key;
+    }
 }
 
 // A strip chart of 5 points over a plot area 400 by 100 pixels (x 0..4,

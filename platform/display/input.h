@@ -55,6 +55,9 @@ struct InputEvent {
     int x = 0; // screen pixels of the framebuffer, not of the window
     int y = 0;
     uint8_t buttons = 0;
+    // Presses of a mouse_down in quick succession at one place: 2 for the
+    // second press of a double click.
+    uint8_t clicks = 1;
 };
 
 } // namespace input

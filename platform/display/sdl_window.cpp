@@ -407,11 +407,12 @@ void SdlWindow::take_screenshot() {
     title_reset_ms_ = SDL_GetTicks64() + TITLE_NOTICE_MS;
 }
 
-void SdlWindow::set_mouse(input::InputKind kind, int wx, int wy, uint8_t buttons,
-                          bool drop_outside) {
+void SdlWindow::set_mouse(input::InputKind kind, int wx, int wy, uint8_t buttons, bool drop_outside,
+                          uint8_t clicks) {
     input::InputEvent ev;
     ev.kind = kind;
     ev.buttons = buttons;
+    ev.clicks = std::max<uint8_t>(1, clicks);
     bool inside = window_to_frame(view(), wx, wy, ev.x, ev.y);
     if (!inside && drop_outside) {
         return;
@@ -422,7 +423,7 @@ void SdlWindow::set_mouse(input::InputKind kind, int wx, int wy, uint8_t buttons
 void SdlWindow::translate(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
-        queue_.push_back({input::InputKind::close, 0, 0, 0, 0});
+        queue_.push_back({input::InputKind::close, 0, 0, 0, 0, 1});
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -454,21 +455,22 @@ void SdlWindow::translate(const SDL_Event& e) {
                 // The key's own code stands for it; drop its text.
                 SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
             }
-            queue_.push_back({input::InputKind::key, code, 0, 0, 0});
+            queue_.push_back({input::InputKind::key, code, 0, 0, 0, 1});
         }
         break;
     }
     case SDL_TEXTINPUT:
         for (uint32_t cp : utf8_code_points(e.text.text)) {
             if (uint16_t code = text_key_code(cp); code != 0) {
-                queue_.push_back({input::InputKind::key, code, 0, 0, 0});
+                queue_.push_back({input::InputKind::key, code, 0, 0, 0, 1});
             }
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {
             left_down_ = true;
-            set_mouse(input::InputKind::mouse_down, e.button.x, e.button.y, 1, true);
+            set_mouse(input::InputKind::mouse_down, e.button.x, e.button.y, 1, true,
+                      e.button.clicks);
         }
         break;
     case SDL_MOUSEBUTTONUP:

@@ -106,7 +106,8 @@ class SdlWindow final : public Backend {
     void take_screenshot();
     void draw(); // texture to the window, now
     void restore_title_if_due();
-    void set_mouse(input::InputKind kind, int wx, int wy, uint8_t buttons, bool drop_outside);
+    void set_mouse(input::InputKind kind, int wx, int wy, uint8_t buttons, bool drop_outside,
+                   uint8_t clicks = 1);
 
     std::unique_ptr<SDL_Window, WindowFree> window_;
     std::unique_ptr<SDL_Renderer, RendererFree> renderer_;

@@ -187,10 +187,18 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
         }
     }
     if (event.kind == InputKind::mouse_down && list_.contains(event.x, event.y)) {
+        // The second press of a double click whose first press already
+        // entered a directory belongs to that line, not to the new listing.
+        const bool rest_of_double_click = entered_by_click_ && event.clicks >= 2;
+        entered_by_click_ = false;
+        if (rest_of_double_click) {
+            return false;
+        }
         const int row_h = font_height(tk, 0) + 1;
         const int i = top_line_ + (event.y - list_.top - 2) / row_h;
         if (i >= 0 && i < entry_count()) {
             if (i == selected_) {
+                entered_by_click_ = true;
                 return confirm(tk); // the second click on a line takes it
             }
             select(i);

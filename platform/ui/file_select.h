@@ -36,6 +36,7 @@ class FileSelect : public PopupPanel {
     const std::string& path() const { return path_; }
     const std::string& name() const { return name_; }
     const DirectoryListing& listing() const { return listing_; }
+    const Rect& list_rect() const { return list_; }
 
   private:
     // Confirms the name in the entry; true when the popup is done.
@@ -59,6 +60,7 @@ class FileSelect : public PopupPanel {
     Rect dir_line_;
     Rect list_;
     Rect entry_;
+    bool entered_by_click_ = false; // the last press in the list took its line
     int16_t result_ = 0;
     std::string path_;
 };

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/file_select.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
 #include "tests/ui/ui_test_support.h"
@@ -166,6 +167,31 @@ TEST_F(FileSelectTest, KeyboardWalksTheListIntoASubdirectory) {
     key(input::KEY_ENTER);
     EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
     EXPECT_EQ(std::string(path_), dir_ + "/sub/z.sig");
+}
+
+TEST_F(FileSelectTest, SecondPressOfADoubleClickThatEnteredADirectorySelectsNothingThere) {
+    // The list: "..", "sub", "a.sig", "b.sig"; in sub: "..", "inner".
+    fs::create_directories(dir_ + "/sub/inner");
+    FileSelect popup(toolkit(), dir_, "*.sig", "T", false, true);
+    const Rect& list = popup.list_rect();
+    const int row_y = list.top + 2 + (font_height(toolkit(), 0) + 1) + 2; // the second line
+    auto press = [&](uint8_t clicks) {
+        input::InputEvent ev;
+        ev.kind = input::InputKind::mouse_down;
+        ev.x = list.left + 10;
+        ev.y = row_y;
+        ev.buttons = 1;
+        ev.clicks = clicks;
+        popup.on_input(toolkit(), ev);
+    };
+    press(1); // selects "sub"
+    ASSERT_EQ(popup.name(), "sub");
+    press(2); // the second click on the selected line enters it
+    ASSERT_EQ(popup.listing().directory, dir_ + "/sub");
+    press(2); // the double click's own second press: nothing
+    EXPECT_EQ(popup.name(), "");
+    press(1); // a new click selects as before
+    EXPECT_EQ(popup.name(), "inner");
 }
 
 TEST_F(FileSelectTest, NameEntryTakesAtMost79Characters) {

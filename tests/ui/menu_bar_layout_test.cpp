@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/menu_bar_layout.h"
+#include "tests/ui/menu_builders.h"
 #include "uir/key_names.h"
 
 namespace ui {
@@ -15,27 +16,8 @@ int width6(std::string_view t) {
     return static_cast<int>(t.size()) * 6;
 }
 
-uir::MenuItem item(const char* text, int16_t id, uint8_t flags = ITEM_ENABLED, char hot = 0,
-                   uint16_t shortcut = 0) {
-    uir::MenuItem i;
-    i.text = uir::make_text(text);
-    i.id = id;
-    i.item_flags = flags;
-    i.hot_key = hot ? uir::alt_key_code(hot) : 0;
-    i.shortcut = shortcut;
-    return i;
-}
-
-uir::Menu menu(const char* title, int16_t id, char hot, std::vector<uir::MenuItem> items,
-               uint8_t flags = MENU_ENABLED) {
-    uir::Menu m;
-    m.title = uir::make_text(title);
-    m.id = id;
-    m.hot_key = hot ? uir::alt_key_code(hot) : 0;
-    m.menu_flags = flags;
-    m.items = std::move(items);
-    return m;
-}
+using ui_test::item;
+using ui_test::menu;
 
 constexpr uint16_t SHORTCUT_F2 = 3;      // "F2", 0x083C
 constexpr uint16_t SHORTCUT_CTRL_S = 60; // "^S", 0x0213

@@ -16,6 +16,7 @@
 #include "platform/ui/menu_bar.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
+#include "tests/ui/menu_builders.h"
 #include "tests/ui/ui_test_support.h"
 #include "uir/key_names.h"
 #include "uir/writer.h"
@@ -25,26 +26,8 @@ namespace {
 
 using ui_test::ToolkitTest;
 
-uir::MenuItem item(const char* text, int16_t id, uint8_t flags, char hot, uint16_t shortcut = 0) {
-    uir::MenuItem i;
-    i.text = uir::make_text(text);
-    i.id = id;
-    i.item_flags = flags;
-    i.hot_key = hot ? uir::alt_key_code(hot) : 0;
-    i.shortcut = shortcut;
-    return i;
-}
-
-uir::Menu menu(const char* title, int16_t id, char hot, std::vector<uir::MenuItem> items,
-               uint8_t flags = MENU_ENABLED) {
-    uir::Menu m;
-    m.title = uir::make_text(title);
-    m.id = id;
-    m.hot_key = hot ? uir::alt_key_code(hot) : 0;
-    m.menu_flags = flags;
-    m.items = std::move(items);
-    return m;
-}
+using ui_test::item;
+using ui_test::menu;
 
 // File (Alt+F): Save (S, ^S), Load (disabled), Quit (Q, F2) after a
 // separator. Edit (disabled, Alt+E): Cut (^X). Help! (Alt+H). Run (Alt+R):

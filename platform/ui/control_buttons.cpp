@@ -48,9 +48,8 @@ void button_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int 
     std::string_view label = uir::text_of(c.label);
     int w = text_width(tk, c.label_font, label);
     int shift = st.pressed ? 1 : 0;
-    PaintContext sub{ctx.frame, intersect(ctx.clip, grow(st.body_rect, -2)), ctx.monochrome,
-                     ctx.scheme};
-    draw_text(sub, tk, c.label_font, st.label_rect.left + (st.label_rect.width() - w) / 2 + shift,
+    ClipScope inside(ctx, grow(st.body_rect, -2));
+    draw_text(ctx, tk, c.label_font, st.label_rect.left + (st.label_rect.width() - w) / 2 + shift,
               st.label_rect.top + shift, label, colour_index(tk, c.label_colour));
 }
 

@@ -239,8 +239,8 @@ void ring_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int in
         return;
     }
     if (b->current < b->choices.size()) {
-        PaintContext sub{ctx.frame, intersect(ctx.clip, inner), ctx.monochrome, ctx.scheme};
-        draw_text(sub, tk, b->font, inner.left, inner.top,
+        ClipScope inside(ctx, inner);
+        draw_text(ctx, tk, b->font, inner.left, inner.top,
                   uir::text_of(b->choices[b->current].text), text);
     }
 }
@@ -387,11 +387,11 @@ void paint_ring_list(const Toolkit& tk, PaintContext& ctx, const Panel& panel, i
         if (lit) {
             fill_rect(ctx, row, text);
         }
-        PaintContext sub{ctx.frame, intersect(ctx.clip, row), ctx.monochrome, ctx.scheme};
+        ClipScope inside(ctx, row);
         if (b->ring_style == 1 && !tk.monochrome()) {
-            fill_rect(sub, grow(row, -2), static_cast<int>(i) % std::max(2, tk.frame().colours));
+            fill_rect(ctx, grow(row, -2), static_cast<int>(i) % std::max(2, tk.frame().colours));
         } else {
-            draw_text(sub, tk, b->font, row.left + 2, row.top + 1, uir::text_of(b->choices[i].text),
+            draw_text(ctx, tk, b->font, row.left + 2, row.top + 1, uir::text_of(b->choices[i].text),
                       lit ? box : text);
         }
     }

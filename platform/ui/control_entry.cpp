@@ -55,7 +55,7 @@ void paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) 
     fill_rect(ctx, r, colour_index(tk, b->field_colour));
     edge_3d(ctx, r, colour_index(tk, tk.scheme()[1]), colour_index(tk, tk.scheme()[2]), false);
     Rect inner = grow(r, -2);
-    PaintContext sub{ctx.frame, intersect(ctx.clip, inner), ctx.monochrome, ctx.scheme};
+    ClipScope inside(ctx, inner);
     // Scroll so that the caret stays visible in a field narrower than the text.
     std::string_view text = st.edit_text;
     size_t start = 0;
@@ -65,11 +65,11 @@ void paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) 
         ++start;
     }
     int colour = colour_index(tk, b->text_colour);
-    draw_text(sub, tk, b->value_font, inner.left, inner.top, text.substr(start), colour);
+    draw_text(ctx, tk, b->value_font, inner.left, inner.top, text.substr(start), colour);
     bool focused = panel.record.active_control == index && panel.displayed;
     if (focused && is_enabled(panel.control(index))) {
         int x = inner.left + text_width(tk, b->value_font, text.substr(start, caret - start));
-        vline(sub, x, inner.top, inner.bottom - 1, colour);
+        vline(ctx, x, inner.top, inner.bottom - 1, colour);
     }
 }
 

@@ -128,11 +128,10 @@ void paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) 
             std::snprintf(buf, sizeof buf, "%.*f", std::min<int>(b->digits, 20), v);
             shown = buf;
         }
-        PaintContext sub{ctx.frame, intersect(ctx.clip, grow(g.display, -2)), ctx.monochrome,
-                         ctx.scheme};
+        ClipScope inside(ctx, grow(g.display, -2));
         // Numbers end at the right edge of the display.
         int w = text_width(tk, b->font, shown);
-        draw_text(sub, tk, b->font, g.display.right - 2 - w, g.display.top + 2, shown, text);
+        draw_text(ctx, tk, b->font, g.display.right - 2 - w, g.display.top + 2, shown, text);
     }
 }
 

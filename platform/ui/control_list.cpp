@@ -96,23 +96,25 @@ void paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) 
     int dark = colour_index(tk, tk.scheme()[2]);
     fill_rect(ctx, r, background);
     frame_rect(ctx, r, frame);
-    PaintContext sub{ctx.frame, intersect(ctx.clip, g.text), ctx.monochrome, ctx.scheme};
-    int rows = std::max(1, static_cast<int>(b->visible_rows));
-    int n = line_count(*b);
-    for (int row = 0; row < rows; ++row) {
-        int line = b->top_line + row;
-        if (line < 0 || line >= n) {
-            continue;
+    {
+        ClipScope inside(ctx, g.text);
+        int rows = std::max(1, static_cast<int>(b->visible_rows));
+        int n = line_count(*b);
+        for (int row = 0; row < rows; ++row) {
+            int line = b->top_line + row;
+            if (line < 0 || line >= n) {
+                continue;
+            }
+            int y = g.text.top + row * g.row_height;
+            bool selected = line == b->selected_line;
+            int colour = text;
+            if (selected) {
+                fill_rect(ctx, {g.text.left, y, g.text.right, y + g.row_height}, text);
+                colour = background;
+            }
+            draw_text(ctx, tk, b->font, g.text.left, y,
+                      uir::text_of(b->lines[static_cast<size_t>(line)]), colour);
         }
-        int y = g.text.top + row * g.row_height;
-        bool selected = line == b->selected_line;
-        int colour = text;
-        if (selected) {
-            fill_rect(sub, {g.text.left, y, g.text.right, y + g.row_height}, text);
-            colour = background;
-        }
-        draw_text(sub, tk, b->font, g.text.left, y,
-                  uir::text_of(b->lines[static_cast<size_t>(line)]), colour);
     }
     fill_rect(ctx, g.bar, frame);
     for (const Rect& a : {g.up, g.down}) {

@@ -64,8 +64,8 @@ void msg_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int ind
         edge_3d(ctx, body, colour_index(tk, tk.scheme()[1]), colour_index(tk, tk.scheme()[2]),
                 true);
     }
-    PaintContext sub{ctx.frame, intersect(ctx.clip, r), ctx.monochrome, ctx.scheme};
-    draw_text(sub, tk, b->font, r.left, r.top, uir::text_of(b->message),
+    ClipScope inside(ctx, r);
+    draw_text(ctx, tk, b->font, r.left, r.top, uir::text_of(b->message),
               colour_index(tk, b->text_colour));
 }
 
@@ -127,11 +127,11 @@ void box_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int ind
     const Rect& r = panel.state(index).body_rect;
     fill_rect(ctx, r, colour_index(tk, b->box_colour));
     edge_3d(ctx, r, colour_index(tk, tk.scheme()[1]), colour_index(tk, tk.scheme()[2]), false);
-    PaintContext sub{ctx.frame, intersect(ctx.clip, grow(r, -2)), ctx.monochrome, ctx.scheme};
+    ClipScope inside(ctx, grow(r, -2));
     int th = font_height(tk, b->font);
     int colour = colour_index(tk, b->text_colour);
     for (size_t i = 0; i < b->lines.size(); ++i) {
-        draw_text(sub, tk, b->font, r.left + 2, r.top + 2 + static_cast<int>(i) * th, b->lines[i],
+        draw_text(ctx, tk, b->font, r.left + 2, r.top + 2 + static_cast<int>(i) * th, b->lines[i],
                   colour);
     }
 }

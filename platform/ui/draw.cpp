@@ -2,48 +2,35 @@
 
 #include <algorithm>
 
-#include "platform/gfx/painter.h"
-
 namespace ui {
-
-namespace {
-
-// A painter over the context's screen, clipped to its clip rectangle.
-gfx::Painter painter(PaintContext& ctx) {
-    gfx::Painter p(ctx.frame, ctx.monochrome);
-    p.clip_to(ctx.clip);
-    return p;
-}
-
-} // namespace
 
 void put_pixel(PaintContext& ctx, int x, int y, int colour) {
     if (colour >= 0) {
-        painter(ctx).set_pixel(x, y, static_cast<uint8_t>(colour));
+        ctx.painter.set_pixel(x, y, static_cast<uint8_t>(colour));
     }
 }
 
 void fill_rect(PaintContext& ctx, const Rect& r, int colour) {
     if (colour >= 0) {
-        painter(ctx).fill_rect(r, static_cast<uint8_t>(colour));
+        ctx.painter.fill_rect(r, static_cast<uint8_t>(colour));
     }
 }
 
 void hline(PaintContext& ctx, int x0, int x1, int y, int colour) {
     if (colour >= 0) {
-        painter(ctx).draw_hline(x0, x1, y, static_cast<uint8_t>(colour));
+        ctx.painter.draw_hline(x0, x1, y, static_cast<uint8_t>(colour));
     }
 }
 
 void vline(PaintContext& ctx, int x, int y0, int y1, int colour) {
     if (colour >= 0) {
-        painter(ctx).draw_vline(x, y0, y1, static_cast<uint8_t>(colour));
+        ctx.painter.draw_vline(x, y0, y1, static_cast<uint8_t>(colour));
     }
 }
 
 void frame_rect(PaintContext& ctx, const Rect& r, int colour) {
     if (colour >= 0) {
-        painter(ctx).draw_rect(r, static_cast<uint8_t>(colour));
+        ctx.painter.draw_rect(r, static_cast<uint8_t>(colour));
     }
 }
 
@@ -58,31 +45,30 @@ void edge_3d(PaintContext& ctx, const Rect& r, int light, int dark, bool raised)
         vline(ctx, r.right - 1, r.top + 1, r.bottom - 1, bottom_right);
         return;
     }
-    gfx::Painter p = painter(ctx);
     auto l = static_cast<uint8_t>(light);
     auto d = static_cast<uint8_t>(dark);
     if (raised) {
-        p.draw_raised_edge(r, l, d);
+        ctx.painter.draw_raised_edge(r, l, d);
     } else {
-        p.draw_sunken_edge(r, l, d);
+        ctx.painter.draw_sunken_edge(r, l, d);
     }
 }
 
 void dotted_rect(PaintContext& ctx, const Rect& r, int colour) {
     if (colour >= 0) {
-        painter(ctx).draw_dotted_rect(r, static_cast<uint8_t>(colour));
+        ctx.painter.draw_dotted_rect(r, static_cast<uint8_t>(colour));
     }
 }
 
 void fill_circle(PaintContext& ctx, int cx, int cy, int radius, int colour) {
     if (colour >= 0) {
-        painter(ctx).fill_circle(cx, cy, radius, static_cast<uint8_t>(colour));
+        ctx.painter.fill_circle(cx, cy, radius, static_cast<uint8_t>(colour));
     }
 }
 
 void circle(PaintContext& ctx, int cx, int cy, int radius, int colour) {
     if (colour >= 0) {
-        painter(ctx).draw_circle(cx, cy, radius, static_cast<uint8_t>(colour));
+        ctx.painter.draw_circle(cx, cy, radius, static_cast<uint8_t>(colour));
     }
 }
 
@@ -95,6 +81,19 @@ void arrow(PaintContext& ctx, const Rect& r, bool up, int colour) {
         int half = i * (w / 2) / std::max(1, h - 1);
         int y = up ? top + i : top + h - 1 - i;
         hline(ctx, cx - half, cx + half, y, colour);
+    }
+}
+
+void dim_rect(PaintContext& ctx, const Rect& r, int colour) {
+    if (colour < 0) {
+        return;
+    }
+    const gfx::Point at = ctx.painter.translation();
+    const Rect c = intersect(r, ctx.painter.clip());
+    for (int y = c.top; y < c.bottom; ++y) {
+        for (int x = c.left + ((c.left + at.x + y + at.y) & 1); x < c.right; x += 2) {
+            ctx.painter.set_pixel(x, y, static_cast<uint8_t>(colour));
+        }
     }
 }
 

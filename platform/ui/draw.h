@@ -1,11 +1,22 @@
 #pragma once
-// Drawing primitives of the toolkit over its framebuffer, by the graphics
-// layer's painter. Every primitive clips to the context's clip rectangle; a
-// colour index of -1 draws nothing (a colour value of 0x1000, "no colour").
+// Drawing primitives of the toolkit, by the paint pass's painter (the
+// context's). Coordinates are the painter's current ones and everything is
+// clipped to its clip rectangle; a colour index of -1 draws nothing (a
+// colour value of 0x1000, "no colour").
 
+#include "platform/gfx/painter.h"
 #include "platform/ui/toolkit.h"
 
 namespace ui {
+
+// Narrows the painter's clip to `r` until the scope ends.
+class ClipScope {
+  public:
+    ClipScope(PaintContext& ctx, const Rect& r) : saver_(ctx.painter) { ctx.painter.clip_to(r); }
+
+  private:
+    gfx::PainterSaver saver_;
+};
 
 void put_pixel(PaintContext& ctx, int x, int y, int colour);
 void fill_rect(PaintContext& ctx, const Rect& r, int colour);
@@ -21,5 +32,8 @@ void fill_circle(PaintContext& ctx, int cx, int cy, int radius, int colour);
 void circle(PaintContext& ctx, int cx, int cy, int radius, int colour);
 // A filled triangle arrow in r pointing up (true) or down.
 void arrow(PaintContext& ctx, const Rect& r, bool up, int colour);
+// Dims r by laying a checkerboard of `colour` over it; the squares keep
+// their place on the screen wherever the painter is translated.
+void dim_rect(PaintContext& ctx, const Rect& r, int colour);
 
 } // namespace ui

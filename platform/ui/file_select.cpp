@@ -253,39 +253,43 @@ void FileSelect::paint(const Toolkit& tk, PaintContext& ctx) const {
 
     {
         // The directory, its end shown when it is too long.
-        PaintContext line{ctx.frame, intersect(ctx.clip, dir_line_), ctx.monochrome, ctx.scheme};
+        ClipScope line(ctx, dir_line_);
         const int w = text_width(tk, 0, listing_.directory);
         const int x = w > dir_line_.width() ? dir_line_.right - w : dir_line_.left;
-        draw_text(line, tk, 0, x, dir_line_.top + 1, listing_.directory, label);
+        draw_text(ctx, tk, 0, x, dir_line_.top + 1, listing_.directory, label);
     }
 
     fill_rect(ctx, list_, back);
     edge_3d(ctx, list_, light, dark, false);
     const Rect inside = grow(list_, -2);
-    PaintContext list_ctx{ctx.frame, intersect(ctx.clip, inside), ctx.monochrome, ctx.scheme};
-    for (int r = 0; r < rows_; ++r) {
-        const int i = top_line_ + r;
-        if (i >= entry_count()) {
-            break;
+    {
+        ClipScope list(ctx, inside);
+        for (int r = 0; r < rows_; ++r) {
+            const int i = top_line_ + r;
+            if (i >= entry_count()) {
+                break;
+            }
+            const int y = inside.top + r * (text_h + 1);
+            const bool lit = i == selected_;
+            if (lit) {
+                fill_rect(ctx, Rect{inside.left, y, inside.right, y + text_h + 1}, text);
+            }
+            draw_text(ctx, tk, 0, inside.left + 3, y, entry_name(i), lit ? back : text);
         }
-        const int y = inside.top + r * (text_h + 1);
-        const bool lit = i == selected_;
-        if (lit) {
-            fill_rect(list_ctx, Rect{inside.left, y, inside.right, y + text_h + 1}, text);
-        }
-        draw_text(list_ctx, tk, 0, inside.left + 3, y, entry_name(i), lit ? back : text);
     }
 
     draw_text(ctx, tk, 0, body_.left, entry_.top + 3, "Name: ", label);
     fill_rect(ctx, entry_, back);
     edge_3d(ctx, entry_, light, dark, false);
     const Rect field = grow(entry_, -2);
-    PaintContext field_ctx{ctx.frame, intersect(ctx.clip, field), ctx.monochrome, ctx.scheme};
-    const int w = text_width(tk, 0, name_);
-    const int x = w + 4 > field.width() ? field.right - 4 - w : field.left + 2;
-    draw_text(field_ctx, tk, 0, x, field.top + 1, name_, text);
-    if (field_ == 0) {
-        vline(field_ctx, x + w + 1, field.top + 1, field.bottom - 2, text);
+    {
+        ClipScope in_field(ctx, field);
+        const int w = text_width(tk, 0, name_);
+        const int x = w + 4 > field.width() ? field.right - 4 - w : field.left + 2;
+        draw_text(ctx, tk, 0, x, field.top + 1, name_, text);
+        if (field_ == 0) {
+            vline(ctx, x + w + 1, field.top + 1, field.bottom - 2, text);
+        }
     }
     paint_buttons(tk, ctx);
 }

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/gfx/lines.h"
 #include "platform/gfx/markers.h"
-#include "platform/gfx/raster.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/install.h"
 #include "platform/ui/strip_chart.h"
@@ -197,81 +197,6 @@ std::string graph_transcript_line(int16_t control, const GraphState& g) {
 // ---------------------------------------------------------------------------
 // Drawing.
 
-void draw_point_marker(PaintContext& ctx, int x, int y, int16_t style, int colour) {
-    for (int dy = -gfx::MARKER_RADIUS; dy <= gfx::MARKER_RADIUS; ++dy) {
-        for (int dx = -gfx::MARKER_RADIUS; dx <= gfx::MARKER_RADIUS; ++dx) {
-            if (gfx::marker_covers(style, dx, dy)) {
-                put_pixel(ctx, x + dx, y + dy, colour);
-            }
-        }
-    }
-}
-
-namespace {
-
-// Liang-Barsky: cuts the segment to [left, right) x [top, bottom); false
-// when nothing of it lies inside.
-bool clip_line(int& x0, int& y0, int& x1, int& y1, int left, int top, int right, int bottom) {
-    const double dx = static_cast<double>(x1) - x0;
-    const double dy = static_cast<double>(y1) - y0;
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {static_cast<double>(x0) - left, static_cast<double>(right - 1) - x0,
-                         static_cast<double>(y0) - top, static_cast<double>(bottom - 1) - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) {
-                return false;
-            }
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0.0) {
-            t0 = std::max(t0, r);
-        } else {
-            t1 = std::min(t1, r);
-        }
-        if (t0 > t1) {
-            return false;
-        }
-    }
-    const int nx0 = static_cast<int>(std::lround(x0 + t0 * dx));
-    const int ny0 = static_cast<int>(std::lround(y0 + t0 * dy));
-    const int nx1 = static_cast<int>(std::lround(x0 + t1 * dx));
-    const int ny1 = static_cast<int>(std::lround(y0 + t1 * dy));
-    x0 = nx0;
-    y0 = ny0;
-    x1 = nx1;
-    y1 = ny1;
-    return true;
-}
-
-} // namespace
-
-void draw_styled_line(PaintContext& ctx, int x0, int y0, int x1, int y1, int colour,
-                      int16_t line_style, bool thick) {
-    if (colour < 0) {
-        return;
-    }
-    // The line is cut to the clip rectangle (with a margin for thick
-    // lines) first, so that a point far off the plot area costs no long walk.
-    const Rect& clip = ctx.clip;
-    if (!clip_line(x0, y0, x1, y1, clip.left - 2, clip.top - 2, clip.right + 1, clip.bottom + 1)) {
-        return;
-    }
-    int step = 0;
-    gfx::walk_line(x0, y0, x1, y1, [&](int x, int y) {
-        if (line_style_draws(line_style, step++)) {
-            if (thick) {
-                fill_rect(ctx, Rect{x - 1, y - 1, x + 2, y + 2}, colour);
-            } else {
-                put_pixel(ctx, x, y, colour);
-            }
-        }
-    });
-}
-
 namespace {
 
 constexpr int SCALE_TICK = 3;
@@ -300,6 +225,7 @@ void paint_plot(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const
     if (colour < 0) {
         return;
     }
+    const auto ink = static_cast<uint8_t>(colour);
     const bool line = p.plot_style != PLOT_POINTS;
     const bool markers = p.plot_style == PLOT_LINE_AND_POINTS || p.plot_style == PLOT_POINTS;
     const bool thick = p.plot_style == PLOT_THICK_LINE;
@@ -320,13 +246,13 @@ void paint_plot(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const
         const int py = round_pixel(std::clamp(fy, -FAR, FAR));
         if (line) {
             if (have_previous) {
-                draw_styled_line(ctx, px0, py0, px, py, colour, p.line_style, thick);
+                gfx::draw_styled_line(ctx.painter, px0, py0, px, py, ink, p.line_style, thick);
             } else if (p.count == 1 || !markers) {
-                draw_styled_line(ctx, px, py, px, py, colour, p.line_style, thick);
+                gfx::draw_styled_line(ctx.painter, px, py, px, py, ink, p.line_style, thick);
             }
         }
         if (markers || p.count == 1) {
-            draw_point_marker(ctx, px, py, p.point_style, colour);
+            gfx::draw_marker(ctx.painter, px, py, p.point_style, ink);
         }
         px0 = px;
         py0 = py;
@@ -348,7 +274,7 @@ void paint_cursor(PaintContext& ctx, const Toolkit& tk, const GraphState& g, con
             hline(ctx, s.x0, s.x1, s.y0, colour);
         }
     }
-    draw_point_marker(ctx, p.x, p.y, c.record.point_style, colour);
+    gfx::draw_marker(ctx.painter, p.x, p.y, c.record.point_style, static_cast<uint8_t>(colour));
 }
 
 } // namespace
@@ -484,16 +410,15 @@ void graph_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int i
         return;
     }
     paint_graph_frame(tk, ctx, *body, *g);
-    PaintContext inside{ctx.frame, intersect(ctx.clip, g->geometry.area), ctx.monochrome,
-                        ctx.scheme};
-    if (inside.clip.empty()) {
+    ClipScope inside(ctx, g->geometry.area);
+    if (ctx.painter.clip().empty()) {
         return;
     }
     for (const Plot& p : g->plots) {
-        paint_plot(inside, tk, *g, p);
+        paint_plot(ctx, tk, *g, p);
     }
     for (const Cursor& c : g->cursors) {
-        paint_cursor(inside, tk, *g, c);
+        paint_cursor(ctx, tk, *g, c);
     }
 }
 

@@ -73,10 +73,5 @@ TextMetrics toolkit_metrics(const Toolkit& tk);
 // (everything but plots, traces and cursors).
 void paint_graph_frame(const Toolkit& tk, PaintContext& ctx, const uir::GraphBody& body,
                        const GraphState& g);
-// A line between two pixels in a line style, clipped by the context.
-void draw_styled_line(PaintContext& ctx, int x0, int y0, int x1, int y1, int colour,
-                      int16_t line_style, bool thick);
-// The marker of a point style (0 to 11) centred on (x, y).
-void draw_point_marker(PaintContext& ctx, int x, int y, int16_t style, int colour);
 
 } // namespace ui

@@ -120,15 +120,6 @@ bool pick_item(Toolkit& tk, MenuBarState& s, int i, int16_t& entry_id) {
 // ---------------------------------------------------------------------------
 // Drawing.
 
-void dim(PaintContext& ctx, const Rect& r, int colour) {
-    const Rect c = intersect(r, ctx.clip);
-    for (int y = c.top; y < c.bottom; ++y) {
-        for (int x = c.left + ((c.left + y) & 1); x < c.right; x += 2) {
-            put_pixel(ctx, x, y, colour);
-        }
-    }
-}
-
 void draw_check(PaintContext& ctx, int x, int y, int h, int colour) {
     // A small tick mark: down-right then up-right.
     const int base = y + h / 2;
@@ -180,7 +171,7 @@ void paint_bar(const Toolkit& tk, PaintContext& ctx) {
         underline_hot_letter(tk, ctx, l.title_rect.left, l.title_rect.top + 2, l.title_text,
                              menu.hot_key, hot ? bar_colour : text_colour);
         if (!menu_enabled(menu)) {
-            dim(ctx, l.title_rect, bar_colour);
+            dim_rect(ctx, l.title_rect, bar_colour);
         }
     }
     if (s->open < 0) {
@@ -217,7 +208,7 @@ void paint_bar(const Toolkit& tk, PaintContext& ctx) {
             }
         }
         if (!item_enabled(item)) {
-            dim(ctx, r, lit ? text_colour : bar_colour);
+            dim_rect(ctx, r, lit ? text_colour : bar_colour);
         }
         if (il.separator_y >= 0) {
             hline(ctx, ox + 1, l.drop_down.right - 2, oy + il.separator_y, frame_colour);

@@ -27,16 +27,6 @@ int frame_width(int style) {
     }
 }
 
-// Dims a rectangle by laying a checkerboard of `colour` over it.
-void dim_rect(PaintContext& ctx, const Rect& r, int colour) {
-    Rect c = intersect(r, ctx.clip);
-    for (int y = c.top; y < c.bottom; ++y) {
-        for (int x = c.left + ((c.left + y) & 1); x < c.right; x += 2) {
-            put_pixel(ctx, x, y, colour);
-        }
-    }
-}
-
 } // namespace
 
 void set_message_hook(MessageHook hook) {
@@ -118,7 +108,7 @@ Rect paint_frame(const Toolkit& tk, PaintContext& ctx, const Rect& r, int style,
 
 void paint_panel(const Toolkit& tk, PaintContext& ctx, const Panel& panel) {
     const uir::Panel& rec = panel.record;
-    if (intersect(panel.screen_rect, ctx.clip).empty()) {
+    if (intersect(panel.screen_rect, ctx.painter.clip()).empty()) {
         return;
     }
     int background = colour_index(tk, rec.background_colour);

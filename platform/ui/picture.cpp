@@ -27,9 +27,7 @@ int16_t check_pcx_header(const uir::PictureBody& picture) {
 }
 
 int16_t draw_pcx_picture(PaintContext& ctx, const uir::PictureBody& picture, int x, int y) {
-    gfx::Painter painter(ctx.frame, ctx.monochrome);
-    painter.clip_to({ctx.clip.left, ctx.clip.top, ctx.clip.right, ctx.clip.bottom});
-    int rc = gfx::draw_pcx(painter, x, y, picture.file_name.c_str(),
+    int rc = gfx::draw_pcx(ctx.painter, x, y, picture.file_name.c_str(),
                            static_cast<uint32_t>(picture.picture_offset), picture.image_length);
     return rc == gfx::PCX_OK ? UI_OK : UI_ERR_PCX;
 }

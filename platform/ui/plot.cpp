@@ -113,19 +113,4 @@ int16_t next_plot_id(int16_t last, const std::vector<Plot>& plots) {
     return 0;
 }
 
-bool line_style_draws(int16_t line_style, int step) {
-    switch (line_style) {
-    case LINE_DASHED:
-        return step % 8 < 5;
-    case LINE_DOTTED:
-        return step % 2 == 0;
-    case LINE_DASH_DOT: {
-        const int k = step % 10;
-        return k < 5 || k == 7;
-    }
-    default:
-        return true;
-    }
-}
-
 } // namespace ui

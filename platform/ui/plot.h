@@ -24,12 +24,6 @@ inline constexpr int16_t PLOT_LINE_AND_POINTS = 1; // line with point markers
 inline constexpr int16_t PLOT_POINTS = 2;          // point markers only
 inline constexpr int16_t PLOT_THICK_LINE = 5;      // 3 by 3 pixel connected line
 
-// Line styles: 0 and 1 solid, 2 dashed, 3 dotted, 4 dash-dot.
-inline constexpr int16_t LINE_SOLID = 1;
-inline constexpr int16_t LINE_DASHED = 2;
-inline constexpr int16_t LINE_DOTTED = 3;
-inline constexpr int16_t LINE_DASH_DOT = 4;
-
 // Bytes of one sample of that type (ui.h's SAMPLE_*), 0 for an unknown type.
 int sample_size(int16_t sample_type);
 
@@ -43,7 +37,7 @@ struct Plot {
     double x_increment = 1.0;
     int16_t plot_style = 0;
     int16_t point_style = 0;
-    int16_t line_style = 0;
+    int16_t line_style = 0; // the graphics layer's line styles (gfx/lines.h)
     uir::Colour colour = 0;
     const void* external = nullptr; // the caller's buffer (no copy kept)
     std::vector<uint8_t> own_copy;  // the samples when the plot keeps a copy
@@ -68,8 +62,5 @@ std::optional<Plot> make_plot(const void* samples, int count, int16_t sample_typ
 // The next plot identifier after `last` (1 to 32767, wrapping) that no plot
 // in `plots` holds; 0 when all are taken.
 int16_t next_plot_id(int16_t last, const std::vector<Plot>& plots);
-
-// Whether the pixel at position `step` of a line of that style is drawn.
-bool line_style_draws(int16_t line_style, int step);
 
 } // namespace ui

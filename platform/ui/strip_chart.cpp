@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gfx/lines.h"
+#include "platform/gfx/markers.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/graph.h"
 
@@ -79,8 +81,7 @@ void strip_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int i
     if (!body->strip_chart || (body->strip_chart->chart_flags & STRIP_CHART_EMPTY) || s.held == 0) {
         return;
     }
-    PaintContext inside{ctx.frame, intersect(ctx.clip, g->geometry.area), ctx.monochrome,
-                        ctx.scheme};
+    ClipScope inside(ctx, g->geometry.area);
     const Rect& a = g->geometry.area;
     const double per_point = static_cast<double>(std::max(0, a.width() - 1)) / (s.points - 1);
     for (int t = 0; t < s.traces; ++t) {
@@ -89,6 +90,7 @@ void strip_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int i
         if ((trace.trace_style & TRACE_HIDDEN) || colour < 0) {
             continue;
         }
+        const auto ink = static_cast<uint8_t>(colour);
         const int style = trace.trace_style & TRACE_STYLE_MASK;
         const bool line = style != 2;
         const bool markers = style == 1 || style == 2;
@@ -106,13 +108,13 @@ void strip_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int i
             const int y = round_pixel(fy);
             if (line) {
                 if (have_previous) {
-                    draw_styled_line(inside, x0, y0, x, y, colour, LINE_SOLID, thick);
+                    gfx::draw_styled_line(ctx.painter, x0, y0, x, y, ink, gfx::LINE_SOLID, thick);
                 } else {
-                    draw_styled_line(inside, x, y, x, y, colour, LINE_SOLID, thick);
+                    gfx::draw_styled_line(ctx.painter, x, y, x, y, ink, gfx::LINE_SOLID, thick);
                 }
             }
             if (markers) {
-                draw_point_marker(inside, x, y, trace.trace_point_style, colour);
+                gfx::draw_marker(ctx.painter, x, y, trace.trace_point_style, ink);
             }
             x0 = x;
             y0 = y;

@@ -83,9 +83,7 @@ void draw_text(PaintContext& ctx, const Toolkit& tk, uir::FontNumber font, int x
     if (f == nullptr || colour < 0 || text.empty()) {
         return;
     }
-    gfx::Painter painter(ctx.frame, ctx.monochrome);
-    painter.clip_to({ctx.clip.left, ctx.clip.top, ctx.clip.right, ctx.clip.bottom});
-    painter.draw_text(x, y, text, *f, static_cast<uint8_t>(colour));
+    ctx.painter.draw_text(x, y, text, *f, static_cast<uint8_t>(colour));
 }
 
 void prepare_font(uir::FontSlot&) {

@@ -312,7 +312,10 @@ void Toolkit::invalidate_control(const Panel& panel, int index) {
 }
 
 void Toolkit::paint_screen(const Rect& clip) {
-    PaintContext ctx{frame_, clip, monochrome(), scheme()};
+    // One painter for the whole pass; every part draws through it.
+    gfx::Painter painter(frame_, monochrome());
+    painter.clip_to(clip);
+    PaintContext ctx{painter};
     fill_rect(ctx, {0, 0, mode_.width, mode_.height}, colour_index(*this, scheme()[0]));
     for (PanelHandle h : z_order_) {
         const Panel* panel = find_panel(h);

@@ -39,6 +39,7 @@
 #include "platform/gfx/display_modes.h"
 #include "platform/gfx/framebuffer.h"
 #include "platform/gfx/geometry.h"
+#include "platform/gfx/painter.h"
 #include "platform/ui/transcript.h"
 #include "platform/ui/ui.h"
 #include "uir/load_context.h"
@@ -136,12 +137,11 @@ struct Panel {
 class Toolkit;
 class ScriptRunner;
 
-// What paint functions draw into: the screen, clipped to the damaged area.
+// What paint functions draw with: the one painter of the paint pass over
+// the screen, clipped to the damaged area. A paint function may translate
+// and clip it further under a gfx::PainterSaver (draw.h's ClipScope).
 struct PaintContext {
-    gfx::Framebuffer& frame;
-    Rect clip;
-    bool monochrome = false; // colour values use their high byte
-    const uir::ColourScheme& scheme;
+    gfx::Painter& painter;
 };
 
 // The behaviour of one control type. Every member may be null: a null

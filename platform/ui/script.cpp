@@ -55,12 +55,26 @@ bool parse_number(std::string_view word, double& out) {
     return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
+// Whole numbers and coordinates stay within this bound, so that they fit
+// an int with room for the arithmetic done on them.
+constexpr double LARGEST_WHOLE = 1e9;
+
 bool parse_int(std::string_view word, int& out) {
     double d = 0;
-    if (!parse_number(word, d) || d != std::floor(d) || std::fabs(d) > 1e9) {
+    if (!parse_number(word, d) || d != std::floor(d) || std::fabs(d) > LARGEST_WHOLE) {
         return false;
     }
     out = static_cast<int>(d);
+    return true;
+}
+
+// A screen coordinate: any real, taken as the pixel it falls in.
+bool parse_coordinate(std::string_view word, int& out) {
+    double d = 0;
+    if (!parse_number(word, d) || std::fabs(std::floor(d)) > LARGEST_WHOLE) {
+        return false;
+    }
+    out = static_cast<int>(std::floor(d));
     return true;
 }
 
@@ -372,12 +386,12 @@ int ScriptRunner::act(Toolkit& tk, const Line& line, std::string_view verb, std:
         std::string_view args = rest;
         std::vector<int> xy;
         while (!args.empty()) {
-            double d = 0;
+            int v = 0;
             std::string_view w = take_word(args);
-            if (!parse_number(w, d)) {
+            if (!parse_coordinate(w, v)) {
                 fail(tk, "bad coordinate " + quoted(w));
             }
-            xy.push_back(static_cast<int>(std::floor(d)));
+            xy.push_back(v);
         }
         size_t want = verb == "click" ? 2 : 4;
         if (xy.size() != want) {

@@ -127,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"screenshot", "script: line 1: screenshot needs a file name"},
                       ErrorCase{"screenshot /nonexistent/dir/a.png",
                                 "script: line 1: cannot write /nonexistent/dir/a.png"},
-                      ErrorCase{"menu 768", "script: line 1: 'menu' is not available"}),
+                      ErrorCase{"menu 768", "script: line 1: 'menu' is not available"},
+                      // Coordinates beyond what a pixel position can hold.
+                      ErrorCase{"click 1e12 10", "script: line 1: bad coordinate '1e12'"},
+                      ErrorCase{"drag 0 0 10 -3e9", "script: line 1: bad coordinate '-3e9'"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(Script, ActionsAndObservationsWriteTheirLines) {

@@ -58,11 +58,11 @@ uint16_t alt_key_code(char c) {
         c = static_cast<char>(c - 'a' + 'A');
     }
     if (c >= 'A' && c <= 'Z') {
-        return static_cast<uint16_t>(0x0900 | LETTER_SCAN_CODES[c - 'A']);
+        return static_cast<uint16_t>(KEY_SCAN | KEY_ALT | LETTER_SCAN_CODES[c - 'A']);
     }
     // Digits 1 to 9 and then 0 use the scan codes 0x78 to 0x81.
     if (c >= '1' && c <= '9') {
-        return static_cast<uint16_t>(0x0900 | (0x78 + (c - '1')));
+        return static_cast<uint16_t>(KEY_SCAN | KEY_ALT | (0x78 + (c - '1')));
     }
     if (c == '0') {
         return 0x0981;

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "uir/key_codes.h"
+
 namespace uir {
 
 struct KeyName {
@@ -17,13 +19,6 @@ extern const std::array<KeyName, KEY_NAME_COUNT> KEY_NAMES;
 
 // The entry for a shortcut index, or nullptr outside 0 to 71.
 const KeyName* key_name(int shortcut);
-
-// Modifier and kind bits of key codes.
-inline constexpr uint16_t KEY_ALT = 0x0100;
-inline constexpr uint16_t KEY_CTRL = 0x0200;
-inline constexpr uint16_t KEY_SHIFT = 0x0400;
-inline constexpr uint16_t KEY_NO_CHARACTER = 0x0800;
-inline constexpr uint16_t KEY_ALT_SPACE = 0x0120;
 
 // Alt+letter code (0x0900 | scan code) of a letter (either case) or digit;
 // 0 for any other character.

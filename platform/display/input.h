@@ -1,21 +1,19 @@
 #pragma once
 // Input as the toolkit receives it from a display backend.
 //
-// Key codes are 16 bits: for a key that produces a character the low byte is
-// that character; for a key that produces none (function keys, cursor keys,
-// Alt combinations) the low byte is the PC keyboard scan code and 0x0800 is
-// set. 0x0100 is added while Alt is held, 0x0200 while Ctrl is held, 0x0400
-// while Shift is held (the last only for keys without a character and for
-// Backspace, Tab, Esc and Space). Ctrl+letter is 0x0200 | (letter - 'A' + 1).
+// Key codes are those of uir/key_codes.h: a character in the low byte, or a
+// scan code with KEY_SCAN, plus the modifier bits.
 
 #include <cstdint>
 
+#include "uir/key_codes.h"
+
 namespace input {
 
-inline constexpr uint16_t KEY_SCAN = 0x0800;
-inline constexpr uint16_t KEY_ALT = 0x0100;
-inline constexpr uint16_t KEY_CTRL = 0x0200;
-inline constexpr uint16_t KEY_SHIFT = 0x0400;
+using uir::KEY_ALT;
+using uir::KEY_CTRL;
+using uir::KEY_SCAN;
+using uir::KEY_SHIFT;
 
 inline constexpr uint16_t KEY_BACKSPACE = 0x0008;
 inline constexpr uint16_t KEY_TAB = 0x0009;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/display/input.h"
 #include "uir/key_names.h"
 
 namespace ui {
@@ -103,7 +104,7 @@ KeyMatch match_key_closed(const uir::MenuBar& bar, uint16_t key) {
             }
         }
     }
-    if (key == uir::KEY_ALT_SPACE) {
+    if (key == input::KEY_ALT_SPACE) {
         for (size_t m = 0; m < bar.menus.size(); ++m) {
             if (menu_enabled(bar.menus[m])) {
                 return {KeyMatch::Kind::open, 0, static_cast<int>(m)};
@@ -128,7 +129,7 @@ uint16_t open_menu_hot_code(uint16_t key) {
         return uir::alt_key_code(static_cast<char>(key & 0xFF));
     }
     // An Alt+letter key: Alt and the scan code, nothing else held.
-    if ((key & 0xFF00) == (uir::KEY_NO_CHARACTER | uir::KEY_ALT)) {
+    if (uir::is_alt_scan_key(key)) {
         return key;
     }
     return 0;

@@ -183,7 +183,7 @@ bool panel_shortcut(Toolkit& tk, Panel& panel, uint16_t key) {
             }
         }
     }
-    if ((key & 0xFF00) == 0x0900) {
+    if (uir::is_alt_scan_key(key)) {
         // Alt+letter: the command button whose label starts with that letter.
         for (int i = 0; i < panel.control_count(); ++i) {
             uir::Control& c = panel.control(i);

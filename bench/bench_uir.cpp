@@ -100,7 +100,7 @@ void BM_Load500ControlPanelFromMemory(benchmark::State& state) {
         LoadResult r =
             load_resource_from_memory(bytes, "bench.UIR", 0, ResourceKind::KIND_PANEL, ctx);
         benchmark::DoNotOptimize(r);
-        if (r.error != UIR_OK) {
+        if (r.error != UI_OK) {
             state.SkipWithError("load failed");
             return;
         }
@@ -123,7 +123,7 @@ void BM_LoadProgramPanelAndMenuBar(benchmark::State& state) {
         LoadResult panel = load_resource(path, 0, ResourceKind::KIND_PANEL, ctx);
         benchmark::DoNotOptimize(bar);
         benchmark::DoNotOptimize(panel);
-        if (bar.error != UIR_OK || panel.error != UIR_OK) {
+        if (bar.error != UI_OK || panel.error != UI_OK) {
             state.SkipWithError("dravik.UIR does not load");
             return;
         }

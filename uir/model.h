@@ -23,20 +23,9 @@
 #include <variant>
 #include <vector>
 
+#include "uir/error_codes.h"
+
 namespace uir {
-
-// ---------------------------------------------------------------------------
-// Error codes of the loader (the toolkit's codes).
-
-inline constexpr int16_t UIR_OK = 0;
-inline constexpr int16_t UIR_ERR_SYSTEM_FONT = -2;  // no system font for the display
-inline constexpr int16_t UIR_ERR_POPUP_ACTIVE = -3; // menu bar while a popup is up (toolkit)
-inline constexpr int16_t UIR_ERR_NO_MEMORY = -12;   // allocation failed or over budget
-inline constexpr int16_t UIR_ERR_NOT_UIR = -15;     // wrong magic words
-inline constexpr int16_t UIR_ERR_VERSION = -16;     // version greater than 7
-inline constexpr int16_t UIR_ERR_OPEN = -19;        // file cannot be opened
-inline constexpr int16_t UIR_ERR_READ = -20;        // short read or failed seek
-inline constexpr int16_t UIR_ERR_BAD_INDEX = -24;   // index outside the directory
 
 // ---------------------------------------------------------------------------
 // Constants of the format.

@@ -139,7 +139,7 @@ class ObjectReader {
         }
         if (!src_.read(dst, n)) {
             std::memset(dst, 0, n);
-            fail(UIR_ERR_READ);
+            fail(UI_ERR_FILE_READ);
         }
     }
     uint16_t u16() {
@@ -154,7 +154,7 @@ class ObjectReader {
     }
     void seek(uint64_t offset) {
         if (!src_.seek(offset)) {
-            fail(UIR_ERR_READ);
+            fail(UI_ERR_FILE_READ);
         }
     }
     void skip(uint64_t n) { seek(src_.position() + n); }
@@ -162,7 +162,7 @@ class ObjectReader {
     // Takes n bytes from the load's budget before they are allocated.
     void charge(uint64_t n) {
         if (n > budget_ - used_) {
-            fail(UIR_ERR_NO_MEMORY);
+            fail(UI_ERR_NO_MEMORY);
         }
         used_ += n;
     }
@@ -442,10 +442,10 @@ Header read_header(ObjectReader& r) {
     hd.display_count = bytes::get_s16(h, 24);
     hd.display_directory = bytes::get_u32(h, 26);
     if (hd.magic1 != UIR_MAGIC1 || hd.magic2 != UIR_MAGIC2) {
-        fail(UIR_ERR_NOT_UIR);
+        fail(UI_ERR_NOT_UIR);
     }
     if (hd.version > UIR_MAX_VERSION) {
-        fail(UIR_ERR_VERSION);
+        fail(UI_ERR_VERSION);
     }
     return hd;
 }
@@ -554,7 +554,7 @@ void take_fonts_and_scheme(ObjectReader& r, const Header& hd, LoadContext& ctx) 
     if (!system.loaded()) {
         system.file_name = system_font_file_name(ctx.display_mode.id);
         if (!read_font_file(font_directory_of(ctx) + "/" + system.file_name, system.data)) {
-            fail(UIR_ERR_SYSTEM_FONT);
+            fail(UI_ERR_SYSTEM_FONT);
         }
     }
 }
@@ -573,7 +573,7 @@ LoadResult load_from(Source& src, std::string opened_name, int16_t index, Resour
         int16_t count = panel ? hd.panel_count : hd.menu_bar_count;
         uint32_t directory = panel ? hd.panel_directory : hd.menu_bar_directory;
         if (index < 0 || index > count - 1) {
-            fail(UIR_ERR_BAD_INDEX);
+            fail(UI_ERR_BAD_INDEX);
         }
         objects.seek(directory_entry(objects, directory, index));
         if (panel) {
@@ -586,10 +586,10 @@ LoadResult load_from(Source& src, std::string opened_name, int16_t index, Resour
         result.error = f.code;
     } catch (const std::bad_alloc&) {
         result = LoadResult{};
-        result.error = UIR_ERR_NO_MEMORY;
+        result.error = UI_ERR_NO_MEMORY;
     } catch (const std::length_error&) {
         result = LoadResult{};
-        result.error = UIR_ERR_NO_MEMORY;
+        result.error = UI_ERR_NO_MEMORY;
     }
     result.opened_name = std::move(opened_name);
     return result;
@@ -611,7 +611,7 @@ LoadResult load_resource(std::string_view file_name, int16_t index, ResourceKind
         if (name.empty() || !qualifies_for_second_try(name) || dir.empty() ||
             !file.open(dir + "/" + name)) {
             LoadResult r;
-            r.error = UIR_ERR_OPEN;
+            r.error = UI_ERR_FILE_OPEN;
             return r;
         }
         name = dir + "/" + name;
@@ -690,11 +690,11 @@ int16_t read_resource_file(std::span<const uint8_t> bytes, int screen_width, Res
     } catch (const LoadFailure& f) {
         return f.code;
     } catch (const std::bad_alloc&) {
-        return UIR_ERR_NO_MEMORY;
+        return UI_ERR_NO_MEMORY;
     } catch (const std::length_error&) {
-        return UIR_ERR_NO_MEMORY;
+        return UI_ERR_NO_MEMORY;
     }
-    return UIR_OK;
+    return UI_OK;
 }
 
 } // namespace uir

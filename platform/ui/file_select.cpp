@@ -306,7 +306,7 @@ int16_t FileSelectPopup(const char* directory, const char* file_spec, const char
     }
     std::string dir;
     if (!ui::absolute_directory(directory != nullptr ? directory : "", dir)) {
-        return -26; // "Invalid directory in FileSelectPopup() !"
+        return ui::UI_ERR_DIRECTORY;
     }
     if (const int16_t rc = ui::prepare_popup(tk); rc < 0) {
         return rc;

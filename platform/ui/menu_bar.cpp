@@ -436,7 +436,7 @@ int16_t ui_load_menu_bar(const char* file_name, int16_t index) {
         }
     }
     if (file_name == nullptr) {
-        return uir::UIR_ERR_OPEN;
+        return ui::UI_ERR_FILE_OPEN;
     }
     uir::LoadResult r =
         uir::load_resource(file_name, index, uir::ResourceKind::KIND_MENU_BAR, tk.load_context);

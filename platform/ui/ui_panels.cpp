@@ -78,7 +78,7 @@ int16_t ui_load_panel(const char* file_name, int16_t index) {
         return rc;
     }
     if (file_name == nullptr) {
-        return uir::UIR_ERR_OPEN;
+        return ui::UI_ERR_FILE_OPEN;
     }
     uir::LoadResult r =
         uir::load_resource(file_name, index, uir::ResourceKind::KIND_PANEL, tk.load_context);

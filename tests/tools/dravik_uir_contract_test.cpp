@@ -60,9 +60,9 @@ const Loaded& loaded() {
 class DravikUir : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(loaded().panel_error, uir::UIR_OK);
-        ASSERT_EQ(loaded().bar_error, uir::UIR_OK);
-        ASSERT_EQ(loaded().whole_error, uir::UIR_OK);
+        ASSERT_EQ(loaded().panel_error, uir::UI_OK);
+        ASSERT_EQ(loaded().bar_error, uir::UI_OK);
+        ASSERT_EQ(loaded().whole_error, uir::UI_OK);
         ASSERT_GE(panel->controls.size(), 20u);
     }
 

@@ -136,10 +136,10 @@ TEST(UircCommandLineRun, WrittenFileLoadsAndFailedRunKeepsTheOldOne) {
     uir::LoadContext context;
     context.font_dir = scratch.path();
     uir::LoadResult bar = uir::load_resource(out, 0, uir::ResourceKind::KIND_MENU_BAR, context);
-    ASSERT_EQ(bar.error, uir::UIR_OK);
+    ASSERT_EQ(bar.error, uir::UI_OK);
     EXPECT_EQ(bar.menu_bar->menus.at(0).id, 5);
     uir::ResourceFile whole;
-    ASSERT_EQ(uir::read_resource_file(first, 640, whole), uir::UIR_OK);
+    ASSERT_EQ(uir::read_resource_file(first, 640, whole), uir::UI_OK);
     ASSERT_EQ(whole.panels.size(), 1u);
     EXPECT_EQ(whole.panels[0].controls.size(), 1u);
     EXPECT_EQ(whole.menu_bars.at(0).menus.at(0).id, 5);

@@ -90,7 +90,7 @@ inline bool write_and_read(const uir::ResourceFile& file, uir::ResourceFile& bac
     if (uir::write_resource(file, bytes).code != uir::UIR_WRITE_OK) {
         return false;
     }
-    return uir::read_resource_file(bytes, 640, back) == uir::UIR_OK;
+    return uir::read_resource_file(bytes, 640, back) == uir::UI_OK;
 }
 
 } // namespace uirc_test

@@ -77,36 +77,36 @@ const auto BAR = ResourceKind::KIND_MENU_BAR;
 INSTANTIATE_TEST_SUITE_P(
     Faults, ErrorCodes,
     ::testing::Values(
-        ErrorCase{"WrongFirstMagic", [](Bytes& b) { b[2] ^= 0x01; }, PANEL, 0, UIR_ERR_NOT_UIR},
-        ErrorCase{"WrongSecondMagic", [](Bytes& b) { b[5] ^= 0x80; }, BAR, 0, UIR_ERR_NOT_UIR},
+        ErrorCase{"WrongFirstMagic", [](Bytes& b) { b[2] ^= 0x01; }, PANEL, 0, UI_ERR_NOT_UIR},
+        ErrorCase{"WrongSecondMagic", [](Bytes& b) { b[5] ^= 0x80; }, BAR, 0, UI_ERR_NOT_UIR},
         ErrorCase{"WrongMagicBeatsVersionNine",
                   [](Bytes& b) {
                       b[2] ^= 0x01;
                       set16(b, 0, 9);
                   },
-                  PANEL, 0, UIR_ERR_NOT_UIR},
-        ErrorCase{"VersionEight", [](Bytes& b) { set16(b, 0, 8); }, PANEL, 0, UIR_ERR_VERSION},
-        ErrorCase{"VersionFFFF", [](Bytes& b) { set16(b, 0, 0xFFFF); }, BAR, 0, UIR_ERR_VERSION},
-        ErrorCase{"ShortHeader", [](Bytes& b) { b.resize(29); }, PANEL, 0, UIR_ERR_READ},
-        ErrorCase{"EmptyFile", [](Bytes& b) { b.clear(); }, PANEL, 0, UIR_ERR_READ},
-        ErrorCase{"IndexOneOfOnePanel", [](Bytes&) {}, PANEL, 1, UIR_ERR_BAD_INDEX},
-        ErrorCase{"IndexOneOfOneMenuBar", [](Bytes&) {}, BAR, 1, UIR_ERR_BAD_INDEX},
-        ErrorCase{"NegativeIndex", [](Bytes&) {}, PANEL, -1, UIR_ERR_BAD_INDEX},
-        ErrorCase{"PanelCountZero", [](Bytes& b) { set16(b, 6, 0); }, PANEL, 0, UIR_ERR_BAD_INDEX},
+                  PANEL, 0, UI_ERR_NOT_UIR},
+        ErrorCase{"VersionEight", [](Bytes& b) { set16(b, 0, 8); }, PANEL, 0, UI_ERR_VERSION},
+        ErrorCase{"VersionFFFF", [](Bytes& b) { set16(b, 0, 0xFFFF); }, BAR, 0, UI_ERR_VERSION},
+        ErrorCase{"ShortHeader", [](Bytes& b) { b.resize(29); }, PANEL, 0, UI_ERR_FILE_READ},
+        ErrorCase{"EmptyFile", [](Bytes& b) { b.clear(); }, PANEL, 0, UI_ERR_FILE_READ},
+        ErrorCase{"IndexOneOfOnePanel", [](Bytes&) {}, PANEL, 1, UI_ERR_BAD_INDEX},
+        ErrorCase{"IndexOneOfOneMenuBar", [](Bytes&) {}, BAR, 1, UI_ERR_BAD_INDEX},
+        ErrorCase{"NegativeIndex", [](Bytes&) {}, PANEL, -1, UI_ERR_BAD_INDEX},
+        ErrorCase{"PanelCountZero", [](Bytes& b) { set16(b, 6, 0); }, PANEL, 0, UI_ERR_BAD_INDEX},
         ErrorCase{"NegativeMenuBarCount", [](Bytes& b) { set16(b, 12, 0xFFFB); }, BAR, 0,
-                  UIR_ERR_BAD_INDEX},
+                  UI_ERR_BAD_INDEX},
         ErrorCase{"PanelDirectoryPastTheEnd", [](Bytes& b) { set32(b, 8, 0xFFFFFFF0); }, PANEL, 0,
-                  UIR_ERR_READ},
+                  UI_ERR_FILE_READ},
         ErrorCase{"PanelOffsetPastTheEnd",
                   [](Bytes& b) { set32(b, get32(b, 8), static_cast<uint32_t>(b.size() + 1)); },
-                  PANEL, 0, UIR_ERR_READ},
+                  PANEL, 0, UI_ERR_FILE_READ},
         // Fonts come before the index check, so their faults win over it.
         ErrorCase{"FontDirectoryPastTheEnd", [](Bytes& b) { set32(b, 20, 0xFFFFFFFF); }, PANEL, 5,
-                  UIR_ERR_READ},
+                  UI_ERR_FILE_READ},
         ErrorCase{"DisplayEntryPastTheEnd",
                   [](Bytes& b) { set32(b, get32(b, 26), static_cast<uint32_t>(b.size())); }, BAR, 0,
-                  UIR_ERR_READ},
-        ErrorCase{"MenuBarCut", [](Bytes& b) { b.resize(b.size() - 1); }, BAR, 0, UIR_ERR_READ}));
+                  UI_ERR_FILE_READ},
+        ErrorCase{"MenuBarCut", [](Bytes& b) { b.resize(b.size() - 1); }, BAR, 0, UI_ERR_FILE_READ}));
 
 // ---------------------------------------------------------------------------
 // Allocation budget: counts in a file can ask for more than a load may take.
@@ -125,7 +125,7 @@ TEST(Budget, StripChartHistoriesPastTheBudgetFailWithOutOfMemory) {
     Bytes b = uir_test::write_or_die(f);
     LoadContext ctx = context_without_fonts();
     LoadResult r = load(b, PANEL, 0, ctx);
-    EXPECT_EQ(r.error, UIR_ERR_NO_MEMORY);
+    EXPECT_EQ(r.error, UI_ERR_NO_MEMORY);
     EXPECT_FALSE(r.panel);
 }
 
@@ -142,7 +142,7 @@ TEST(Budget, ListCapacityPastASmallBudgetFailsBeforeReadingLines) {
     for (uint64_t budget : {uint64_t{4096}, uint64_t{64} << 20}) {
         LoadContext ctx = context_without_fonts();
         ctx.allocation_budget = budget;
-        EXPECT_EQ(load(b, PANEL, 0, ctx).error, budget < 65535 ? UIR_ERR_NO_MEMORY : UIR_OK)
+        EXPECT_EQ(load(b, PANEL, 0, ctx).error, budget < 65535 ? UI_ERR_NO_MEMORY : UI_OK)
             << budget;
     }
 }
@@ -154,9 +154,9 @@ TEST(Budget, HugeControlCountInACutFileGivesOutOfMemoryBeforeReading) {
     LoadContext ctx = context_without_fonts();
     ctx.fonts[0].data = {1};
     ctx.allocation_budget = 1 << 20;
-    EXPECT_EQ(load(b, PANEL, 0, ctx).error, UIR_ERR_NO_MEMORY);
+    EXPECT_EQ(load(b, PANEL, 0, ctx).error, UI_ERR_NO_MEMORY);
     ctx.allocation_budget = DEFAULT_LOAD_BUDGET;
-    EXPECT_EQ(load(b, PANEL, 0, ctx).error, UIR_ERR_READ);
+    EXPECT_EQ(load(b, PANEL, 0, ctx).error, UI_ERR_FILE_READ);
 }
 
 // ---------------------------------------------------------------------------
@@ -169,7 +169,7 @@ TEST(Fonts, FontsAndSchemeAreTakenEvenWhenTheIndexIsRejected) {
     LoadContext ctx = context_without_fonts();
     std::vector<int> handed;
     ctx.on_font_loaded = [&](int slot, FontSlot&) { handed.push_back(slot); };
-    EXPECT_EQ(load(b, PANEL, 0, ctx).error, UIR_ERR_BAD_INDEX);
+    EXPECT_EQ(load(b, PANEL, 0, ctx).error, UI_ERR_BAD_INDEX);
     EXPECT_EQ(ctx.fonts[0].data, f.fonts[0].font_data); // made for mode 72
     EXPECT_EQ(ctx.fonts[5].data, f.fonts[5].font_data);
     EXPECT_FALSE(ctx.fonts[2].loaded()); // a block of size 0 is no font
@@ -184,8 +184,8 @@ TEST(Fonts, FirstFileThatCarriesAFontKeepsIt) {
     second.fonts[5].font_data.assign(50, 0x99);
     second.fonts.push_back({true, Bytes(7, 0x66)}); // font 6 only in the second
     LoadContext ctx = context_without_fonts();
-    ASSERT_EQ(load(uir_test::write_or_die(first), PANEL, 0, ctx).error, UIR_OK);
-    ASSERT_EQ(load(uir_test::write_or_die(second), PANEL, 0, ctx).error, UIR_OK);
+    ASSERT_EQ(load(uir_test::write_or_die(first), PANEL, 0, ctx).error, UI_OK);
+    ASSERT_EQ(load(uir_test::write_or_die(second), PANEL, 0, ctx).error, UI_OK);
     EXPECT_EQ(ctx.fonts[5].data, first.fonts[5].font_data);
     EXPECT_EQ(ctx.fonts[6].data, Bytes(7, 0x66));
 }
@@ -194,7 +194,7 @@ TEST(Fonts, SystemFontForAnotherModeIsDroppedForTheDisplayEntry) {
     ResourceFile f = uir_test::make_sample_file(7);
     f.fonts[0].font_data = uir_test::make_font(16);
     LoadContext ctx = context_without_fonts();
-    ASSERT_EQ(load(uir_test::write_or_die(f), PANEL, 0, ctx).error, UIR_OK);
+    ASSERT_EQ(load(uir_test::write_or_die(f), PANEL, 0, ctx).error, UI_OK);
     EXPECT_EQ(ctx.fonts[0].data, f.displays[1].font_data); // key 2: mode 72's font key
 }
 
@@ -202,7 +202,7 @@ TEST(Fonts, SystemFontTooShortToNameItsModeIsDropped) {
     ResourceFile f = uir_test::make_sample_file(7);
     f.fonts[0].font_data.assign(127, 72);
     LoadContext ctx = context_without_fonts();
-    ASSERT_EQ(load(uir_test::write_or_die(f), PANEL, 0, ctx).error, UIR_OK);
+    ASSERT_EQ(load(uir_test::write_or_die(f), PANEL, 0, ctx).error, UI_OK);
     EXPECT_EQ(ctx.fonts[0].data, f.displays[1].font_data);
 }
 
@@ -214,11 +214,11 @@ TEST(Fonts, OnlyTheFirstSixteenFontEntriesAreRead) {
     Bytes past = b;
     set32(past, dir + 4 * 16, 0xFFFFFFF0); // entry 16: never read
     LoadContext ctx = context_without_fonts();
-    EXPECT_EQ(load(past, PANEL, 0, ctx).error, UIR_OK);
+    EXPECT_EQ(load(past, PANEL, 0, ctx).error, UI_OK);
     Bytes last = b;
     set32(last, dir + 4 * 15, 0xFFFFFFF0); // entry 15: read
     LoadContext ctx2 = context_without_fonts();
-    EXPECT_EQ(load(last, PANEL, 0, ctx2).error, UIR_ERR_READ);
+    EXPECT_EQ(load(last, PANEL, 0, ctx2).error, UI_ERR_FILE_READ);
 }
 
 TEST(Fonts, LastColourSchemeOfTheFileWinsAndOnlyOncePerInterface) {
@@ -228,17 +228,17 @@ TEST(Fonts, LastColourSchemeOfTheFileWinsAndOnlyOncePerInterface) {
     later.scheme.fill(0x0F0E);
     f.displays.push_back(later);
     LoadContext ctx = context_without_fonts();
-    ASSERT_EQ(load(uir_test::write_or_die(f), PANEL, 0, ctx).error, UIR_OK);
+    ASSERT_EQ(load(uir_test::write_or_die(f), PANEL, 0, ctx).error, UI_OK);
     EXPECT_EQ(ctx.scheme, later.scheme);
 
     ResourceFile other = uir_test::make_sample_file(7);
-    ASSERT_EQ(load(uir_test::write_or_die(other), PANEL, 0, ctx).error, UIR_OK);
+    ASSERT_EQ(load(uir_test::write_or_die(other), PANEL, 0, ctx).error, UI_OK);
     EXPECT_EQ(ctx.scheme, later.scheme); // taken once while the interface is open
 
     ctx.reset(); // the interface closed and opened again
     EXPECT_EQ(ctx.scheme, DEFAULT_COLOUR_SCHEME);
     EXPECT_FALSE(ctx.fonts[5].loaded());
-    ASSERT_EQ(load(uir_test::write_or_die(other), PANEL, 0, ctx).error, UIR_OK);
+    ASSERT_EQ(load(uir_test::write_or_die(other), PANEL, 0, ctx).error, UI_OK);
     EXPECT_EQ(ctx.scheme, other.displays[0].scheme);
 }
 
@@ -246,7 +246,7 @@ TEST(Fonts, FailedLoadKeepsFontsAndSchemeAlreadyTaken) {
     Bytes b = uir_test::write_or_die(uir_test::make_sample_file(7));
     b.resize(b.size() - 1); // cut inside the menu bar
     LoadContext ctx = context_without_fonts();
-    EXPECT_EQ(load(b, BAR, 0, ctx).error, UIR_ERR_READ);
+    EXPECT_EQ(load(b, BAR, 0, ctx).error, UI_ERR_FILE_READ);
     EXPECT_TRUE(ctx.fonts[0].loaded());
     EXPECT_TRUE(ctx.fonts[5].loaded());
     EXPECT_TRUE(ctx.scheme_loaded);
@@ -294,17 +294,17 @@ TEST_P(SystemFontFromDisk, FileWithoutTheDisplaysFontFallsBackToTheFontFile) {
     ctx.font_dir = fonts.path.string();
     LoadResult r = load(uir_test::write_or_die(f), PANEL, 0, ctx);
     EXPECT_EQ(r.error, c.expected);
-    if (c.expected == UIR_OK) {
+    if (c.expected == UI_OK) {
         EXPECT_EQ(ctx.fonts[0].data, c.display_mode == 72 ? f.displays[1].font_data : font);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SystemFontFromDisk,
-                         ::testing::Values(SystemFontCase{72, false, UIR_OK}, // key 2 in file
-                                           SystemFontCase{16, true, UIR_OK},  // key 1: absent
-                                           SystemFontCase{79, true, UIR_OK},  // key -1
-                                           SystemFontCase{16, false, UIR_ERR_SYSTEM_FONT},
-                                           SystemFontCase{8, false, UIR_ERR_SYSTEM_FONT}));
+                         ::testing::Values(SystemFontCase{72, false, UI_OK}, // key 2 in file
+                                           SystemFontCase{16, true, UI_OK},  // key 1: absent
+                                           SystemFontCase{79, true, UI_OK},  // key -1
+                                           SystemFontCase{16, false, UI_ERR_SYSTEM_FONT},
+                                           SystemFontCase{8, false, UI_ERR_SYSTEM_FONT}));
 
 TEST(Fonts, FontFileIsLoadedOnceForAnEmptySlot) {
     TempDir fonts;
@@ -340,7 +340,7 @@ TEST_P(Opening, BareShortNamesGetASecondTryInTheProgramDirectory) {
     ctx.program_dir = program.path.string();
     LoadResult r = load_resource(c.asked_for, 0, PANEL, ctx);
     EXPECT_EQ(r.error, c.expected);
-    if (c.expected == UIR_OK) {
+    if (c.expected == UI_OK) {
         EXPECT_EQ(r.opened_name, (program.path / c.stored_as).string());
         const auto& pic = std::get<PictureBody>(r.panel->controls.at(12).body);
         EXPECT_EQ(pic.file_name, r.opened_name);
@@ -349,14 +349,14 @@ TEST_P(Opening, BareShortNamesGetASecondTryInTheProgramDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, Opening,
-    ::testing::Values(OpenCase{"dravik.UIR", "dravik.UIR", UIR_OK},
-                      OpenCase{"abcdefgh.UIR", "abcdefgh.UIR", UIR_OK}, // 12 characters
-                      OpenCase{"abcdefghi.UIR", "abcdefghi.UIR", UIR_ERR_OPEN},
-                      OpenCase{"sub/dravik.UIR", "sub/dravik.UIR", UIR_ERR_OPEN},
-                      OpenCase{"a\\b.UIR", "a\\b.UIR", UIR_ERR_OPEN},
-                      OpenCase{"a:b.UIR", "a:b.UIR", UIR_ERR_OPEN},
-                      OpenCase{"dravik.UIR", "other.UIR", UIR_ERR_OPEN},
-                      OpenCase{"dravik.UIR", "", UIR_ERR_OPEN}));
+    ::testing::Values(OpenCase{"dravik.UIR", "dravik.UIR", UI_OK},
+                      OpenCase{"abcdefgh.UIR", "abcdefgh.UIR", UI_OK}, // 12 characters
+                      OpenCase{"abcdefghi.UIR", "abcdefghi.UIR", UI_ERR_FILE_OPEN},
+                      OpenCase{"sub/dravik.UIR", "sub/dravik.UIR", UI_ERR_FILE_OPEN},
+                      OpenCase{"a\\b.UIR", "a\\b.UIR", UI_ERR_FILE_OPEN},
+                      OpenCase{"a:b.UIR", "a:b.UIR", UI_ERR_FILE_OPEN},
+                      OpenCase{"dravik.UIR", "other.UIR", UI_ERR_FILE_OPEN},
+                      OpenCase{"dravik.UIR", "", UI_ERR_FILE_OPEN}));
 
 TEST(Opening, NameAsGivenIsTriedFirst) {
     TempDir dir;
@@ -365,9 +365,9 @@ TEST(Opening, NameAsGivenIsTriedFirst) {
     ctx.program_dir = "/nonexistent-dravik-program";
     std::string full = (dir.path / "x.UIR").string();
     LoadResult r = load_resource(full, 0, BAR, ctx);
-    EXPECT_EQ(r.error, UIR_OK);
+    EXPECT_EQ(r.error, UI_OK);
     EXPECT_EQ(r.opened_name, full);
-    EXPECT_EQ(load_resource(dir.path.string(), 0, BAR, ctx).error, UIR_ERR_OPEN); // a directory
+    EXPECT_EQ(load_resource(dir.path.string(), 0, BAR, ctx).error, UI_ERR_FILE_OPEN); // a directory
 }
 
 size_t open_descriptors() {
@@ -387,11 +387,11 @@ TEST(Opening, EveryLoadClosesItsFileWhetherItFailsOrNot) {
     size_t before = open_descriptors();
     for (int round = 0; round < 3; ++round) {
         LoadResult cut = load_resource((dir.path / "cut.UIR").string(), 0, PANEL, ctx);
-        EXPECT_EQ(cut.error, UIR_ERR_READ); // ends inside a control record
+        EXPECT_EQ(cut.error, UI_ERR_FILE_READ); // ends inside a control record
         EXPECT_FALSE(cut.panel);
-        EXPECT_EQ(load_resource((dir.path / "whole.UIR").string(), 0, PANEL, ctx).error, UIR_OK);
+        EXPECT_EQ(load_resource((dir.path / "whole.UIR").string(), 0, PANEL, ctx).error, UI_OK);
         EXPECT_EQ(load_resource((dir.path / "whole.UIR").string(), 4, PANEL, ctx).error,
-                  UIR_ERR_BAD_INDEX);
+                  UI_ERR_BAD_INDEX);
     }
     EXPECT_EQ(open_descriptors(), before);
 }

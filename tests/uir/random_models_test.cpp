@@ -378,7 +378,7 @@ TEST_P(GeneratedModels, WriteThenReadGivesTheModelAndReadThenWriteTheBytes) {
         WriteResult w = write_resource(model, bytes);
         ASSERT_EQ(w.code, UIR_WRITE_OK) << "seed " << seed << ": " << w.message;
         ResourceFile back;
-        ASSERT_EQ(read_resource_file(bytes, SCREEN_WIDTH, back), UIR_OK) << "seed " << seed;
+        ASSERT_EQ(read_resource_file(bytes, SCREEN_WIDTH, back), UI_OK) << "seed " << seed;
         zero_picture_offsets(back);
         ASSERT_EQ(back, model) << "seed " << seed;
         std::vector<uint8_t> again;

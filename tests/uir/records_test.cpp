@@ -24,7 +24,7 @@ LoadContext ready_context(int display_mode = 72) {
 Panel load_panel(const ByteBuilder& b, int display_mode = 72, std::string_view name = "t.UIR") {
     LoadContext ctx = ready_context(display_mode);
     LoadResult r = load_resource_from_memory(b.bytes, name, 0, ResourceKind::KIND_PANEL, ctx);
-    EXPECT_EQ(r.error, UIR_OK);
+    EXPECT_EQ(r.error, UI_OK);
     return r.panel.value_or(Panel{});
 }
 
@@ -437,7 +437,7 @@ TEST(PictureBody, PictureDataPastTheEndOfTheFileIsAReadError) {
     b.zeros(9);
     LoadContext ctx = ready_context();
     EXPECT_EQ(load_resource_from_memory(b.bytes, "p", 0, ResourceKind::KIND_PANEL, ctx).error,
-              UIR_ERR_READ);
+              UI_ERR_FILE_READ);
 }
 
 // ---------------------------------------------------------------------------
@@ -573,7 +573,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, GraphBodies,
 MenuBar load_menu_bar(const ByteBuilder& b) {
     LoadContext ctx = ready_context();
     LoadResult r = load_resource_from_memory(b.bytes, "m", 0, ResourceKind::KIND_MENU_BAR, ctx);
-    EXPECT_EQ(r.error, UIR_OK);
+    EXPECT_EQ(r.error, UI_OK);
     return r.menu_bar.value_or(MenuBar{});
 }
 

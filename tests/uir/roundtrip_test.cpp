@@ -27,7 +27,7 @@ TEST_P(EveryVersion, WriteThenReadGivesTheSameModel) {
     ResourceFile model = uir_test::make_sample_file(GetParam());
     std::vector<uint8_t> bytes = uir_test::write_or_die(model);
     ResourceFile back;
-    ASSERT_EQ(read_resource_file(bytes, SCREEN_WIDTH, back), UIR_OK);
+    ASSERT_EQ(read_resource_file(bytes, SCREEN_WIDTH, back), UI_OK);
     zero_picture_offsets(back);
     ASSERT_EQ(back.panels.size(), 1u);
     const auto& want = model.panels[0].controls;
@@ -42,7 +42,7 @@ TEST_P(EveryVersion, WriteThenReadGivesTheSameModel) {
 TEST_P(EveryVersion, ReadThenWriteGivesTheSameBytes) {
     std::vector<uint8_t> first = uir_test::write_or_die(uir_test::make_sample_file(GetParam()));
     ResourceFile back;
-    ASSERT_EQ(read_resource_file(first, SCREEN_WIDTH, back), UIR_OK);
+    ASSERT_EQ(read_resource_file(first, SCREEN_WIDTH, back), UI_OK);
     std::vector<uint8_t> second = uir_test::write_or_die(back);
     EXPECT_EQ(second, first);
 }
@@ -52,7 +52,7 @@ TEST_P(EveryVersion, LoadResourceGivesThePanelAndMenuBarOfTheFile) {
     std::vector<uint8_t> bytes = uir_test::write_or_die(model);
     LoadContext ctx;
     LoadResult panel = load_resource_from_memory(bytes, "x.UIR", 0, ResourceKind::KIND_PANEL, ctx);
-    ASSERT_EQ(panel.error, UIR_OK);
+    ASSERT_EQ(panel.error, UI_OK);
     ASSERT_TRUE(panel.panel);
     Panel want = model.panels[0];
     uir_test::forget_picture_details(want);
@@ -60,7 +60,7 @@ TEST_P(EveryVersion, LoadResourceGivesThePanelAndMenuBarOfTheFile) {
     uir_test::forget_picture_details(got);
     EXPECT_EQ(got, want);
     LoadResult bar = load_resource_from_memory(bytes, "x.UIR", 0, ResourceKind::KIND_MENU_BAR, ctx);
-    ASSERT_EQ(bar.error, UIR_OK);
+    ASSERT_EQ(bar.error, UI_OK);
     ASSERT_TRUE(bar.menu_bar);
     EXPECT_EQ(*bar.menu_bar, model.menu_bars[0]);
 }
@@ -72,7 +72,7 @@ TEST_P(EveryVersion, FilledSkippedBlocksAreSteppedOver) {
     ASSERT_EQ(write_resource(model, filled, WriteOptions{7}).code, UIR_WRITE_OK);
     ASSERT_GT(filled.size(), plain.size());
     ResourceFile back;
-    ASSERT_EQ(read_resource_file(filled, SCREEN_WIDTH, back), UIR_OK);
+    ASSERT_EQ(read_resource_file(filled, SCREEN_WIDTH, back), UI_OK);
     zero_picture_offsets(back);
     EXPECT_EQ(back, model);
     EXPECT_EQ(uir_test::write_or_die(back), plain);

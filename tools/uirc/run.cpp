@@ -195,7 +195,7 @@ int run_uirc(const std::vector<std::string>& args, std::string& diagnostics) {
     }
     uir::ResourceFile back;
     int16_t read = uir::read_resource_file(bytes, 640, back);
-    if (read != uir::UIR_OK) {
+    if (read != uir::UI_OK) {
         diagnostics += input + ": error: the written file does not read back (error " +
                        std::to_string(read) + ")\n";
         return EXIT_BAD_DESCRIPTION;

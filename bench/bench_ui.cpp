@@ -18,11 +18,9 @@ namespace {
 // 8 x 19 boxes (the system font's size).
 std::vector<uint8_t> system_font() {
     std::vector<uint8_t> data;
-#ifdef DRAVIK_BIN_DIR
     if (gfx::read_font_file(std::string(DRAVIK_BIN_DIR) + "/fonts/SYSTEM72.FNT", data) == 0) {
         return data;
     }
-#endif
     gfx::FontSource src;
     src.height = 19;
     src.baseline = 15;

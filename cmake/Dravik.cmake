@@ -14,40 +14,58 @@ endif()
 
 include(GoogleTest)
 
-# dravik_unit_test(NAME SOURCES... LIBS...): a GoogleTest binary labelled "unit",
-# which the sanitizer build runs too.
-function(dravik_unit_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+# Libraries that call the toolkit link dravik_toolkit_api (platform/ui); every
+# executable that uses them names the implementation behind it: dravik_toolkit
+# (the real one) or dravik_ui_double (tests). The choice is the executable's
+# DRAVIK_TOOLKIT property, which the interface links, so the implementation
+# follows every user of the interface on the link line.
+function(dravik_use_toolkit target implementation)
+  set_target_properties(${target} PROPERTIES DRAVIK_TOOLKIT ${implementation})
+  target_link_libraries(${target} PRIVATE ${implementation})
+endfunction()
+
+# dravik_test_program(NAME OUT_DIR SOURCES... LIBS... [TOOLKIT impl] [DEPENDS targets...]):
+# an executable in OUT_DIR linked with LIBS and the chosen toolkit; DEPENDS
+# names the built programs and files it runs or reads.
+function(dravik_test_program name out_dir)
+  cmake_parse_arguments(T "" "TOOLKIT" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock
-                                        dravik_warnings Threads::Threads)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(T_TOOLKIT)
+    dravik_use_toolkit(${name} ${T_TOOLKIT})
+  endif()
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} dravik_warnings Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out_dir})
+endfunction()
+
+# dravik_unit_test(NAME SOURCES... LIBS... [TOOLKIT impl] [DEPENDS ...]): a
+# GoogleTest binary labelled "unit", which the sanitizer build runs too.
+function(dravik_unit_test name)
+  dravik_test_program(${name} ${CMAKE_BINARY_DIR}/tests ${ARGN})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
 
-# dravik_e2e_test(NAME SOURCES... LIBS...): an end-to-end GoogleTest binary labelled
-# "e2e"; it runs the built programs, so only the normal build runs it.
+# dravik_e2e_test(NAME SOURCES... LIBS... [TOOLKIT impl] [DEPENDS ...]): an
+# end-to-end GoogleTest binary labelled "e2e"; it runs the built programs named
+# in DEPENDS, so only the normal build runs it.
 function(dravik_e2e_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main
-                                        dravik_warnings Threads::Threads)
+  dravik_test_program(${name} ${CMAKE_BINARY_DIR}/tests ${ARGN})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE DRAVIK_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                              DRAVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} PROPERTIES LABELS e2e DISCOVERY_TIMEOUT 60
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()
 
-# dravik_benchmark(NAME SOURCES... LIBS...): a Google Benchmark binary in build/bench.
+# dravik_benchmark(NAME SOURCES... LIBS... [TOOLKIT impl] [DEPENDS ...]): a
+# Google Benchmark binary in build/bench; it finds the built programs and files
+# through DRAVIK_BIN_DIR.
 function(dravik_benchmark name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  if(NOT benchmark_FOUND)
-    return()
-  endif()
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark dravik_warnings
-                                        Threads::Threads)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  dravik_test_program(${name} ${CMAKE_BINARY_DIR}/bench ${ARGN})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE DRAVIK_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
 endfunction()

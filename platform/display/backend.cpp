@@ -6,13 +6,6 @@
 
 namespace display {
 
-#if !defined(DRAVIK_HAVE_SDL_WINDOW)
-// Without the window backend built, asking for a window cannot succeed.
-std::unique_ptr<Backend> make_sdl_window_backend() {
-    return nullptr;
-}
-#endif
-
 int64_t Backend::now_ms() const {
     using std::chrono::milliseconds;
     using std::chrono::steady_clock;

@@ -59,8 +59,7 @@ std::unique_ptr<Backend> make_headless_backend();
 // Writes `frame` as a PNG file (shared by the backends). 0 or -1.
 int write_png_screenshot(const gfx::Framebuffer& frame, const char* path);
 
-// The SDL2 window (platform/display/sdl_window.cpp). Returns nullptr where
-// the window backend is not built.
+// The SDL2 window (platform/display/sdl_window.cpp).
 std::unique_ptr<Backend> make_sdl_window_backend();
 
 } // namespace display

@@ -382,7 +382,6 @@ TEST_F(DravikUir, FileCarriesTheColourSchemeAndTheSystemFontOfMode72) {
     EXPECT_TRUE(std::any_of(whole->displays.begin(), whole->displays.end(),
                             [](const uir::DisplayEntry& d) { return d.key == 0; }));
     EXPECT_TRUE(context->scheme_loaded);
-#if DRAVIK_UIR_HAS_SYSTEM_FONT
     const auto font = std::find_if(whole->displays.begin(), whole->displays.end(),
                                    [](const uir::DisplayEntry& d) { return d.key == 2; });
     ASSERT_NE(font, whole->displays.end());
@@ -393,9 +392,6 @@ TEST_F(DravikUir, FileCarriesTheColourSchemeAndTheSystemFontOfMode72) {
     EXPECT_EQ(f[at] | f[at + 1] << 8, 72);
     // The loader took it from the file: no font directory was there to try.
     EXPECT_EQ(context->fonts[0].data, f);
-#else
-    GTEST_SKIP() << "built without the font converter";
-#endif
 }
 
 } // namespace

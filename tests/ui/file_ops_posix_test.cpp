@@ -127,7 +127,7 @@ TEST_F(PosixFileOps, WaveformWriterOnRealFilesGivesTheFixture) {
     std::ofstream(p) << std::string(5000, 'o');
     std::snprintf(save_path, sizeof save_path, "%s", p.c_str());
     ASSERT_EQ(write_waveform_file(samples, 1, 1.0 / 15, 0.0000001, 128, 12, 0), 0);
-    EXPECT_EQ(read_file(p), read_file(DIAG_TEST_DATA_DIR "/waveform_12_samples.sig"));
+    EXPECT_EQ(read_file(p), read_file(DRAVIK_TEST_DATA_DIR "/waveform_12_samples.sig"));
     EXPECT_FALSE(fs::exists(p + WAVEFORM_PARTIAL_SUFFIX));
 }
 

@@ -7,7 +7,7 @@ ifneq ($(CI),)
 CMAKE_FLAGS += -DDRAVIK_WERROR=ON
 endif
 
-.PHONY: all deps configure build check demo bench asan-check format clean
+.PHONY: all deps configure build check demo bench asan-build asan-check fuzz format clean
 
 all: build
 
@@ -29,15 +29,29 @@ demo: build
 bench: build
 	@bash scripts/bench $(BUILD_DIR)
 
-# Unit tests again, built with clang and the address and undefined-behaviour sanitizers.
-asan-check: deps
+# Built with clang and the address and undefined-behaviour sanitizers, with
+# the fuzz targets.
+asan-build: deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DDRAVIK_SANITIZE=ON -DDRAVIK_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+# Unit tests again under the sanitizers.
+asan-check: asan-build
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) -L unit --timeout 600
+
+# Every fuzz target for FUZZ_SECONDS each (FUZZ_PARALLEL of them side by
+# side), built optimised with the sanitizers in a build of its own.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DDRAVIK_SANITIZE=ON -DDRAVIK_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

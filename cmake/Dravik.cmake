@@ -12,6 +12,12 @@ if(DRAVIK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(DRAVIK_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Coverage for the fuzz targets (tests/fuzz), which link the ordinary
+  # libraries; without libFuzzer linked in, the hooks do nothing.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 include(GoogleTest)
 
 # Libraries that call the toolkit link dravik_toolkit_api (platform/ui); every

@@ -22,6 +22,12 @@ void switch_hold_on(MainState& state) {
 
 void run_acquisition_cycle(MainState& state) {
     int16_t n = read_waveform(state.samples);
+    if (n <= 0 && scope_link_gone()) {
+        // Nothing can come from a line that has gone away: no question that
+        // could only come back, and the last waveform stays as it was.
+        state.last_result = 0;
+        return;
+    }
     if (n < 0) {
         if (ask_question("WARNING: Bad data! Continue?") != 1) {
             switch_hold_on(state);

@@ -1,5 +1,6 @@
 #include "app/handlers.h"
 #include "diag/shared_state.h"
+#include "scope/command.h"
 
 void handle_menu_command(MainState& state, int16_t id) {
     switch (id) {
@@ -54,8 +55,14 @@ void run_event_pass(MainState& state) {
         }
     }
 
-    if (state.last_result == 0) {
+    if (state.last_result == 0 || scope_link_gone()) {
         show_message("Serial communication problem! Exiting program!");
+        // A line that has gone away (an adapter pulled out) takes nothing
+        // more with it: the last waveform can still be saved.
+        if (scope_link_gone() && !state.data_saved &&
+            ask_question(SAVE_BEFORE_EXIT_QUESTION) == 1) {
+            save_waveform(state);
+        }
         state.quit_requested = true;
         state.data_saved = true;
     } else {

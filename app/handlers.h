@@ -27,6 +27,11 @@ void run_acquisition_cycle(MainState& state);
 // Menu entry 1.
 void save_waveform(MainState& state);
 
+// Asked before the program ends on a line that has gone away, when the last
+// waveform is not saved; yes runs the save command.
+inline constexpr const char* SAVE_BEFORE_EXIT_QUESTION =
+    "Connection to the instrument lost!  Save the last waveform ?";
+
 // Shows a fixed text through message_buffer (composed with "%s").
 void show_message(const char* text);
 // Asks a fixed text through message_buffer; 1 yes, 0 no, negative error.

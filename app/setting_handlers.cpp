@@ -74,6 +74,9 @@ void three_way(MainState& state) {
     store(state, read_status());
     int16_t c = three_way_field();
     for (int n = 0; c != v; ++n) {
+        if (scope_link_gone()) {
+            return; // the line has gone away: no setting can be reached
+        }
         if (n == MAX_ADVANCE_REPETITIONS) {
             show_message(SETTING_NOT_REACHED);
             ui_set_value(state.panel, CTRL_THREE_WAY, c);
@@ -131,6 +134,9 @@ void trigger_mode(MainState& state) {
     int16_t c = trigger_mode_field();
     const int16_t target = state.trigger_mode == 0 ? int16_t{128} : state.trigger_mode;
     for (int n = 0; c != target; ++n) {
+        if (scope_link_gone()) {
+            return; // the line has gone away: no setting can be reached
+        }
         if (n == MAX_ADVANCE_REPETITIONS) {
             // The hold switch is shown on only when the mode was reached.
             show_message(SETTING_NOT_REACHED);
@@ -159,6 +165,9 @@ void pretrig(MainState& state) {
     store(state, read_status());
     int16_t c = pretrig_field();
     for (int n = 0; c != state.pretrig; ++n) {
+        if (scope_link_gone()) {
+            return; // the line has gone away: no setting can be reached
+        }
         if (n == MAX_ADVANCE_REPETITIONS) {
             show_message(SETTING_NOT_REACHED);
             state.pretrig = c;

@@ -4,7 +4,29 @@
 #include "scope/link_io.h"
 #include "scope/scope_status.h"
 
+namespace {
+
+// Set when a failed exchange has shown the loss of the line; it belongs to
+// that loss only, so a line that is there again (re-opened) clears it.
+bool loss_shown = false;
+
+} // namespace
+
+bool scope_link_gone() {
+    return com_line_gone(serial_port) != 0;
+}
+
+bool link_loss_shown() {
+    if (!scope_link_gone()) {
+        loss_shown = false;
+    }
+    return loss_shown;
+}
+
 int16_t send_command(int16_t cmd) {
+    if (link_loss_shown()) {
+        return 0;
+    }
     // Stale bytes never count as an echo.
     if (com_input_length(serial_port) != 0) {
         com_flush_input(serial_port);
@@ -16,6 +38,9 @@ int16_t send_command(int16_t cmd) {
     while (waiting == 0 && polls_left != 0) {
         waiting = com_input_length(serial_port);
         if (waiting == 0) {
+            if (scope_link_gone()) {
+                break; // no echo can come any more
+            }
             delay_seconds(POLL_DELAY_S);
             --polls_left;
         }
@@ -23,6 +48,7 @@ int16_t send_command(int16_t cmd) {
     if (waiting == 0) {
         format_text(message_buffer, sizeof message_buffer, "%s%i%s", "Command ", cmd, ": no Echo!");
         ui_message(message_buffer);
+        loss_shown = scope_link_gone();
         return 0;
     }
 
@@ -54,6 +80,9 @@ int16_t read_status() {
                         n, " bytes.");
             ui_message(message_buffer);
             count = static_cast<int16_t>(n);
+            if (scope_link_gone()) {
+                loss_shown = true; // the short reply was the line going away
+            }
         } else {
             uint8_t block[SCOPE_STATUS_SIZE];
             for (uint8_t& b : block) {

@@ -33,7 +33,19 @@ inline constexpr int16_t POLL_COUNT = 20;
 // was shown. Wrong echo: the user is asked whether to go on; yes gives
 // minus the received byte, no gives -1. Blocks at most about 20 polls plus
 // the library's write time-out.
+//
+// A line that has gone away (an adapter pulled out) fails the exchange as
+// soon as the library reports it, without waiting out the polls. The first
+// exchange that fails on it shows its popup; every later one returns 0 at
+// once and shows nothing, so that a plan of many commands ends at once.
 int16_t send_command(int16_t cmd);
+
+// Whether the instrument's line has gone away for good (com_line_gone).
+bool scope_link_gone();
+
+// Whether the loss of the line has been shown to the user by a failed
+// exchange: from then on every exchange fails silently.
+bool link_loss_shown();
 
 // Requests the 22-byte status block into scope_status. 22: stored. 1..21:
 // too few bytes, "Status request returned <n> bytes." shown, record kept.

@@ -10,9 +10,13 @@ int16_t read_waveform(WaveformBuffer& samples) {
     com_flush_output(serial_port);
 
     int16_t result = 0;
+    // A loss already shown is not shown again.
+    const bool silent = link_loss_shown();
     const int16_t r = send_command(CMD_WAVEFORM_REQUEST);
     if (r == 0) {
-        ui_message("WARNING: No Echo from Scope!");
+        if (!silent) {
+            ui_message("WARNING: No Echo from Scope!");
+        }
         result = -1;
     } else {
         // At most 20 polls and 19 delays: none before the first poll, none
@@ -22,6 +26,9 @@ int16_t read_waveform(WaveformBuffer& samples) {
         while (waiting < WAVEFORM_REPLY_SIZE && polls_left != 0) {
             waiting = com_input_length(serial_port);
             --polls_left;
+            if (waiting < WAVEFORM_REPLY_SIZE && scope_link_gone()) {
+                break; // the rest of the reply cannot come any more
+            }
             if (waiting < WAVEFORM_REPLY_SIZE && polls_left != 0) {
                 delay_seconds(POLL_DELAY_S);
             }

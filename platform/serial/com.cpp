@@ -84,6 +84,8 @@ struct Port {
     bool input_held = false;
     ClockTime timeout = std::chrono::seconds(1);
     uint16_t events = 0;
+    // The line went away; nothing will come or go any more.
+    bool gone = false;
 };
 
 struct PortTable {
@@ -171,6 +173,14 @@ void pump_input(Port& p) {
 void pump(Port& p) {
     pump_output(p);
     pump_input(p);
+}
+
+// Once gone, always gone: the device is asked only until it says so.
+bool line_gone(Port& p) {
+    if (!p.gone && p.device->line_gone()) {
+        p.gone = true;
+    }
+    return p.gone;
 }
 
 void input_taken(Port& p) {
@@ -368,6 +378,7 @@ int32_t com_input_length(int16_t port) {
         return 0;
     }
     pump(*p);
+    line_gone(*p);
     return static_cast<int32_t>(p->input.size());
 }
 
@@ -381,17 +392,21 @@ int16_t com_read_byte(int16_t port) {
     if (p->input.empty()) {
         pump(*p);
     }
+    if (p->input.empty() && line_gone(*p)) {
+        fail(COM_ERR_TIMEOUT); // nothing can come: no need to wait for it
+        return -1;
+    }
     if (p->input.empty()) {
         Clock& clock = serial_clock();
         const ClockTime deadline = deadline_after(clock, p->timeout);
         for (;;) {
             const bool ready = p->device->wait_readable(clock, deadline);
             pump(*p);
-            if (!p->input.empty() || clock.now() >= deadline) {
+            if (!p->input.empty() || clock.now() >= deadline || line_gone(*p)) {
                 break;
             }
             if (ready) {
-                // Ready but nothing came (a hung-up line): do not spin.
+                // Ready but nothing came: do not spin.
                 const ClockTime soon = clock.now() + std::chrono::milliseconds(1);
                 clock.sleep_until(soon < deadline ? soon : deadline);
             }
@@ -412,13 +427,16 @@ int16_t com_write_byte(int16_t port, int16_t byte) {
         return 0;
     }
     pump(*p);
+    if (line_gone(*p)) {
+        return 1; // a dead line takes the byte and loses it, without waiting
+    }
     if (p->output.full()) {
         Clock& clock = serial_clock();
         const ClockTime deadline = deadline_after(clock, p->timeout);
         while (p->output.full()) {
             const bool ready = p->device->wait_writable(clock, deadline);
             pump(*p);
-            if (!p->output.full() || clock.now() >= deadline) {
+            if (!p->output.full() || clock.now() >= deadline || line_gone(*p)) {
                 break;
             }
             if (ready) {
@@ -445,6 +463,11 @@ uint16_t com_status(int16_t port) {
     const uint16_t word = static_cast<uint16_t>(p->events | p->device->line_events());
     p->events = 0;
     return word;
+}
+
+int16_t com_line_gone(int16_t port) {
+    Port* p = open_port(port);
+    return p != nullptr && line_gone(*p) ? 1 : 0;
 }
 
 int16_t com_last_error() {

@@ -94,6 +94,15 @@ int16_t com_write_byte(int16_t port, int16_t byte);
 // word is then cleared. 0 on an error.
 uint16_t com_status(int16_t port);
 
+// 1 when the line of the open port has gone away: the device hung up (a
+// USB serial adapter pulled out, the far end of a pseudo-terminal closed),
+// failed with an I/O error, or was removed. 0 while the line is there, and
+// for a port that is not open. A port stays gone until it is opened again;
+// meanwhile com_input_length still counts what was received before,
+// com_read_byte on an empty queue fails at once (-1, code 99) instead of
+// waiting out its time-out, and com_write_byte takes every byte and loses it.
+int16_t com_line_gone(int16_t port);
+
 // Code of the last port operation, 0 = success.
 int16_t com_last_error();
 

@@ -48,6 +48,10 @@ class PortDevice {
     // Parity, overrun, framing and break events (line event word bits 4..7)
     // seen by the device since the previous call; 0 when it cannot tell.
     virtual uint16_t line_events() = 0;
+
+    // Whether the line has gone away for good (hang-up, I/O error, device
+    // removed). Looks without waiting.
+    virtual bool line_gone() { return false; }
 };
 
 // Opens the device for port `port` (1..32) named `path`. 0 and `device` set,

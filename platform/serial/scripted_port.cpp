@@ -23,6 +23,10 @@ class ScriptedPortDevice final : public PortDevice {
     }
 
     std::size_t read_some(uint8_t* buffer, std::size_t max) override {
+        if (line_.hung_up()) {
+            line_.arrivals_.clear();
+            return 0;
+        }
         const ClockTime now = line_.clock_.now();
         std::size_t n = 0;
         while (n < max && !line_.arrivals_.empty() && line_.arrivals_.front().at <= now) {
@@ -33,6 +37,9 @@ class ScriptedPortDevice final : public PortDevice {
     }
 
     std::size_t write_some(const uint8_t* bytes, std::size_t count) override {
+        if (line_.hung_up()) {
+            return count; // lost on a line that is no more
+        }
         if (!may_send()) {
             return 0;
         }
@@ -47,6 +54,12 @@ class ScriptedPortDevice final : public PortDevice {
     }
 
     bool wait_readable(Clock& clock, ClockTime deadline) override {
+        const bool byte_first =
+            !line_.arrivals_.empty() && line_.arrivals_.front().at < line_.hang_up_at_;
+        if (!byte_first && line_.hang_up_at_ <= deadline) {
+            clock.sleep_until(line_.hang_up_at_); // a hung-up line polls ready
+            return true;
+        }
         if (!line_.arrivals_.empty() && line_.arrivals_.front().at <= deadline) {
             clock.sleep_until(line_.arrivals_.front().at);
             return true;
@@ -77,6 +90,8 @@ class ScriptedPortDevice final : public PortDevice {
         }
     }
     void flush_output() override {} // nothing is held on this side of the line
+
+    bool line_gone() override { return line_.hung_up(); }
 
     uint16_t line_events() override {
         const uint16_t bits = line_.line_events_;

@@ -68,6 +68,12 @@ class ScriptedLine {
     int closes() const { return closes_; }
     bool is_open() const { return open_; }
 
+    // The line goes away at `at` (an adapter pulled out): from then on the
+    // device reports it gone, bytes not yet taken are lost and nothing more
+    // goes out. ClockTime::max(): never (the default).
+    void hang_up_at(ClockTime at) { hang_up_at_ = at; }
+    bool hung_up() const { return clock_.now() >= hang_up_at_; }
+
     // Events the next line_events() call reports.
     void raise_line_events(uint16_t bits) { line_events_ |= bits; }
 
@@ -85,6 +91,7 @@ class ScriptedLine {
     std::vector<ScriptedWrite> writes_;
     Responder responder_;
     ClockTime cts_off_until_ = ClockTime{0};
+    ClockTime hang_up_at_ = ClockTime::max();
     LineSettings settings_ = {};
     bool hardware_handshake_ = false;
     bool xon_xoff_ = false;

@@ -135,7 +135,10 @@ class TermiosDevice final : public PortDevice {
             if (n < 0 && errno == EINTR) {
                 continue;
             }
-            return 0; // nothing waiting, or the line is gone
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                gone_ = true; // EIO, ENXIO, ENODEV: the device is no more
+            }
+            return 0;
         }
     }
 
@@ -152,8 +155,8 @@ class TermiosDevice final : public PortDevice {
                 return 0;
             }
             // The line is gone (hang-up): the bytes cannot go anywhere. They
-            // count as sent so that writers do not wait for a dead line; the
-            // missing echo tells the protocol.
+            // count as sent so that writers do not wait for a dead line.
+            gone_ = true;
             return count;
         }
     }
@@ -177,6 +180,19 @@ class TermiosDevice final : public PortDevice {
     }
     void flush_output() override {
         tcflush(fd_, TCOFLUSH);
+    }
+
+    // A hung-up terminal (a pulled-out adapter, the far end of a
+    // pseudo-terminal closed) polls as hung up or failed; a line that is
+    // merely silent does not.
+    bool line_gone() override {
+        if (!gone_) {
+            pollfd pfd = {fd_, POLLIN, 0};
+            if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+                gone_ = true;
+            }
+        }
+        return gone_;
     }
 
     uint16_t line_events() override {
@@ -221,6 +237,7 @@ class TermiosDevice final : public PortDevice {
     }
 
     int fd_ = -1;
+    bool gone_ = false;
 #if defined(__linux__)
     bool has_counters_ = false;
     serial_icounter_struct counters_ = {};

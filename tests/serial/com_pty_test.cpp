@@ -225,4 +225,30 @@ TEST_F(PtyTest, PeerHangUpGivesTimeOutsNotHangs) {
     EXPECT_EQ(com_input_length(PORT), 0);
 }
 
+TEST_F(PtyTest, PeerHangUpIsReportedAsAGoneLineAndASilentPeerIsNot) {
+    ASSERT_EQ(open(), 0);
+    ASSERT_EQ(com_set_timeout(PORT, 0.02), 0);
+    EXPECT_EQ(com_read_byte(PORT), -1); // silent, but there
+    EXPECT_EQ(com_line_gone(PORT), 0);
+    peer_send({1, 2});
+    ASSERT_TRUE(eventually([] { return com_input_length(PORT) == 2; }));
+    ::close(master);
+    master = -1;
+    EXPECT_EQ(com_line_gone(PORT), 1);
+    // What came before the hang-up can still be read; then reads fail at once.
+    EXPECT_EQ(com_input_length(PORT), 2);
+    EXPECT_EQ(com_read_byte(PORT), 1);
+    EXPECT_EQ(com_read_byte(PORT), 2);
+    VirtualClock clock;
+    set_serial_clock(&clock);
+    ASSERT_EQ(com_set_timeout(PORT, 30.0), 0);
+    EXPECT_EQ(com_read_byte(PORT), -1);
+    EXPECT_EQ(com_last_error(), 99);
+    EXPECT_EQ(com_write_byte(PORT, 65), 1);
+    set_serial_clock(nullptr);
+    EXPECT_EQ(clock.now(), ClockTime{0}) << "a gone line was waited for";
+    EXPECT_EQ(com_line_gone(PORT), 1);
+    EXPECT_EQ(com_line_gone(PORT + 1), 0); // a port that is not open is not gone
+}
+
 } // namespace

@@ -40,17 +40,19 @@ void button_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int 
     }
     const uir::Control& c = panel.control(index);
     const ControlState& st = panel.state(index);
+    const Rect body = local_body(st);
+    const Rect text_area = in_body(st, st.label_rect);
     int light = colour_index(tk, tk.scheme()[1]);
     int dark = colour_index(tk, tk.scheme()[2]);
-    fill_rect(ctx, st.body_rect, colour_index(tk, b->button_colour));
-    edge_3d(ctx, st.body_rect, light, dark, !st.pressed);
-    edge_3d(ctx, grow(st.body_rect, -1), light, dark, !st.pressed);
+    fill_rect(ctx, body, colour_index(tk, b->button_colour));
+    edge_3d(ctx, body, light, dark, !st.pressed);
+    edge_3d(ctx, grow(body, -1), light, dark, !st.pressed);
     std::string_view label = uir::text_of(c.label);
     int w = text_width(tk, c.label_font, label);
     int shift = st.pressed ? 1 : 0;
-    ClipScope inside(ctx, grow(st.body_rect, -2));
-    draw_text(ctx, tk, c.label_font, st.label_rect.left + (st.label_rect.width() - w) / 2 + shift,
-              st.label_rect.top + shift, label, colour_index(tk, c.label_colour));
+    ClipScope inside(ctx, grow(body, -2));
+    draw_text(ctx, tk, c.label_font, text_area.left + (text_area.width() - w) / 2 + shift,
+              text_area.top + shift, label, colour_index(tk, c.label_colour));
 }
 
 InputResult button_input(Toolkit&, Panel& panel, int index, const input::InputEvent& ev) {
@@ -101,7 +103,7 @@ void led_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int ind
     if (b == nullptr) {
         return;
     }
-    const Rect& r = panel.state(index).body_rect;
+    const Rect r = local_body(panel.state(index));
     int radius = (r.width() - 1) / 2;
     int cx = r.left + radius;
     int cy = r.top + radius;
@@ -175,7 +177,7 @@ void toggle_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int 
         return;
     }
     const ControlState& st = panel.state(index);
-    const Rect& r = st.body_rect;
+    const Rect r = local_body(st);
     bool down = b->state != 0 || st.pressed;
     int light = colour_index(tk, tk.scheme()[1]);
     int dark = colour_index(tk, tk.scheme()[2]);

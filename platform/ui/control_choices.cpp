@@ -98,7 +98,7 @@ void sel_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int ind
     if (b == nullptr) {
         return;
     }
-    const Rect& r = panel.state(index).body_rect;
+    const Rect r = local_body(panel.state(index));
     int rh = row_height(tk, b->font);
     int marker = colour_index(tk, b->marker_colour);
     int text = colour_index(tk, b->text_colour);
@@ -162,8 +162,8 @@ struct RingGeometry {
     Rect down;
 };
 
-RingGeometry ring_geometry(const Panel& panel, int index) {
-    const Rect& r = panel.state(index).body_rect;
+// The parts of a ring whose body is `r`.
+RingGeometry ring_geometry(const Rect& r) {
     RingGeometry g;
     g.up = {r.left, r.top, r.left + ARROW_WIDTH, r.bottom};
     g.text = {g.up.right, r.top, r.right - ARROW_WIDTH, r.bottom};
@@ -173,7 +173,7 @@ RingGeometry ring_geometry(const Panel& panel, int index) {
 
 Rect ring_list_rect(const Toolkit& tk, const Panel& panel, int index) {
     const uir::RingBody* b = ring(panel, index);
-    RingGeometry g = ring_geometry(panel, index);
+    RingGeometry g = ring_geometry(panel.state(index).body_rect);
     int rh = row_height(tk, b->font);
     int h = static_cast<int>(b->choices.size()) * rh + 2;
     Rect list{g.text.left, g.text.bottom, g.text.right, g.text.bottom + h};
@@ -216,7 +216,7 @@ void ring_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int in
     if (b == nullptr) {
         return;
     }
-    RingGeometry g = ring_geometry(panel, index);
+    RingGeometry g = ring_geometry(local_body(panel.state(index)));
     int light = colour_index(tk, tk.scheme()[1]);
     int dark = colour_index(tk, tk.scheme()[2]);
     int box = colour_index(tk, b->box_colour);
@@ -326,7 +326,7 @@ InputResult ring_input(Toolkit& tk, Panel& panel, int index, const input::InputE
         }
         return InputResult::handled;
     }
-    RingGeometry g = ring_geometry(panel, index);
+    RingGeometry g = ring_geometry(st.body_rect);
     switch (ev.kind) {
     case input::InputKind::mouse_down:
         if (g.up.contains(ev.x, ev.y)) {

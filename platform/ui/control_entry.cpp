@@ -51,7 +51,7 @@ void paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) 
         return;
     }
     const ControlState& st = panel.state(index);
-    const Rect& r = st.body_rect;
+    const Rect r = local_body(st);
     fill_rect(ctx, r, colour_index(tk, b->field_colour));
     edge_3d(ctx, r, colour_index(tk, tk.scheme()[1]), colour_index(tk, tk.scheme()[2]), false);
     Rect inner = grow(r, -2);

@@ -27,17 +27,16 @@ struct GaugeGeometry {
     int label_x = 0;
 };
 
-GaugeGeometry geometry(const Toolkit& tk, const Panel& panel, int index) {
-    const uir::GaugeBody& b = *gauge(panel, index);
-    const Rect& r = panel.state(index).body_rect;
+// The parts of a gauge whose body's top-left corner is `at`.
+GaugeGeometry geometry(const Toolkit& tk, const uir::GaugeBody& b, gfx::Point at) {
     GaugeGeometry g;
-    g.bar = {r.left, r.top, r.left + std::max<int>(4, b.bar_width),
-             r.top + std::max<int>(4, b.bar_height)};
+    g.bar = {at.x, at.y, at.x + std::max<int>(4, b.bar_width),
+             at.y + std::max<int>(4, b.bar_height)};
     g.label_x = g.bar.right + 3;
     if ((b.gauge_flags & 0x01) != 0) {
         int w = b.display_width * char_width(tk, b.font) + 4;
         int h = font_height(tk, b.font) + 4;
-        g.display = {r.left, g.bar.bottom + 2, r.left + w, g.bar.bottom + 2 + h};
+        g.display = {at.x, g.bar.bottom + 2, at.x + w, g.bar.bottom + 2 + h};
     }
     return g;
 }
@@ -48,9 +47,7 @@ void layout(Toolkit& tk, Panel& panel, int index) {
         return;
     }
     Rect& r = panel.state(index).body_rect;
-    r.right = r.left + std::max<int>(4, b->bar_width);
-    r.bottom = r.top + std::max<int>(4, b->bar_height);
-    GaugeGeometry g = geometry(tk, panel, index);
+    GaugeGeometry g = geometry(tk, *b, {r.left, r.top});
     Rect all = g.bar;
     if ((b->gauge_flags & 0x02) != 0) {
         int w = std::max(text_width(tk, b->font, uir::text_of(b->top_label)),
@@ -87,7 +84,7 @@ void paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) 
     if (b == nullptr) {
         return;
     }
-    GaugeGeometry g = geometry(tk, panel, index);
+    GaugeGeometry g = geometry(tk, *b, {0, 0});
     int light = colour_index(tk, tk.scheme()[1]);
     int dark = colour_index(tk, tk.scheme()[2]);
     int fill = colour_index(tk, b->fill_colour);

@@ -32,9 +32,8 @@ struct ListGeometry {
     int row_height = 1;
 };
 
-ListGeometry geometry(const Toolkit& tk, const Panel& panel, int index) {
-    const uir::ListBody& b = *list(panel, index);
-    const Rect& r = panel.state(index).body_rect;
+// The parts of a list box whose body is `r`.
+ListGeometry geometry(const Toolkit& tk, const uir::ListBody& b, const Rect& r) {
     ListGeometry g;
     g.row_height = std::max(1, font_height(tk, b.font));
     g.text = {r.left + 2, r.top + 2, r.right - SCROLL_BAR_WIDTH - 1, r.bottom - 2};
@@ -87,8 +86,8 @@ void paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) 
     if (b == nullptr) {
         return;
     }
-    const Rect& r = panel.state(index).body_rect;
-    ListGeometry g = geometry(tk, panel, index);
+    const Rect r = local_body(panel.state(index));
+    ListGeometry g = geometry(tk, *b, r);
     int frame = colour_index(tk, b->frame_colour);
     int text = colour_index(tk, b->text_colour);
     int background = colour_index(tk, panel.record.background_colour);
@@ -150,7 +149,7 @@ InputResult on_input(Toolkit& tk, Panel& panel, int index, const input::InputEve
     // An indicator list box scrolls but does not select.
     bool selects = mode_of(panel.control(index)) != uir::MODE_INDICATOR;
     int rows = std::max(1, static_cast<int>(b->visible_rows));
-    ListGeometry g = geometry(tk, panel, index);
+    ListGeometry g = geometry(tk, *b, panel.state(index).body_rect);
     ControlState& st = panel.state(index);
     switch (ev.kind) {
     case input::InputKind::mouse_down:

@@ -31,8 +31,8 @@ void picture_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int
     if (b == nullptr) {
         return;
     }
-    const Rect& r = panel.state(index).body_rect;
-    if (draw_pcx_picture(ctx, *b, r.left, r.top) != UI_OK) {
+    const Rect r = local_body(panel.state(index));
+    if (draw_pcx_picture(ctx, *b, 0, 0) != UI_OK) {
         // A picture that cannot be read leaves an empty frame.
         frame_rect(ctx, r, colour_index(tk, tk.scheme()[2]));
     }
@@ -47,8 +47,8 @@ void decoration_layout(Toolkit&, Panel& panel, int index) {
 }
 
 void decoration_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) {
-    const Rect& r = panel.state(index).body_rect;
-    paint_frame(tk, ctx, r, 1, colour_index(tk, panel.record.background_colour));
+    paint_frame(tk, ctx, local_body(panel.state(index)), 1,
+                colour_index(tk, panel.record.background_colour));
 }
 
 } // namespace

@@ -25,9 +25,8 @@ struct SwitchGeometry {
     Rect off_text;
 };
 
-SwitchGeometry geometry(const Toolkit& tk, const Panel& panel, int index) {
-    const uir::SwitchBody& b = *body_of(panel, index);
-    const Rect& r = panel.state(index).body_rect;
+// The parts of a switch whose body is `r`.
+SwitchGeometry geometry(const Toolkit& tk, const uir::SwitchBody& b, const Rect& r) {
     int th = font_height(tk, b.text_font);
     int won = text_width(tk, b.text_font, uir::text_of(b.on_text));
     int woff = text_width(tk, b.text_font, uir::text_of(b.off_text));
@@ -67,7 +66,7 @@ void paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) 
     if (b == nullptr) {
         return;
     }
-    SwitchGeometry g = geometry(tk, panel, index);
+    SwitchGeometry g = geometry(tk, *b, local_body(panel.state(index)));
     int text = colour_index(tk, b->text_colour);
     draw_text(ctx, tk, b->text_font, g.on_text.left, g.on_text.top, uir::text_of(b->on_text), text);
     draw_text(ctx, tk, b->text_font, g.off_text.left, g.off_text.top, uir::text_of(b->off_text),

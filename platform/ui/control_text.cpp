@@ -55,8 +55,9 @@ void msg_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int ind
     if (b == nullptr) {
         return;
     }
-    Rect r = text_rect(tk, panel, index);
-    const Rect& body = panel.state(index).body_rect;
+    const ControlState& st = panel.state(index);
+    const Rect r = in_body(st, text_rect(tk, panel, index));
+    const Rect body = local_body(st);
     if ((b->text_flags & 0x04) == 0) {
         fill_rect(ctx, body, colour_index(tk, b->background_colour));
     }
@@ -124,7 +125,7 @@ void box_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int ind
     if (b == nullptr) {
         return;
     }
-    const Rect& r = panel.state(index).body_rect;
+    const Rect r = local_body(panel.state(index));
     fill_rect(ctx, r, colour_index(tk, b->box_colour));
     edge_3d(ctx, r, colour_index(tk, tk.scheme()[1]), colour_index(tk, tk.scheme()[2]), false);
     ClipScope inside(ctx, grow(r, -2));

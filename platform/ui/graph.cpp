@@ -220,7 +220,9 @@ void paint_frame_style(const Toolkit& tk, PaintContext& ctx, const Rect& r, Grap
     }
 }
 
-void paint_plot(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const Plot& p) {
+// `at`: the screen pixel of the painter's origin.
+void paint_plot(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const Plot& p,
+                gfx::Point at) {
     const int colour = colour_index(tk, p.colour);
     if (colour < 0) {
         return;
@@ -242,8 +244,8 @@ void paint_plot(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const
         // Far off the plot area the line keeps its direction closely enough
         // for the part that is drawn.
         constexpr double FAR = 1e6;
-        const int px = round_pixel(std::clamp(fx, -FAR, FAR));
-        const int py = round_pixel(std::clamp(fy, -FAR, FAR));
+        const int px = round_pixel(std::clamp(fx, -FAR, FAR)) - at.x;
+        const int py = round_pixel(std::clamp(fy, -FAR, FAR)) - at.y;
         if (line) {
             if (have_previous) {
                 gfx::draw_styled_line(ctx.painter, px0, py0, px, py, ink, p.line_style, thick);
@@ -260,14 +262,16 @@ void paint_plot(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const
     }
 }
 
-void paint_cursor(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const Cursor& c) {
+void paint_cursor(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const Cursor& c,
+                  const GraphGeometry& geo, gfx::Point at) {
     const int colour = colour_index(tk, c.record.cursor_colour);
     if (colour < 0) {
         return;
     }
-    const PixelPoint p = cursor_pixel(g, c);
+    const PixelPoint screen = cursor_pixel(g, c);
+    const PixelPoint p{screen.x - at.x, screen.y - at.y};
     for (const Segment& s :
-         crosshair_segments(g.geometry.area, p, c.record.crosshair_style, c.record.point_style)) {
+         crosshair_segments(geo.area, p, c.record.crosshair_style, c.record.point_style)) {
         if (s.x0 == s.x1) {
             vline(ctx, s.x0, s.y0, s.y1, colour);
         } else {
@@ -279,9 +283,18 @@ void paint_cursor(PaintContext& ctx, const Toolkit& tk, const GraphState& g, con
 
 } // namespace
 
+GraphGeometry in_body(const ControlState& st, const GraphGeometry& g) {
+    const int dx = -st.body_rect.left;
+    const int dy = -st.body_rect.top;
+    GraphGeometry out = g;
+    for (Rect* r : {&out.body, &out.frame, &out.area, &out.title, &out.x_name, &out.y_name}) {
+        *r = r->translated(dx, dy);
+    }
+    return out;
+}
+
 void paint_graph_frame(const Toolkit& tk, PaintContext& ctx, const uir::GraphBody& body,
-                       const GraphState& g) {
-    const GraphGeometry& geo = g.geometry;
+                       const GraphState& g, const GraphGeometry& geo) {
     const int grid = colour_index(tk, body.grid_colour);
     if (!geo.plot_area_only) {
         fill_rect(ctx, geo.body, colour_index(tk, body.background_colour));
@@ -409,16 +422,19 @@ void graph_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int i
     if (body == nullptr || g == nullptr) {
         return;
     }
-    paint_graph_frame(tk, ctx, *body, *g);
-    ClipScope inside(ctx, g->geometry.area);
+    const ControlState& st = panel.state(index);
+    const GraphGeometry geo = in_body(st, g->geometry);
+    const gfx::Point at{st.body_rect.left, st.body_rect.top};
+    paint_graph_frame(tk, ctx, *body, *g, geo);
+    ClipScope inside(ctx, geo.area);
     if (ctx.painter.clip().empty()) {
         return;
     }
     for (const Plot& p : g->plots) {
-        paint_plot(ctx, tk, *g, p);
+        paint_plot(ctx, tk, *g, p, at);
     }
     for (const Cursor& c : g->cursors) {
-        paint_cursor(ctx, tk, *g, c);
+        paint_cursor(ctx, tk, *g, c, geo, at);
     }
 }
 

@@ -69,9 +69,16 @@ std::string graph_transcript_line(int16_t control, const GraphState& g);
 // Text sizes through the toolkit's fonts.
 TextMetrics toolkit_metrics(const Toolkit& tk);
 
+// The graph's geometry, kept in screen pixels where input lands, in the
+// coordinates of its body that its paint function draws in. Points and
+// cursors are placed in screen pixels first and then moved the same way, so
+// they land on the same pixels wherever the body lies.
+GraphGeometry in_body(const ControlState& st, const GraphGeometry& g);
+
 // Paints the axes, grid, frames, title and names of a graph or strip chart
-// (everything but plots, traces and cursors).
+// (everything but plots, traces and cursors); `geo` is the graph's geometry
+// in the painter's coordinates.
 void paint_graph_frame(const Toolkit& tk, PaintContext& ctx, const uir::GraphBody& body,
-                       const GraphState& g);
+                       const GraphState& g, const GraphGeometry& geo);
 
 } // namespace ui

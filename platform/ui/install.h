@@ -108,6 +108,15 @@ inline bool is_hidden(const uir::Control& c) {
 inline int mode_of(const uir::Control& c) {
     return (c.control_flags >> 1) & 3;
 }
+// A control's body in the coordinates its paint function draws in: the
+// top-left corner is (0, 0).
+inline Rect local_body(const ControlState& st) {
+    return {0, 0, st.body_rect.width(), st.body_rect.height()};
+}
+// A screen rectangle in the coordinates of a control's body.
+inline Rect in_body(const ControlState& st, const Rect& r) {
+    return r.translated(-st.body_rect.left, -st.body_rect.top);
+}
 // The screen position of a panel-relative point.
 inline int origin_x(const Panel& p) {
     return p.screen_rect.left;

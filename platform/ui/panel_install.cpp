@@ -150,6 +150,9 @@ void paint_panel(const Toolkit& tk, PaintContext& ctx, const Panel& panel) {
         }
         const ControlOps& ops = control_ops(c.type);
         if (ops.paint != nullptr) {
+            gfx::PainterSaver saver(ctx.painter);
+            ctx.painter.clip_to(control_extent(st));
+            ctx.painter.translate(st.body_rect.left, st.body_rect.top);
             ops.paint(tk, ctx, panel, i);
         }
         if (!is_enabled(c)) {

@@ -76,13 +76,15 @@ void strip_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int i
     if (body == nullptr || g == nullptr || !g->strip) {
         return;
     }
-    paint_graph_frame(tk, ctx, *body, *g);
+    const ControlState& st = panel.state(index);
+    const GraphGeometry geo = in_body(st, g->geometry);
+    paint_graph_frame(tk, ctx, *body, *g, geo);
     const StripChartState& s = *g->strip;
     if (!body->strip_chart || (body->strip_chart->chart_flags & STRIP_CHART_EMPTY) || s.held == 0) {
         return;
     }
-    ClipScope inside(ctx, g->geometry.area);
-    const Rect& a = g->geometry.area;
+    ClipScope inside(ctx, geo.area);
+    const Rect& a = geo.area;
     const double per_point = static_cast<double>(std::max(0, a.width() - 1)) / (s.points - 1);
     for (int t = 0; t < s.traces; ++t) {
         const uir::TraceRecord& trace = body->strip_chart->traces[static_cast<size_t>(t)];
@@ -105,7 +107,7 @@ void strip_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int i
                 continue;
             }
             const int x = a.left + round_pixel(k * per_point);
-            const int y = round_pixel(fy);
+            const int y = round_pixel(fy) - st.body_rect.top;
             if (line) {
                 if (have_previous) {
                     gfx::draw_styled_line(ctx.painter, x0, y0, x, y, ink, gfx::LINE_SOLID, thick);

@@ -32,6 +32,11 @@ Rect grow(const Rect& r, int by) {
     return r.shrunk(-by);
 }
 
+Rect control_extent(const ControlState& st) {
+    // Focus marks and raised edges reach a little outside the rectangles.
+    return grow(unite(st.label_rect, st.body_rect), 3);
+}
+
 UiValue number_value(double number, bool is_integer) {
     UiValue v;
     v.number = number;
@@ -304,8 +309,7 @@ void Toolkit::invalidate_control(const Panel& panel, int index) {
         return;
     }
     const ControlState& st = panel.state(index);
-    // Focus marks and raised edges reach a little outside the rectangles.
-    invalidate(grow(unite(st.label_rect, st.body_rect), 3));
+    invalidate(control_extent(st));
     if (st.list_open) {
         invalidate_all();
     }

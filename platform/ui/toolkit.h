@@ -120,9 +120,16 @@ struct Panel {
 class Toolkit;
 class ScriptRunner;
 
+// Where a control draws: its label and body and the few pixels of focus
+// marks and raised edges around them. Its damage covers this, and its
+// paint function is clipped to it.
+Rect control_extent(const ControlState& st);
+
 // What paint functions draw with: the one painter of the paint pass over
-// the screen, clipped to the damaged area. A paint function may translate
-// and clip it further under a gfx::PainterSaver (draw.h's ClipScope).
+// the screen, clipped to the damaged area. A control's paint function finds
+// it translated to the top-left corner of the control's body, (0, 0), and
+// clipped to the control's extent. A paint function may translate and clip
+// further under a gfx::PainterSaver (draw.h's ClipScope).
 struct PaintContext {
     gfx::Painter& painter;
 };
@@ -135,8 +142,8 @@ struct ControlOps {
     void (*layout)(Toolkit& tk, Panel& panel, int index) = nullptr;
     // Back to the default value or state (installing a panel).
     void (*reset)(Toolkit& tk, Panel& panel, int index) = nullptr;
-    // Draws the body (not the label) from the control's state. Pure: it
-    // changes nothing.
+    // Draws the body (not the label) from the control's state, in the
+    // coordinates of its body (PaintContext). Pure: it changes nothing.
     void (*paint)(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) = nullptr;
     // One input event for this control: a key while it has the focus, or a
     // mouse event inside its body (or while it holds the capture).

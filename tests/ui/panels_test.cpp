@@ -296,6 +296,48 @@ TEST_F(Panels, ListSelectionSetByTheProgramIsScrolledIntoView) {
     EXPECT_EQ(std::get<uir::ListBody>(panel(h).control(LIST).body).top_line, 0);
 }
 
+// Each control draws only where its damage reaches, so repainting just the
+// damage of a change leaves the screen a full redraw would.
+TEST_F(Panels, AChangeRepaintedThroughItsDamageLooksAsAfterAFullRedraw) {
+    uir::Panel p = every_type_panel();
+    // Colours that show the bar and the lines.
+    auto& gauge = std::get<uir::GaugeBody>(p.controls[GAUGE].body);
+    gauge.fill_colour = 0x0F02;
+    gauge.empty_colour = FACE;
+    auto& box = std::get<uir::TextBoxBody>(p.controls[TEXT_BOX].body);
+    box.box_colour = FACE;
+    box.text_colour = TEXT;
+    PanelHandle h = show(std::move(p));
+    ui::Toolkit& tk = ui::toolkit();
+    const struct {
+        const char* what;
+        std::function<int16_t()> change;
+    } changes[] = {
+        {"entry", [&] { return ui_set_value(h, ENTRY, 57); }},
+        {"switch", [&] { return ui_set_value(h, SWITCH, 2); }},
+        {"ring", [&] { return ui_set_value(h, RING, 2); }},
+        {"selector", [&] { return ui_set_value(h, SELECTOR, 1); }},
+        {"led", [&] { return ui_set_value(h, LED, 1); }},
+        {"gauge", [&] { return ui_set_value(h, GAUGE, 7.5); }},
+        {"longer text", [&] { return ui_set_text(h, TEXT, "hello there"); }},
+        {"shorter text", [&] { return ui_set_text(h, TEXT, "hi"); }},
+        {"toggle", [&] { return ui_set_value(h, TOGGLE, 1); }},
+        {"list", [&] { return ui_set_value(h, LIST, 2); }},
+        {"text box", [&] { return ui_set_text(h, TEXT_BOX, "a line\nand more"); }},
+    };
+    tk.paint_now();
+    for (const auto& c : changes) {
+        const std::vector<uint8_t> before = tk.frame().pixels;
+        ASSERT_EQ(c.change(), 0) << c.what;
+        tk.paint_now();
+        const std::vector<uint8_t> damage_only = tk.frame().pixels;
+        EXPECT_NE(damage_only, before) << c.what;
+        tk.invalidate_all();
+        tk.paint_now();
+        EXPECT_EQ(damage_only, tk.frame().pixels) << c.what;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -44,17 +44,16 @@ void save_waveform(MainState& state) {
     }
     int16_t t = 0;
     ui_get_value(state.panel, CTRL_TIMEBASE, &t);
-    const double delta_t = timebase_value(t) / 20.0;
+    const double delta_t = sampling_interval_s(t);
     format_text(message_buffer, sizeof message_buffer, "%s%f", "delta_t = ", delta_t);
     ui_message(message_buffer);
 
     int16_t v = 0;
     ui_get_value(state.panel, CTRL_VERTICAL, &v);
-    const double vertical_scale = vertical_value(v) / 15.0;
+    const double scale = vertical_scale(v);
 
-    const int16_t rc =
-        write_waveform_file(state.samples.data(), FILE_HEADER_FIRST, vertical_scale, delta_t,
-                            FILE_HEADER_SECOND, SAVED_SAMPLES, WRITE_MODE_REPLACE);
+    const int16_t rc = write_waveform_file(state.samples.data(), FILE_HEADER_FIRST, scale, delta_t,
+                                           FILE_HEADER_SECOND, SAVED_SAMPLES, WRITE_MODE_REPLACE);
     if (rc != 0) {
         report_error(REPORT_TOOLKIT, rc, -1);
     } else {

@@ -32,3 +32,11 @@ double timebase_value(int16_t index) {
 double vertical_value(int16_t index) {
     return step_scale_value(index, VERTICAL_INDEX_OFFSET, VERTICAL_EXPONENT_OFFSET);
 }
+
+double sampling_interval_s(int16_t timebase_index) {
+    return timebase_value(timebase_index) / SAMPLES_PER_DIVISION;
+}
+
+double vertical_scale(int16_t vertical_index) {
+    return vertical_value(vertical_index) / COUNTS_PER_DIVISION;
+}

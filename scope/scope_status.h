@@ -74,7 +74,15 @@ double timebase_value(int16_t index);
 // Vertical value of index j (volts per division): a = 2, b = 3.
 double vertical_value(int16_t index);
 
+// The two scale values of a record, as the data file stores them and the
+// readouts show them: seconds between two samples (20 samples per timebase
+// division) and volts per count (15 counts per vertical division).
+double sampling_interval_s(int16_t timebase_index);
+double vertical_scale(int16_t vertical_index);
+
 inline constexpr int16_t TIMEBASE_INDEX_OFFSET = 1;
 inline constexpr int16_t TIMEBASE_EXPONENT_OFFSET = 6;
 inline constexpr int16_t VERTICAL_INDEX_OFFSET = 2;
 inline constexpr int16_t VERTICAL_EXPONENT_OFFSET = 3;
+inline constexpr double SAMPLES_PER_DIVISION = 20.0;
+inline constexpr double COUNTS_PER_DIVISION = 15.0;

@@ -113,6 +113,13 @@ TEST(StepValues, AgreeWithTheQuotientAndRemainderRule) {
     }
 }
 
+TEST(StepValues, RecordScalesAreTwentySamplesAndFifteenCountsPerDivision) {
+    EXPECT_NEAR(sampling_interval_s(0) / 1e-7, 1.0, 1e-12);
+    EXPECT_NEAR(sampling_interval_s(17) / 0.05, 1.0, 1e-12);
+    EXPECT_NEAR(vertical_scale(0) / (5e-3 / 15.0), 1.0, 1e-12);
+    EXPECT_NEAR(vertical_scale(7) / (1.0 / 15.0), 1.0, 1e-12);
+}
+
 TEST(StepValues, NegativeIndicesUseTheRealArithmeticSteps) {
     // x = (k + a) / 3 truncated toward zero; a negative remainder reads as m = 1.
     EXPECT_NEAR(timebase_value(-1) / 1e-6, 1.0, 1e-12);         // x = 0

@@ -1,0 +1,27 @@
+#pragma once
+// Numbers with SI prefixes for readouts: "1.000 kHz", "-480 mV", "33.3 µs".
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace analysis {
+
+// How the micro prefix is written: UTF-8 for terminals and files, the single
+// Latin-1 byte 0xB5 for the toolkit's fonts (which hold Latin-1 glyphs), or
+// "u" where the micro sign cannot be shown.
+enum class MicroSign { utf8, latin1, ascii };
+
+// `value` rounded to `significant_digits` (1..9) significant digits, with the
+// prefix (p to T) that puts the integral part in 1..999; a rounding carry
+// moves to the next prefix (999.96 mV at four digits is "1.000 V"). Zero
+// is "0.000" and so on at the requested digits, without prefix. No value or
+// a number that is not finite gives "---"; magnitudes beyond the prefixes
+// are written in exponent form ("1.000e-15 V").
+std::string format_si(std::optional<double> value, std::string_view unit, int significant_digits,
+                      MicroSign micro);
+
+// Four significant digits; UTF-8 micro sign, or "u" with `ascii_only`.
+std::string format_si(std::optional<double> value, std::string_view unit, bool ascii_only = false);
+
+} // namespace analysis

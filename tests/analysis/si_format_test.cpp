@@ -1,0 +1,63 @@
+#include "analysis/si_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using analysis::format_si;
+using analysis::MicroSign;
+
+TEST(FormatSi, PrefixesSignsDigitsAndCarries) {
+    struct Row {
+        std::optional<double> value;
+        const char* unit;
+        int digits;
+        const char* text;
+    };
+    const Row rows[] = {
+        {1000.0, "Hz", 4, "1.000 kHz"},
+        {2.03, "V", 3, "2.03 V"},
+        {2.03, "V", 4, "2.030 V"},
+        {-0.48, "V", 3, "-480 mV"},
+        {-0.48, "V", 4, "-480.0 mV"},
+        {33.3e-6, "s", 3, "33.3 \xC2\xB5s"},
+        {0.99996, "V", 4, "1.000 V"},    // 999.96 mV carries into the next prefix
+        {0.0099996, "V", 4, "10.00 mV"}, // carries into the next digit
+        {999.4, "Hz", 3, "999 Hz"},
+        {999.6, "Hz", 3, "1.00 kHz"},
+        {-999.96e-3, "V", 4, "-1.000 V"},
+        {1e-7, "s", 4, "100.0 ns"},
+        {1.5e-12, "F", 2, "1.5 pF"},
+        {2.5e12, "B", 2, "2.5 TB"},
+        {12345678.0, "Hz", 4, "12.35 MHz"},
+        {4.56e9, "Hz", 3, "4.56 GHz"},
+        {1.0, "", 4, "1.000"},
+        {1500.0, "", 2, "1.5 k"},
+        {0.0, "V", 4, "0.000 V"},
+        {-0.0, "V", 3, "0.00 V"},
+        {0.0, "V", 1, "0 V"},
+        {7.0, "V", 1, "7 V"},
+        {1e-15, "s", 4, "1.000e-15 s"},
+        {3.2e20, "Hz", 2, "3.2e+20 Hz"},
+        {std::nullopt, "Hz", 4, "---"},
+        {std::numeric_limits<double>::infinity(), "Hz", 4, "---"},
+        {std::nan(""), "V", 4, "---"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(format_si(r.value, r.unit, r.digits, MicroSign::utf8), r.text)
+            << (r.value ? *r.value : -1.0);
+    }
+}
+
+TEST(FormatSi, MicroSignInEachSpellingAndFourDigitsByDefault) {
+    EXPECT_EQ(format_si(33.3e-6, "s"), "33.30 \xC2\xB5s");
+    EXPECT_EQ(format_si(33.3e-6, "s", true), "33.30 us");
+    EXPECT_EQ(format_si(33.3e-6, "s", 3, MicroSign::latin1), "33.3 \xB5s");
+    EXPECT_EQ(format_si(1000.0, "Hz"), "1.000 kHz");
+    EXPECT_EQ(format_si(std::nullopt, "V", true), "---");
+}
+
+} // namespace

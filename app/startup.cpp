@@ -96,6 +96,21 @@ bool load_user_interface(MainState& state) {
     return true;
 }
 
+// When the port could not be opened for a reason the user can mend, one
+// more message says how (the device and the system's reason are on stderr).
+void advise_on_port_failure() {
+    switch (com_open_failure()) {
+    case ComOpenFailure::permission:
+        show_message("No permission for the port: join the group dialout, log in again.");
+        break;
+    case ComOpenFailure::held:
+        show_message("The port is held by another program: close that program first.");
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 void select_trigger_mode_item(MainState& state, int16_t mode) {
@@ -115,6 +130,7 @@ void run_startup(MainState& state) {
         state.quit_requested = true;
     } else if (setup_serial_link(LINK_BAUD, LINK_INPUT_QUEUE) != 0) {
         report_error(REPORT_SERIAL_LIBRARY, com_last_error(), -1);
+        advise_on_port_failure();
     }
 
     com_flush_output(serial_port);

@@ -75,3 +75,10 @@ function(dravik_benchmark name)
   target_link_libraries(${name} PRIVATE benchmark::benchmark)
   target_compile_definitions(${name} PRIVATE DRAVIK_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
 endfunction()
+
+# One version number for every tool: the project's, in a generated header
+# (#include "dravik_version.h", target dravik_version).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${CMAKE_BINARY_DIR}/generated/dravik_version.h
+               @ONLY)
+add_library(dravik_version INTERFACE)
+target_include_directories(dravik_version INTERFACE ${CMAKE_BINARY_DIR}/generated)

@@ -1,5 +1,6 @@
 // dravik-sim: the simulated oscilloscope on a pseudo-terminal.
 
+#include "dravik_version.h"
 #include "sim/options.h"
 #include "sim/pty_server.h"
 
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(sim::help_text(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("dravik-sim %s\n", DRAVIK_VERSION);
         return 0;
     }
     return sim::run_server(options);

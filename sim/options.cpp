@@ -1,5 +1,7 @@
 #include "sim/options.h"
 
+#include "platform/command_line_words.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -106,37 +108,57 @@ bool parse_signal(const std::string& text, Signal& out) {
 } // namespace
 
 bool parse_options(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::string value;
-        bool has_inline = false;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            has_inline = true;
+    enum Option {
+        OPT_PTY = 256,
+        OPT_LAUNCH,
+        OPT_STATUS,
+        OPT_SIGNAL,
+        OPT_BAUD,
+        OPT_SEED,
+        OPT_LOG,
+        OPT_FAULT
+    };
+    static constexpr option LONG_OPTIONS[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {"pty", no_argument, nullptr, OPT_PTY},
+        {"launch", no_argument, nullptr, OPT_LAUNCH},
+        {"status", required_argument, nullptr, OPT_STATUS},
+        {"signal", required_argument, nullptr, OPT_SIGNAL},
+        {"baud", required_argument, nullptr, OPT_BAUD},
+        {"seed", required_argument, nullptr, OPT_SEED},
+        {"log", required_argument, nullptr, OPT_LOG},
+        {"fault", required_argument, nullptr, OPT_FAULT},
+        {nullptr, 0, nullptr, 0},
+    };
+    GetoptWords words("dravik-sim", args);
+    char** argv = words.argv();
+    const int argc = words.argc();
+    for (;;) {
+        // "+": the first word that is not an option ends them (--launch's program).
+        int index = -1;
+        const int c = getopt_long(argc, argv, "+:hV", LONG_OPTIONS, &index);
+        if (c == -1) {
+            break;
         }
-        auto take_value = [&]() -> bool {
-            if (has_inline) {
-                return true;
-            }
-            if (i + 1 >= args.size()) {
-                error = "option " + name + " needs a value";
-                return false;
-            }
-            value = args[++i];
-            return true;
-        };
+        const std::string value = optarg != nullptr ? optarg : "";
         auto bad = [&](const char* what) {
-            error = "bad value for " + name + ": '" + value + "' (" + what + ")";
+            error = std::string("bad value for --") + LONG_OPTIONS[index].name + ": '" + value +
+                    "' (" + what + ")";
             return false;
         };
-
-        if (name == "--help" || name == "-h") {
+        switch (c) {
+        case 'h':
             o.help = true;
-        } else if (name == "--pty") {
+            break;
+        case 'V':
+            o.version = true;
+            break;
+        case OPT_PTY:
             o.mode = RunMode::pty;
-        } else if (name == "--launch") {
-            std::size_t first = i + 1;
+            break;
+        case OPT_LAUNCH: {
+            std::size_t first = static_cast<std::size_t>(optind) - 1; // index into args
             if (first < args.size() && args[first] == "--") {
                 ++first;
             }
@@ -147,60 +169,60 @@ bool parse_options(const std::vector<std::string>& args, SimOptions& o, std::str
             o.mode = RunMode::launch;
             o.program.assign(args.begin() + static_cast<std::ptrdiff_t>(first), args.end());
             return true;
-        } else if (name == "--status") {
-            if (!take_value()) {
-                return false;
-            }
+        }
+        case OPT_STATUS:
             if (!parse_status(value, o.status)) {
                 return bad("44 hexadecimal digits");
             }
-        } else if (name == "--signal") {
-            if (!take_value()) {
-                return false;
-            }
+            break;
+        case OPT_SIGNAL:
             if (!parse_signal(value, o.signal)) {
                 return bad("KIND,FREQ,VPP,OFFSET,NOISE with KIND sine, square or triangle, "
                            "FREQ > 0, VPP and NOISE >= 0");
             }
-        } else if (name == "--baud") {
+            break;
+        case OPT_BAUD: {
             unsigned long long b = 0;
-            if (!take_value()) {
-                return false;
-            }
             if (!parse_unsigned(value, 10'000'000ULL, b) || b == 0) {
                 return bad("a positive whole number");
             }
             o.baud = static_cast<long>(b);
-        } else if (name == "--seed") {
-            unsigned long long s = 0;
-            if (!take_value()) {
-                return false;
-            }
-            if (!parse_unsigned(value, ~0ULL, s)) {
+            break;
+        }
+        case OPT_SEED: {
+            unsigned long long seed = 0;
+            if (!parse_unsigned(value, ~0ULL, seed)) {
                 return bad("a whole number");
             }
-            o.seed = s;
-        } else if (name == "--log") {
-            if (!take_value()) {
-                return false;
-            }
+            o.seed = seed;
+            break;
+        }
+        case OPT_LOG:
             if (value.empty()) {
                 return bad("a file name");
             }
             o.log_path = value;
-        } else if (name == "--fault") {
-            if (!take_value()) {
-                return false;
-            }
+            break;
+        case OPT_FAULT:
             if (!add_fault(o.faults, value)) {
                 return bad("see --help for the faults");
             }
-        } else {
-            error = "unknown option '" + args[i] + "' (see --help)";
+            break;
+        case ':':
+            error = "option " + refused_option_word(argv) + " needs a value";
+            return false;
+        default:
+            error = refused_for_its_value(argv)
+                        ? "option " + refused_option_word(argv) + " takes no value"
+                        : "unknown option '" + refused_option_word(argv) + "' (see --help)";
             return false;
         }
     }
-    if (!o.help && o.mode == RunMode::none) {
+    if (optind < argc) {
+        error = std::string("unexpected argument '") + argv[optind] + "' (see --help)";
+        return false;
+    }
+    if (!o.help && !o.version && o.mode == RunMode::none) {
         error = "give --pty or --launch -- PROGRAM (see --help)";
         return false;
     }
@@ -258,6 +280,7 @@ Options:
     hangup-after=N      the line is closed once the Nth command is answered
     noise=P             after each reply a stray byte with probability P
   --help                this text
+  --version             the version
 
 Commands understood: 240 status, 244 waveform; 99/115/103/119 select
 timebase (0..17), vertical (0..11), level A and level B (0..255; byte 5

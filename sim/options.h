@@ -23,6 +23,7 @@ struct SimOptions {
     FaultPlan faults;
     std::uint64_t seed = 1;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv (without argv[0]). Returns false with a one-line reason in

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/display/input.h"
 #include "platform/gfx/display_modes.h"
@@ -51,6 +52,20 @@ class Backend {
 // SDL window, "headless" the headless backend. Any other value gives
 // nullptr (the toolkit then cannot open: -1).
 std::unique_ptr<Backend> make_backend();
+
+// The display settings in the environment. Each reader gives what the
+// toolkit and the window use; settings_problem() tells the user about the
+// first one they cannot use.
+//
+// DRAVIK_VIDEO_MODE: the display mode of that id; unset or empty: the
+// default mode; nullptr for a value that names no mode.
+const gfx::DisplayMode* video_mode_setting();
+// DRAVIK_SCALE text: 1..16, 0 for "fit" (or unset, empty), -1 otherwise.
+int window_scale_setting(const char* text);
+// The first of DRAVIK_DISPLAY, DRAVIK_VIDEO_MODE and DRAVIK_SCALE whose
+// value cannot be used, as a message naming the variable and the values it
+// takes; empty when all can be used.
+std::string settings_problem();
 
 // The headless backend: shows nothing, delivers no input of its own (a
 // scripted run feeds the toolkit's input path directly), writes screenshots.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gfx/palette.h"
 #include "platform/gfx/png.h"
@@ -77,6 +78,38 @@ uint16_t function_key(int index, uint16_t mod) {
     return static_cast<uint16_t>(input::KEY_SCAN | modifier_bits(mod, true) | scan);
 }
 
+// SDL falls back to drivers that show nothing when no screen can be
+// reached; a window nobody sees would wait for ever on its first popup. They
+// are used only when asked for by name (tests use "offscreen").
+bool shows_on_a_screen(const char* driver) {
+    if (driver == nullptr) {
+        return false;
+    }
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) {
+        return true;
+    }
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    return requested != nullptr && std::strstr(requested, driver) != nullptr;
+}
+
+// A display to open: DISPLAY or WAYLAND_DISPLAY, or a video driver asked for
+// by name (a console's kmsdrm, or offscreen for tests). Without one SDL's
+// attempts only print their own complaints.
+bool display_named() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+void say_no_display(const char* why) {
+    std::fprintf(stderr, "dravik: no display: %s; for scripted runs set DRAVIK_DISPLAY=headless\n",
+                 why);
+}
+
 } // namespace
 
 int fitting_scale(int frame_width, int frame_height, int area_width, int area_height) {
@@ -112,13 +145,7 @@ bool window_to_frame(const ViewLayout& view, int wx, int wy, int& fx, int& fy) {
 }
 
 int scale_from_environment() {
-    const char* s = std::getenv("DRAVIK_SCALE");
-    if (s == nullptr || *s == '\0') {
-        return 0;
-    }
-    char* end = nullptr;
-    long v = std::strtol(s, &end, 10);
-    return (*end == '\0' && v >= 1 && v <= 16) ? static_cast<int>(v) : 0;
+    return std::max(0, window_scale_setting(std::getenv("DRAVIK_SCALE")));
 }
 
 uint16_t key_code_for(SDL_Keycode sym, uint16_t mod) {
@@ -257,10 +284,19 @@ int SdlWindow::open(const gfx::DisplayMode& mode) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (!video_started_) {
+        if (!display_named()) {
+            say_no_display("DISPLAY is not set");
+            return -1;
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            say_no_display(SDL_GetError());
             return -1;
         }
         video_started_ = true;
+        if (!shows_on_a_screen(SDL_GetCurrentVideoDriver())) {
+            say_no_display("no video device");
+            return -1; // the destructor stops the video subsystem
+        }
     }
     scale_ = scale_from_environment();
     if (scale_ == 0) {

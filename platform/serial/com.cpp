@@ -98,6 +98,12 @@ PortTable& table() {
 }
 
 int16_t last_error = 0;
+ComOpenFailure open_failure = ComOpenFailure::none;
+
+std::string& device_path_override(int16_t port) {
+    static std::array<std::string, COM_PORT_COUNT> paths;
+    return paths[static_cast<std::size_t>(port - 1)];
+}
 
 DeviceOpener& opener() {
     static DeviceOpener o;
@@ -237,7 +243,24 @@ void com_set_device_opener(DeviceOpener o) {
     opener() = std::move(o);
 }
 
+void com_note_open_failure(ComOpenFailure why) {
+    open_failure = why;
+}
+
+ComOpenFailure com_open_failure() {
+    return open_failure;
+}
+
+void com_set_device_path(int16_t port, std::string path) {
+    if (valid_number(port)) {
+        device_path_override(port) = std::move(path);
+    }
+}
+
 std::string com_device_path(int16_t port) {
+    if (valid_number(port) && !device_path_override(port).empty()) {
+        return device_path_override(port);
+    }
     const std::string name = "DRAVIK_COM" + std::to_string(port);
     const char* value = std::getenv(name.c_str());
     if (value != nullptr && value[0] != '\0') {
@@ -254,6 +277,7 @@ int16_t com_open(int16_t port, int32_t baud, int16_t parity, int16_t data_bits, 
     }
     auto& slot = table().ports[static_cast<std::size_t>(port - 1)];
     slot.reset();
+    open_failure = ComOpenFailure::none;
 
     if (!valid_baud(baud)) {
         return fail(COM_ERR_BAUD);

@@ -21,6 +21,7 @@
 // queues on every call (see com.cpp), so it must be called from one thread.
 
 #include <cstdint>
+#include <string>
 
 // Line event word bits.
 inline constexpr uint16_t COM_EVENT_INPUT_OVERFLOW = 1u << 0;
@@ -110,6 +111,25 @@ int16_t com_last_error();
 // clock (none for a result below 1, or for a value that is not a number; at
 // most a day's worth, so that no wait is unbounded).
 void delay_seconds(double seconds);
+
+// Why the device of the last com_open could not be opened (its code is 6
+// whatever the reason), so that the program can say what to do about it.
+// Every such failure has also been written to stderr with the device path
+// and the operating system's reason.
+enum class ComOpenFailure : int16_t {
+    none,         // opened, or the open failed before the device was tried
+    missing,      // no such device
+    permission,   // the user may not read and write it
+    held,         // another program holds it (exclusive use or its lock)
+    not_terminal, // it is not a serial device
+    other,
+};
+ComOpenFailure com_open_failure();
+
+// Names the device of port `port` for the rest of the run, before the
+// environment (DRAVIK_COM<n>) and the default; an empty path goes back to
+// them.
+void com_set_device_path(int16_t port, std::string path);
 
 // Closes every open port (also run at process exit through platform_at_exit
 // and std::atexit; safe to run more than once).

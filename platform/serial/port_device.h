@@ -6,6 +6,7 @@
 // only needs non-blocking transfers and a bounded wait for readiness.
 
 #include "platform/serial/clock.h"
+#include "platform/serial/com.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +68,9 @@ void com_set_device_opener(DeviceOpener opener);
 int16_t open_termios_device(int16_t port, const std::string& path,
                             std::unique_ptr<PortDevice>& device);
 
-// The device path of port n: DRAVIK_COM<n> when set and not empty, else
-// /dev/ttyS<n-1>.
+// Openers say why a device could not be opened (com_open_failure).
+void com_note_open_failure(ComOpenFailure why);
+
+// The device path of port n: the path given by com_set_device_path, else
+// DRAVIK_COM<n> when set and not empty, else /dev/ttyS<n-1>.
 std::string com_device_path(int16_t port);

@@ -6,8 +6,11 @@
 #include "platform/serial/termios_baud_linux.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -62,7 +65,8 @@ class TermiosDevice final : public PortDevice {
         tcflush(fd_, TCOFLUSH);
         int lines = TIOCM_RTS | TIOCM_DTR;
         ioctl(fd_, TIOCMBIC, &lines);
-        ::close(fd_);
+        ioctl(fd_, TIOCNXCL);
+        ::close(fd_); // also releases the advisory lock
     }
 
     TermiosDevice(const TermiosDevice&) = delete;
@@ -246,15 +250,62 @@ class TermiosDevice final : public PortDevice {
 
 } // namespace
 
+namespace {
+
+// The one line on stderr for a device that cannot be opened, and the reason
+// kept for the program.
+int16_t open_failed(const std::string& path, ComOpenFailure why, const char* reason) {
+    std::fprintf(stderr, "%s: cannot open %s: %s\n", program_invocation_short_name, path.c_str(),
+                 reason);
+    com_note_open_failure(why);
+    return COM_ERR_NO_PORT;
+}
+
+ComOpenFailure failure_of(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case EIO: // a serial port without its hardware
+        return ComOpenFailure::missing;
+    case EACCES:
+    case EPERM:
+        return ComOpenFailure::permission;
+    case EBUSY: // another program put the terminal in exclusive use
+        return ComOpenFailure::held;
+    default:
+        return ComOpenFailure::other;
+    }
+}
+
+} // namespace
+
 int16_t open_termios_device(int16_t, const std::string& path, std::unique_ptr<PortDevice>& device) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return COM_ERR_NO_PORT;
+        const int error = errno;
+        if (error == EBUSY) {
+            return open_failed(path, ComOpenFailure::held,
+                               "Device or resource busy (held by another program)");
+        }
+        return open_failed(path, failure_of(error), std::strerror(error));
     }
     if (!isatty(fd)) {
         ::close(fd);
-        return COM_ERR_NO_PORT;
+        return open_failed(path, ComOpenFailure::not_terminal, "not a serial device");
     }
+    // One program at a time: the advisory lock that serial tools take, then
+    // the terminal's exclusive mode, so that neither a polite nor a careless
+    // second opener can disturb the running exchange.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            return open_failed(path, ComOpenFailure::held, "held by another program (locked)");
+        }
+        return open_failed(path, ComOpenFailure::other, std::strerror(error));
+    }
+    ioctl(fd, TIOCEXCL); // root may still open it; the lock covers that
     device = std::make_unique<TermiosDevice>(fd);
     return COM_OK;
 }

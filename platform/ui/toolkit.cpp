@@ -116,13 +116,7 @@ int16_t Toolkit::open() {
     if (open_) {
         return UI_OK;
     }
-    const gfx::DisplayMode* mode = gfx::find_display_mode(gfx::DEFAULT_DISPLAY_MODE);
-    if (const char* env = std::getenv("DRAVIK_VIDEO_MODE"); env != nullptr && *env != '\0') {
-        char* end = nullptr;
-        long id = std::strtol(env, &end, 10);
-        mode =
-            (end != env && *end == '\0') ? gfx::find_display_mode(static_cast<int>(id)) : nullptr;
-    }
+    const gfx::DisplayMode* mode = display::video_mode_setting();
     if (mode == nullptr) {
         return UI_ERR_OPEN;
     }

@@ -183,4 +183,46 @@ TEST_F(AppTest, FailedLoadSkipsLinkSetUpButStillShowsTheStatusExchange) {
     EXPECT_EQ(ui_double::immediate_polls() + ui_double::waiting_polls(), 0);
 }
 
+struct PortRefusal {
+    ComOpenFailure why;
+    const char* advice; // the message after the reports, or nullptr
+};
+
+class RefusedPort : public AppTest, public ::testing::WithParamInterface<PortRefusal> {};
+
+TEST_P(RefusedPort, ReportsKeepTheirTextsAndAMendableReasonAddsWhatToDo) {
+    const PortRefusal c = GetParam();
+    com_set_device_opener([c](int16_t, const std::string&, std::unique_ptr<PortDevice>&) {
+        com_note_open_failure(c.why);
+        return COM_ERR_NO_PORT;
+    });
+    for (int i = 0; i < 4; ++i) {
+        ui_double::push_confirm(0); // no break, no retry
+    }
+    start();
+    const auto texts = ui_double::popup_texts();
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "RS-232 port 2 not found !");
+    EXPECT_EQ(texts[1], "Set communication BREAK flag ?");
+    EXPECT_EQ(texts[2], "RS-232 port 2 not found !");
+    EXPECT_EQ(texts[3], "Set communication BREAK flag ?");
+    if (c.advice != nullptr) {
+        ASSERT_GE(texts.size(), 5u);
+        EXPECT_EQ(texts[4], c.advice);
+    }
+    for (std::size_t i = 4 + (c.advice != nullptr ? 1 : 0); i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i].find("another program"), std::string::npos) << texts[i];
+        EXPECT_EQ(texts[i].find("dialout"), std::string::npos) << texts[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, RefusedPort,
+    ::testing::Values(
+        PortRefusal{ComOpenFailure::missing, nullptr},
+        PortRefusal{ComOpenFailure::permission,
+                    "No permission for the port: join the group dialout, log in again."},
+        PortRefusal{ComOpenFailure::held,
+                    "The port is held by another program: close that program first."}));
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/serial/clock.h"
 #include "platform/serial/com.h"
+#include "platform/serial/port_device.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -249,6 +252,44 @@ TEST_F(PtyTest, PeerHangUpIsReportedAsAGoneLineAndASilentPeerIsNot) {
     EXPECT_EQ(clock.now(), ClockTime{0}) << "a gone line was waited for";
     EXPECT_EQ(com_line_gone(PORT), 1);
     EXPECT_EQ(com_line_gone(PORT + 1), 0); // a port that is not open is not gone
+}
+
+TEST_F(PtyTest, AnOpenPortIsHeldExclusivelyUntilItIsClosed) {
+    ASSERT_EQ(open(), 0);
+    // A second opener through the library is refused and told why.
+    com_set_device_path(PORT + 1, slave_path);
+    EXPECT_EQ(com_open(PORT + 1, 19200, 0, 8, 1, 1024, 8, 0, 0), 6);
+    EXPECT_EQ(com_open_failure(), ComOpenFailure::held);
+    // Any other program: the terminal is in exclusive use (only root gets
+    // past that) and its advisory lock is taken.
+    const int other = ::open(slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (other < 0) {
+        EXPECT_EQ(errno, EBUSY);
+    } else {
+        int exclusive = 0;
+        ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 1);
+        EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(errno, EWOULDBLOCK);
+        ::close(other);
+    }
+    ASSERT_EQ(com_close(PORT), 0);
+    EXPECT_EQ(com_open(PORT + 1, 19200, 0, 8, 1, 1024, 8, 0, 0), 0);
+    EXPECT_EQ(com_open_failure(), ComOpenFailure::none);
+    com_set_device_path(PORT + 1, "");
+}
+
+TEST_F(PtyTest, AGivenDeviceWinsOverTheEnvironmentAndFailuresKeepTheirReason) {
+    com_set_device_path(PORT, "/nonexistent/tty");
+    EXPECT_EQ(com_device_path(PORT), "/nonexistent/tty");
+    EXPECT_EQ(open(), 6);
+    EXPECT_EQ(com_open_failure(), ComOpenFailure::missing);
+    com_set_device_path(PORT, "/dev/null");
+    EXPECT_EQ(open(), 6);
+    EXPECT_EQ(com_open_failure(), ComOpenFailure::not_terminal);
+    com_set_device_path(PORT, "");
+    EXPECT_EQ(com_device_path(PORT), slave_path) << "back to DRAVIK_COM4";
+    EXPECT_EQ(open(), 0);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <memory>
 #include <variant>
 
+#include "dravik_version.h"
+#include "platform/command_line_words.h"
 #include "tools/uirc/compile.h"
 #include "uir/reader.h"
 #include "uir/writer.h"
@@ -14,7 +16,8 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: dravik-uirc [-I DIR]... [--font-dir DIR] [--skip-missing-fonts] [--file-version N]\n"
-    "                   DESCRIPTION.json -o OUTPUT.UIR\n";
+    "                   DESCRIPTION.json -o OUTPUT.UIR\n"
+    "       dravik-uirc --help | --version\n";
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -110,60 +113,85 @@ std::string directory_of(const std::string& path) {
 
 } // namespace
 
-int run_uirc(const std::vector<std::string>& args, std::string& diagnostics) {
+int run_uirc(const std::vector<std::string>& args, std::string& diagnostics, std::string* printed) {
     CompileOptions options;
     std::string input;
     std::string output;
     int file_version = -1;
+    std::string& out = printed != nullptr ? *printed : diagnostics;
     auto usage = [&](const std::string& why) {
         diagnostics += "dravik-uirc: " + why + "\n" + USAGE;
         return EXIT_USAGE;
     };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) {
-                return false;
-            }
-            into = args[++i];
-            return true;
-        };
-        if (a == "-h" || a == "--help") {
-            diagnostics += USAGE;
+
+    enum Option { OPT_FONT_DIR = 256, OPT_SKIP_MISSING_FONTS, OPT_FILE_VERSION };
+    static constexpr option LONG_OPTIONS[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {"output", required_argument, nullptr, 'o'},
+        {"include", required_argument, nullptr, 'I'},
+        {"font-dir", required_argument, nullptr, OPT_FONT_DIR},
+        {"skip-missing-fonts", no_argument, nullptr, OPT_SKIP_MISSING_FONTS},
+        {"file-version", required_argument, nullptr, OPT_FILE_VERSION},
+        {nullptr, 0, nullptr, 0},
+    };
+    GetoptWords words("dravik-uirc", args);
+    char** argv = words.argv();
+    const int argc = words.argc();
+    std::vector<std::string> descriptions;
+    // "-": words that are not options come back as 1, in their place.
+    for (int c = 0; (c = getopt_long(argc, argv, "-:hVo:I:", LONG_OPTIONS, nullptr)) != -1;) {
+        switch (c) {
+        case 'h':
+            out += USAGE;
             return EXIT_COMPILED;
-        } else if (a == "-o" || a == "--output") {
-            if (!value(output)) {
-                return usage(a + " needs a file name");
-            }
-        } else if (a == "-I" || a == "--include") {
-            std::string dir;
-            if (!value(dir)) {
-                return usage(a + " needs a directory");
-            }
-            options.search_dirs.push_back(dir);
-        } else if (a == "--font-dir") {
-            if (!value(options.font_dir)) {
-                return usage(a + " needs a directory");
-            }
-        } else if (a == "--skip-missing-fonts") {
+        case 'V':
+            out += std::string("dravik-uirc ") + DRAVIK_VERSION + "\n";
+            return EXIT_COMPILED;
+        case 'o':
+            output = optarg;
+            break;
+        case 'I':
+            options.search_dirs.emplace_back(optarg);
+            break;
+        case OPT_FONT_DIR:
+            options.font_dir = optarg;
+            break;
+        case OPT_SKIP_MISSING_FONTS:
             options.skip_missing_fonts = true;
-        } else if (a == "--file-version") {
-            std::string v;
-            if (!value(v) || v.size() != 1 || v[0] < '0' || v[0] > '7') {
+            break;
+        case OPT_FILE_VERSION:
+            if (optarg[0] < '0' || optarg[0] > '7' || optarg[1] != '\0') {
                 return usage("--file-version needs a version 0 to 7");
             }
-            file_version = v[0] - '0';
-        } else if (!a.empty() && a[0] == '-') {
-            return usage("unknown option " + a);
-        } else if (input.empty()) {
-            input = a;
-        } else {
-            return usage("more than one description given");
+            file_version = optarg[0] - '0';
+            break;
+        case 1:
+            descriptions.emplace_back(optarg);
+            break;
+        case ':': {
+            const std::string word = refused_option_word(argv);
+            if (optopt == 'o') {
+                return usage(word + " needs a file name");
+            }
+            if (optopt == OPT_FILE_VERSION) {
+                return usage("--file-version needs a version 0 to 7");
+            }
+            return usage(word + " needs a directory");
+        }
+        default:
+            return usage(refused_for_its_value(argv)
+                             ? refused_option_word(argv) + " takes no value"
+                             : "unknown option " + refused_option_word(argv));
         }
     }
-    if (input.empty()) {
+    if (descriptions.size() > 1) {
+        return usage("more than one description given");
+    }
+    if (descriptions.empty()) {
         return usage("no description given");
     }
+    input = descriptions.front();
     if (output.empty()) {
         return usage("no output file given (-o)");
     }

@@ -12,8 +12,10 @@ inline constexpr int EXIT_COMPILED = 0;
 inline constexpr int EXIT_BAD_DESCRIPTION = 1; // the description has an error
 inline constexpr int EXIT_USAGE = 2;           // bad arguments, unreadable or unwritable files
 
-// Runs the compiler with `args` (without the program name). Everything it
-// would print goes to `diagnostics`, one line each.
-int run_uirc(const std::vector<std::string>& args, std::string& diagnostics);
+// Runs the compiler with `args` (without the program name). Its messages go
+// to `diagnostics`, one line each; what it prints as asked (--help,
+// --version) goes to `printed`, or to `diagnostics` when that is null.
+int run_uirc(const std::vector<std::string>& args, std::string& diagnostics,
+             std::string* printed = nullptr);
 
 } // namespace uirc

@@ -24,7 +24,7 @@ int16_t units_to_pixels(int16_t v, int dimension) {
 }
 
 void convert_panel_to_pixels(Panel& panel, const gfx::DisplayMode& mode) {
-    if (panel.panel_flags & PANEL_IN_PIXELS) {
+    if (in_pixels(panel)) {
         return;
     }
     const int w = mode.width;
@@ -50,7 +50,7 @@ void convert_panel_to_pixels(Panel& panel, const gfx::DisplayMode& mode) {
             gr->plot_height = units_to_pixels(gr->plot_height, u);
         }
     }
-    panel.panel_flags |= PANEL_IN_PIXELS;
+    set_panel_flag(panel, PANEL_IN_PIXELS, true);
 }
 
 PanelPlacement place_panel(const Panel& panel, const gfx::DisplayMode& mode) {
@@ -72,11 +72,7 @@ void reset_control(Control& control) {
         void operator()(std::monostate&) const {}
         void operator()(EntryBody& b) const {
             b.current_value = b.default_value;
-            if (b.entry_flags & 0x01) {
-                b.entry_flags |= 0x10;
-            } else {
-                b.entry_flags &= static_cast<uint8_t>(~0x10);
-            }
+            set_entry_empty(b, entry_flag(b, ENTRY_BLANK_ON_RESET));
         }
         void operator()(SwitchBody& b) const { b.state = b.default_state; }
         void operator()(SelectorBody& b) const {

@@ -21,11 +21,8 @@ int usable_height(const gfx::DisplayMode& mode);
 // the exact quotient plus 0.5), held within the s16 range.
 int16_t units_to_pixels(int16_t v, int dimension);
 
-// Bit 5 of panel_flags: coordinates already in pixels.
-inline constexpr uint16_t PANEL_IN_PIXELS = 0x0020;
-
-// Converts a panel and its controls to pixels unless bit 5 says this was
-// done, then sets bit 5. Horizontal positions use the screen width minus 1,
+// Converts a panel and its controls to pixels unless in_pixels() says this
+// was done, then marks it so. Horizontal positions use the screen width minus 1,
 // vertical positions the usable height minus 1, widths the screen width and
 // heights the usable height. Negative panel left and top (centred) stay.
 void convert_panel_to_pixels(Panel& panel, const gfx::DisplayMode& mode);
@@ -41,17 +38,6 @@ struct PanelPlacement {
 // Places a panel in pixels: a negative left becomes (screen width - width)
 // / 2 and a negative top (usable height - height) / 2, both toward zero.
 PanelPlacement place_panel(const Panel& panel, const gfx::DisplayMode& mode);
-
-// Input mode of a control ((control_flags >> 1) & 3).
-inline int input_mode(const Control& c) {
-    return (c.control_flags >> 1) & 3;
-}
-inline bool control_enabled(const Control& c) {
-    return (c.control_flags & 0x01) != 0;
-}
-inline bool control_hidden(const Control& c) {
-    return (c.control_flags & 0x10) != 0;
-}
 
 // The cursors a graph really has: cursor_count, at most 10.
 int usable_cursor_count(const GraphBody& graph);

@@ -97,7 +97,7 @@ inline constexpr uint16_t VALUE_DOUBLE = 2;
 inline constexpr uint16_t VALUE_STRING = 3;
 inline constexpr uint16_t VALUE_FLOAT = 4;
 
-// Input modes: (control_flags >> 1) & 3.
+// Input modes (input_mode()).
 inline constexpr int MODE_NORMAL = 0;
 inline constexpr int MODE_INDICATOR = 1;
 inline constexpr int MODE_EVENT = 2;
@@ -142,6 +142,21 @@ struct EntryBody {
     Value current_value;
     bool operator==(const EntryBody&) const = default;
 };
+
+// Bits of entry_flags.
+inline constexpr uint8_t ENTRY_BLANK_ON_RESET = 0x01; // reset leaves the field empty
+inline constexpr uint8_t ENTRY_NO_MINIMUM = 0x02;
+inline constexpr uint8_t ENTRY_NO_MAXIMUM = 0x04;
+inline constexpr uint8_t ENTRY_MAY_BE_EMPTY = 0x08;
+inline constexpr uint8_t ENTRY_EMPTY = 0x10; // run time: the field shows no value
+
+inline bool entry_flag(const EntryBody& b, uint8_t bit) {
+    return (b.entry_flags & bit) != 0;
+}
+inline void set_entry_empty(EntryBody& b, bool empty) {
+    b.entry_flags =
+        static_cast<uint8_t>(empty ? b.entry_flags | ENTRY_EMPTY : b.entry_flags & ~ENTRY_EMPTY);
+}
 
 // Type 2: binary switch (62 bytes).
 struct SwitchBody {
@@ -242,6 +257,17 @@ struct GaugeBody {
     bool operator==(const GaugeBody&) const = default;
 };
 
+// Bits of gauge_flags; the out-of-range marks and "shown" are run time.
+inline constexpr uint8_t GAUGE_DIGITAL_DISPLAY = 0x01;
+inline constexpr uint8_t GAUGE_LABELS = 0x02;
+inline constexpr uint8_t GAUGE_BELOW_RANGE = 0x04;
+inline constexpr uint8_t GAUGE_ABOVE_RANGE = 0x08;
+inline constexpr uint8_t GAUGE_SHOWN = 0x10;
+
+inline bool gauge_flag(const GaugeBody& b, uint8_t bit) {
+    return (b.gauge_flags & bit) != 0;
+}
+
 // Type 8: text message (12 bytes; 10 before version 7).
 struct TextBody {
     uint8_t text_flags = 0; // 1 framed, 2 transparent, 4-5 alignment (bit 3 run time)
@@ -252,6 +278,21 @@ struct TextBody {
     Colour background_colour = 0; // offset 10; the panel's for version 6 and older
     bool operator==(const TextBody&) const = default;
 };
+
+// Bits of text_flags, and the alignment in bits 4 and 5.
+inline constexpr uint8_t TEXT_FRAMED = 0x02;
+inline constexpr uint8_t TEXT_TRANSPARENT = 0x04;
+inline constexpr int TEXT_ALIGN_SHIFT = 4;
+inline constexpr int TEXT_ALIGN_LEFT = 0;
+inline constexpr int TEXT_ALIGN_CENTRE = 1;
+inline constexpr int TEXT_ALIGN_RIGHT = 2;
+
+inline bool text_flag(const TextBody& b, uint8_t bit) {
+    return (b.text_flags & bit) != 0;
+}
+inline int text_alignment(const TextBody& b) {
+    return (b.text_flags >> TEXT_ALIGN_SHIFT) & 3;
+}
 
 // Type 9: toggle button (8 bytes).
 struct ToggleBody {
@@ -396,7 +437,7 @@ struct Control {
     int16_t top = 0;
     FontNumber label_font = 0;
     Colour label_colour = 0;
-    uint8_t control_flags = 0; // 0 enabled, 1-2 input mode, 3 label boxed, 4 hidden
+    uint8_t control_flags = 0; // CONTROL_* bits and the input mode (below)
     uint8_t byte_15 = 0;       // open
     int16_t control_id = 0;    // reported by events; should equal the index
     FileString label;
@@ -407,13 +448,11 @@ struct Control {
 // PanelRecord, 60 bytes (58 for version 6 and older), followed by the title,
 // the skipped block and the controls.
 struct Panel {
-    uint8_t kind = 0;   // 0 in files
-    uint8_t byte_1 = 0; // version 6 and older: the control count; else open
-    // After loading bits 0, 1, 3, 5 are clear and bit 4 (accepts input) is set.
-    // 2 title bar; 7-8 frame style.
-    uint16_t panel_flags = 0;
-    int16_t left = 0; // negative: centred
-    int16_t top = 0;  // negative: centred
+    uint8_t kind = 0;         // 0 in files
+    uint8_t byte_1 = 0;       // version 6 and older: the control count; else open
+    uint16_t panel_flags = 0; // PANEL_* bits and the frame style (below)
+    int16_t left = 0;         // negative: centred
+    int16_t top = 0;          // negative: centred
     int16_t width = 0;
     int16_t height = 0;
     Colour background_colour = 0;
@@ -426,6 +465,66 @@ struct Panel {
     std::vector<Control> controls; // control_count is controls.size()
     bool operator==(const Panel&) const = default;
 };
+
+// Bits of control_flags, read and built only through these.
+inline constexpr uint8_t CONTROL_ENABLED = 0x01;     // else drawn dimmed, takes no focus
+inline constexpr uint8_t CONTROL_LABEL_BOXED = 0x08; // label in a raised box
+inline constexpr uint8_t CONTROL_HIDDEN = 0x10;      // not drawn, takes no focus
+inline constexpr int CONTROL_MODE_SHIFT = 1;         // bits 1 and 2: the input mode
+
+inline bool control_enabled(const Control& c) {
+    return (c.control_flags & CONTROL_ENABLED) != 0;
+}
+inline bool control_hidden(const Control& c) {
+    return (c.control_flags & CONTROL_HIDDEN) != 0;
+}
+inline bool label_boxed(const Control& c) {
+    return (c.control_flags & CONTROL_LABEL_BOXED) != 0;
+}
+// MODE_NORMAL, MODE_INDICATOR, MODE_EVENT or MODE_CHECKED_EVENT.
+inline int input_mode(const Control& c) {
+    return (c.control_flags >> CONTROL_MODE_SHIFT) & 3;
+}
+inline constexpr uint8_t make_control_flags(bool enabled, int mode, bool label_boxed, bool hidden) {
+    return static_cast<uint8_t>((enabled ? CONTROL_ENABLED : 0) | (mode & 3) << CONTROL_MODE_SHIFT |
+                                (label_boxed ? CONTROL_LABEL_BOXED : 0) |
+                                (hidden ? CONTROL_HIDDEN : 0));
+}
+
+// Bits of panel_flags, read and built only through these.
+inline constexpr uint16_t PANEL_DISPLAYED = 0x0001;     // run time
+inline constexpr uint16_t PANEL_ACTIVE = 0x0002;        // run time: the active panel
+inline constexpr uint16_t PANEL_TITLE_BAR = 0x0004;     // has a title bar
+inline constexpr uint16_t PANEL_RUN_TIME = 0x0008;      // run time, open
+inline constexpr uint16_t PANEL_ACCEPTS_INPUT = 0x0010; // else the title bar is dimmed
+inline constexpr uint16_t PANEL_IN_PIXELS = 0x0020;     // coordinates already in pixels
+inline constexpr int PANEL_FRAME_SHIFT = 7;             // bits 7 and 8: the frame style
+
+inline bool has_title_bar(const Panel& p) {
+    return (p.panel_flags & PANEL_TITLE_BAR) != 0;
+}
+inline bool accepts_input(const Panel& p) {
+    return (p.panel_flags & PANEL_ACCEPTS_INPUT) != 0;
+}
+inline bool in_pixels(const Panel& p) {
+    return (p.panel_flags & PANEL_IN_PIXELS) != 0;
+}
+// 0 plain, 1 raised edge with two lines, 2 none, 3 three raised edges.
+inline int frame_style(const Panel& p) {
+    return (p.panel_flags >> PANEL_FRAME_SHIFT) & 3;
+}
+inline void set_panel_flag(Panel& p, uint16_t bit, bool on) {
+    p.panel_flags = static_cast<uint16_t>(on ? p.panel_flags | bit : p.panel_flags & ~bit);
+}
+// The flags a loaded panel has: the run-time bits clear, "accepts input" set.
+inline constexpr uint16_t loaded_panel_flags(uint16_t flags) {
+    constexpr uint16_t run_time = PANEL_DISPLAYED | PANEL_ACTIVE | PANEL_RUN_TIME | PANEL_IN_PIXELS;
+    return static_cast<uint16_t>((flags & ~run_time) | PANEL_ACCEPTS_INPUT);
+}
+inline constexpr uint16_t make_panel_flags(bool title_bar, int frame_style) {
+    return static_cast<uint16_t>((title_bar ? PANEL_TITLE_BAR : 0) | PANEL_ACCEPTS_INPUT |
+                                 (frame_style & 3) << PANEL_FRAME_SHIFT);
+}
 
 // ---------------------------------------------------------------------------
 // Menu bar records.
@@ -441,6 +540,22 @@ struct MenuItem {
     bool operator==(const MenuItem&) const = default;
 };
 
+// Bits of item_flags; bits 2 and 3 equal to 1 draw a separator below.
+inline constexpr uint8_t ITEM_ENABLED = 0x01;
+inline constexpr uint8_t ITEM_CHECKED = 0x02;
+inline constexpr uint8_t ITEM_SEPARATOR_MASK = 0x0C;
+inline constexpr uint8_t ITEM_SEPARATOR = 0x04;
+
+inline bool item_enabled(const MenuItem& i) {
+    return (i.item_flags & ITEM_ENABLED) != 0;
+}
+inline bool item_checked(const MenuItem& i) {
+    return (i.item_flags & ITEM_CHECKED) != 0;
+}
+inline bool separator_below(const MenuItem& i) {
+    return (i.item_flags & ITEM_SEPARATOR_MASK) == ITEM_SEPARATOR;
+}
+
 // MenuRecord, 42 bytes, followed by title, skipped block and items.
 struct Menu {
     FileString title;
@@ -452,6 +567,13 @@ struct Menu {
     std::vector<MenuItem> items;
     bool operator==(const Menu&) const = default;
 };
+
+// Bit of menu_flags.
+inline constexpr uint8_t MENU_ENABLED = 0x01;
+
+inline bool menu_enabled(const Menu& m) {
+    return (m.menu_flags & MENU_ENABLED) != 0;
+}
 
 // MenuBarRecord, 24 bytes, followed by its skipped block and menus.
 struct MenuBar {

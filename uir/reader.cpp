@@ -195,7 +195,7 @@ class ObjectReader {
         records::decode_panel(image, p);
         p.title = string();
         skip_block();
-        p.panel_flags = static_cast<uint16_t>((p.panel_flags & ~0x002Bu) | 0x0010u);
+        p.panel_flags = loaded_panel_flags(p.panel_flags);
         p.active_control = -1;
         if (version_ <= 2) {
             if (p.left >= 0) {

@@ -204,7 +204,7 @@ class Writer {
                  where + ": too many controls for version " + std::to_string(version_));
         }
         // The loader clears the run-time flags and sets "accepts input".
-        p.panel_flags = static_cast<uint16_t>((p.panel_flags & ~0x002Bu) | 0x0010u);
+        p.panel_flags = loaded_panel_flags(p.panel_flags);
         uint8_t image[records::PANEL_RECORD_SIZE] = {};
         records::encode_panel(p, version_, image);
         raw(image, records::panel_record_size(version_));

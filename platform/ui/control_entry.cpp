@@ -67,7 +67,7 @@ void paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) 
     int colour = colour_index(tk, b->text_colour);
     draw_text(ctx, tk, b->value_font, inner.left, inner.top, text.substr(start), colour);
     bool focused = panel.record.active_control == index && panel.displayed;
-    if (focused && is_enabled(panel.control(index))) {
+    if (focused && uir::control_enabled(panel.control(index))) {
         int x = inner.left + text_width(tk, b->value_font, text.substr(start, caret - start));
         vline(ctx, x, inner.top, inner.bottom - 1, colour);
     }
@@ -191,7 +191,7 @@ int16_t set_value(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
         return UI_ERR_VALUE;
     }
     b->current_value = value;
-    b->entry_flags = static_cast<uint8_t>(b->entry_flags & ~0x10);
+    uir::set_entry_empty(*b, false);
     show_value(panel, index);
     tk.invalidate_control(panel, index);
     return UI_OK;
@@ -244,11 +244,7 @@ bool entry_commit(Toolkit& tk, Panel& panel, int index) {
         return false;
     }
     b->current_value = v;
-    if (empty) {
-        b->entry_flags |= 0x10;
-    } else {
-        b->entry_flags = static_cast<uint8_t>(b->entry_flags & ~0x10);
-    }
+    uir::set_entry_empty(*b, empty);
     show_value(panel, index);
     tk.invalidate_control(panel, index);
     return true;
@@ -315,7 +311,8 @@ class FieldCorrection final : public ModalPopup {
 void check_entry_fields(Toolkit& tk, Panel& panel) {
     for (int i = 0; i < panel.control_count(); ++i) {
         const uir::Control& c = panel.control(i);
-        if (c.type != uir::CONTROL_ENTRY || !is_enabled(c) || mode_of(c) == uir::MODE_INDICATOR) {
+        if (c.type != uir::CONTROL_ENTRY || !uir::control_enabled(c) ||
+            uir::input_mode(c) == uir::MODE_INDICATOR) {
             continue;
         }
         if (entry_text_valid(panel, i)) {

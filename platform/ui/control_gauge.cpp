@@ -33,7 +33,7 @@ GaugeGeometry geometry(const Toolkit& tk, const uir::GaugeBody& b, gfx::Point at
     g.bar = {at.x, at.y, at.x + std::max<int>(4, b.bar_width),
              at.y + std::max<int>(4, b.bar_height)};
     g.label_x = g.bar.right + 3;
-    if ((b.gauge_flags & 0x01) != 0) {
+    if (uir::gauge_flag(b, uir::GAUGE_DIGITAL_DISPLAY)) {
         int w = b.display_width * char_width(tk, b.font) + 4;
         int h = font_height(tk, b.font) + 4;
         g.display = {at.x, g.bar.bottom + 2, at.x + w, g.bar.bottom + 2 + h};
@@ -49,7 +49,7 @@ void layout(Toolkit& tk, Panel& panel, int index) {
     Rect& r = panel.state(index).body_rect;
     GaugeGeometry g = geometry(tk, *b, {r.left, r.top});
     Rect all = g.bar;
-    if ((b->gauge_flags & 0x02) != 0) {
+    if (uir::gauge_flag(*b, uir::GAUGE_LABELS)) {
         int w = std::max(text_width(tk, b->font, uir::text_of(b->top_label)),
                          text_width(tk, b->font, uir::text_of(b->bottom_label)));
         all.right = std::max(all.right, g.label_x + w);
@@ -58,18 +58,15 @@ void layout(Toolkit& tk, Panel& panel, int index) {
     r = all;
 }
 
-// Keeps the out-of-range marks (bits 2 and 3) in step with the value.
+// Keeps the out-of-range marks in step with the value.
 void update_flags(uir::GaugeBody& b) {
     double v = uir::value_as_double(b.current_value, b.data_type);
     double lo = uir::value_as_double(b.minimum, b.data_type);
     double hi = uir::value_as_double(b.maximum, b.data_type);
-    b.gauge_flags = static_cast<uint8_t>(b.gauge_flags & ~0x0C);
-    if (v < lo) {
-        b.gauge_flags |= 0x04;
-    } else if (v > hi) {
-        b.gauge_flags |= 0x08;
-    }
-    b.gauge_flags |= 0x10;
+    uint8_t marks = v < lo ? uir::GAUGE_BELOW_RANGE : v > hi ? uir::GAUGE_ABOVE_RANGE : 0;
+    b.gauge_flags =
+        static_cast<uint8_t>((b.gauge_flags & ~(uir::GAUGE_BELOW_RANGE | uir::GAUGE_ABOVE_RANGE)) |
+                             marks | uir::GAUGE_SHOWN);
 }
 
 void reset(Toolkit&, Panel& panel, int index) {
@@ -97,16 +94,16 @@ void paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) 
     double span = uir::value_as_double(b->span, b->data_type);
     int h = g.bar.height() - 2;
     int level = 0;
-    if ((b->gauge_flags & 0x04) != 0) {
+    if (uir::gauge_flag(*b, uir::GAUGE_BELOW_RANGE)) {
         level = 0;
-    } else if ((b->gauge_flags & 0x08) != 0) {
+    } else if (uir::gauge_flag(*b, uir::GAUGE_ABOVE_RANGE)) {
         level = h;
     } else if (span != 0 && std::isfinite(span)) {
         level = static_cast<int>(std::lround((v - lo) / span * h));
     }
     level = std::clamp(level, 0, h);
     fill_rect(ctx, {inner.left, inner.bottom - level, inner.right, inner.bottom}, fill);
-    if ((b->gauge_flags & 0x02) != 0) {
+    if (uir::gauge_flag(*b, uir::GAUGE_LABELS)) {
         int th = font_height(tk, b->font);
         draw_text(ctx, tk, b->font, g.label_x, g.bar.top, uir::text_of(b->top_label), text);
         draw_text(ctx, tk, b->font, g.label_x, g.bar.bottom - th, uir::text_of(b->bottom_label),
@@ -116,9 +113,9 @@ void paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) 
         fill_rect(ctx, g.display, fill);
         edge_3d(ctx, g.display, light, dark, false);
         std::string shown;
-        if ((b->gauge_flags & 0x04) != 0) {
+        if (uir::gauge_flag(*b, uir::GAUGE_BELOW_RANGE)) {
             shown.assign(b->display_width, '-');
-        } else if ((b->gauge_flags & 0x08) != 0) {
+        } else if (uir::gauge_flag(*b, uir::GAUGE_ABOVE_RANGE)) {
             shown.assign(b->display_width, '+');
         } else {
             char buf[64];
@@ -155,7 +152,7 @@ int16_t set_value(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
     // at the nearer end and the display shows the marks.
     uir::EntryBody range;
     range.data_type = b->data_type;
-    range.entry_flags = 0x06;
+    range.entry_flags = uir::ENTRY_NO_MINIMUM | uir::ENTRY_NO_MAXIMUM;
     if (!entry_number_allowed(range, n)) {
         return UI_ERR_VALUE;
     }

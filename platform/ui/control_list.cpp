@@ -147,7 +147,7 @@ InputResult on_input(Toolkit& tk, Panel& panel, int index, const input::InputEve
         return InputResult::ignored;
     }
     // An indicator list box scrolls but does not select.
-    bool selects = mode_of(panel.control(index)) != uir::MODE_INDICATOR;
+    bool selects = uir::input_mode(panel.control(index)) != uir::MODE_INDICATOR;
     int rows = std::max(1, static_cast<int>(b->visible_rows));
     ListGeometry g = geometry(tk, *b, panel.state(index).body_rect);
     ControlState& st = panel.state(index);

@@ -56,7 +56,8 @@ void decoration_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, 
 int16_t check_pictures(const Panel& panel) {
     for (int i = 0; i < panel.control_count(); ++i) {
         const uir::PictureBody* b = picture(panel, i);
-        if (b != nullptr && !is_hidden(panel.control(i)) && check_pcx_header(*b) != UI_OK) {
+        if (b != nullptr && !uir::control_hidden(panel.control(i)) &&
+            check_pcx_header(*b) != UI_OK) {
             return UI_ERR_PCX;
         }
     }

@@ -28,11 +28,11 @@ Rect text_rect(const Toolkit& tk, const Panel& panel, int index) {
     int h = font_height(tk, b.font);
     int x = origin_x(panel) + c.left;
     int y = origin_y(panel) + c.top;
-    switch ((b.text_flags >> 4) & 3) {
-    case 1:
+    switch (uir::text_alignment(b)) {
+    case uir::TEXT_ALIGN_CENTRE:
         x -= w / 2;
         break;
-    case 2:
+    case uir::TEXT_ALIGN_RIGHT:
         x -= w;
         break;
     default:
@@ -47,7 +47,7 @@ void msg_layout(Toolkit& tk, Panel& panel, int index) {
         return;
     }
     Rect r = text_rect(tk, panel, index);
-    panel.state(index).body_rect = (b->text_flags & 0x02) != 0 ? grow(r, 2) : r;
+    panel.state(index).body_rect = uir::text_flag(*b, uir::TEXT_FRAMED) ? grow(r, 2) : r;
 }
 
 void msg_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) {
@@ -58,10 +58,10 @@ void msg_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int ind
     const ControlState& st = panel.state(index);
     const Rect r = in_body(st, text_rect(tk, panel, index));
     const Rect body = local_body(st);
-    if ((b->text_flags & 0x04) == 0) {
+    if (!uir::text_flag(*b, uir::TEXT_TRANSPARENT)) {
         fill_rect(ctx, body, colour_index(tk, b->background_colour));
     }
-    if ((b->text_flags & 0x02) != 0) {
+    if (uir::text_flag(*b, uir::TEXT_FRAMED)) {
         edge_3d(ctx, body, colour_index(tk, tk.scheme()[1]), colour_index(tk, tk.scheme()[2]),
                 true);
     }

@@ -131,7 +131,7 @@ std::string format_entry_text(const uir::EntryBody& body, const uir::Value& valu
 }
 
 std::string shown_entry_text(const uir::EntryBody& body) {
-    if ((body.entry_flags & 0x10) != 0) {
+    if (uir::entry_flag(body, uir::ENTRY_EMPTY)) {
         return {};
     }
     std::string s = format_entry_text(body, body.current_value);
@@ -149,11 +149,11 @@ bool entry_number_allowed(const uir::EntryBody& body, double number) {
     if (number < range.low || number > range.high) {
         return false;
     }
-    if ((body.entry_flags & 0x02) == 0 &&
+    if (!uir::entry_flag(body, uir::ENTRY_NO_MINIMUM) &&
         number < uir::value_as_double(body.minimum, body.data_type)) {
         return false;
     }
-    if ((body.entry_flags & 0x04) == 0 &&
+    if (!uir::entry_flag(body, uir::ENTRY_NO_MAXIMUM) &&
         number > uir::value_as_double(body.maximum, body.data_type)) {
         return false;
     }
@@ -168,7 +168,7 @@ bool parse_entry_text(const uir::EntryBody& body, std::string_view text, uir::Va
     }
     if (body.data_type == uir::VALUE_STRING) {
         if (text.empty()) {
-            if ((body.entry_flags & 0x08) == 0) {
+            if (!uir::entry_flag(body, uir::ENTRY_MAY_BE_EMPTY)) {
                 return false;
             }
             empty = true;
@@ -179,7 +179,7 @@ bool parse_entry_text(const uir::EntryBody& body, std::string_view text, uir::Va
     }
     std::string_view t = trim_blanks(text);
     if (t.empty()) {
-        if ((body.entry_flags & 0x08) == 0) {
+        if (!uir::entry_flag(body, uir::ENTRY_MAY_BE_EMPTY)) {
             return false;
         }
         empty = true;

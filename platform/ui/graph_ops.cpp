@@ -252,11 +252,11 @@ int script_cursor(Toolkit& tk, std::string_view argument, ScriptEvent&, std::str
     }
     const uir::Control& c = panel->control(index);
     const std::string name = "control " + std::to_string(index);
-    if (is_hidden(c) || !is_enabled(c)) {
+    if (uir::control_hidden(c) || !uir::control_enabled(c)) {
         error = name + " cannot be operated";
         return -1;
     }
-    if (mode_of(c) == uir::MODE_INDICATOR) {
+    if (uir::input_mode(c) == uir::MODE_INDICATOR) {
         error = name + " is an indicator";
         return -1;
     }

@@ -99,15 +99,6 @@ int16_t set_on_off_state(Toolkit& tk, Panel& panel, int index, const UiValue& v)
 }
 
 // Helpers for control code.
-inline bool is_enabled(const uir::Control& c) {
-    return (c.control_flags & 0x01) != 0;
-}
-inline bool is_hidden(const uir::Control& c) {
-    return (c.control_flags & 0x10) != 0;
-}
-inline int mode_of(const uir::Control& c) {
-    return (c.control_flags >> 1) & 3;
-}
 // A control's body in the coordinates its paint function draws in: the
 // top-left corner is (0, 0).
 inline Rect local_body(const ControlState& st) {

@@ -15,13 +15,6 @@ namespace {
 
 constexpr int16_t QUIT_ENTRY = 768;
 
-bool menu_enabled(const uir::Menu& m) {
-    return (m.menu_flags & MENU_ENABLED) != 0;
-}
-bool item_enabled(const uir::MenuItem& i) {
-    return (i.item_flags & ITEM_ENABLED) != 0;
-}
-
 MenuBarState* state_of(const Toolkit& tk) {
     return dynamic_cast<MenuBarState*>(tk.menu_bar.get());
 }
@@ -195,7 +188,7 @@ void paint_bar(const Toolkit& tk, PaintContext& ctx) {
         if (lit) {
             fill_rect(ctx, r, text_colour);
         }
-        if (item.item_flags & ITEM_CHECKED) {
+        if (uir::item_checked(item)) {
             draw_check(ctx, r.left + 3, r.top, text_h, fg);
         }
         draw_text(ctx, tk, 0, r.left + 3 + l.check_width, r.top + 1, uir::text_of(item.text), fg);

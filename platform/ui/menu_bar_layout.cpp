@@ -11,17 +11,10 @@ namespace {
 constexpr int ITEM_PAD = 4;      // left and right of the drop-down's texts
 constexpr int SHORTCUT_GAP = 16; // between an item's text and its shortcut name
 
-bool menu_enabled(const uir::Menu& m) {
-    return (m.menu_flags & MENU_ENABLED) != 0;
-}
-bool item_enabled(const uir::MenuItem& i) {
-    return (i.item_flags & ITEM_ENABLED) != 0;
-}
-
 } // namespace
 
 bool item_has_separator(const uir::Menu& menu, size_t item) {
-    return item + 1 < menu.items.size() && (menu.items[item].item_flags & 0x0C) == 0x04;
+    return item + 1 < menu.items.size() && uir::separator_below(menu.items[item]);
 }
 
 MenuBarLayout layout_menu_bar(const uir::MenuBar& bar, int screen_width, int text_height,

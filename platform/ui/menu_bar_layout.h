@@ -14,10 +14,6 @@
 
 namespace ui {
 
-inline constexpr uint8_t MENU_ENABLED = 1u << 0;
-inline constexpr uint8_t ITEM_ENABLED = 1u << 0;
-inline constexpr uint8_t ITEM_CHECKED = 1u << 1;
-
 // Whether the item draws a separator line below it (never the last item).
 bool item_has_separator(const uir::Menu& menu, size_t item);
 

@@ -54,9 +54,9 @@ void place_panel(Toolkit& tk, Panel& panel) {
     panel.record.left = static_cast<int16_t>(p.left);
     panel.record.top = static_cast<int16_t>(p.top);
     panel.screen_rect = {p.left, p.screen_top, p.left + p.width, p.screen_top + p.height};
-    int style = (panel.record.panel_flags >> 7) & 3;
+    int style = uir::frame_style(panel.record);
     Rect inner = grow(panel.screen_rect, -frame_width(style));
-    if ((panel.record.panel_flags & 0x0004) != 0) {
+    if (uir::has_title_bar(panel.record)) {
         inner.top += font_height(tk, panel.record.title_font) + 4;
     }
     panel.client_rect = inner;
@@ -112,10 +112,10 @@ void paint_panel(const Toolkit& tk, PaintContext& ctx, const Panel& panel) {
         return;
     }
     int background = colour_index(tk, rec.background_colour);
-    int style = (rec.panel_flags >> 7) & 3;
+    int style = uir::frame_style(rec);
     fill_rect(ctx, panel.screen_rect, background);
     Rect inner = paint_frame(tk, ctx, panel.screen_rect, style, colour_index(tk, rec.frame_colour));
-    if ((rec.panel_flags & 0x0004) != 0) {
+    if (uir::has_title_bar(rec)) {
         int h = font_height(tk, rec.title_font) + 4;
         Rect bar{inner.left, inner.top, inner.right, inner.top + h};
         fill_rect(ctx, bar, colour_index(tk, rec.title_bar_colour));
@@ -124,7 +124,7 @@ void paint_panel(const Toolkit& tk, PaintContext& ctx, const Panel& panel) {
         int w = text_width(tk, rec.title_font, title);
         draw_text(ctx, tk, rec.title_font, bar.left + (bar.width() - w) / 2, bar.top + 2, title,
                   colour_index(tk, rec.title_text_colour));
-        if ((rec.panel_flags & 0x0010) == 0) {
+        if (!uir::accepts_input(rec)) {
             dim_rect(ctx, bar, colour_index(tk, rec.title_bar_colour));
         }
     }
@@ -132,13 +132,13 @@ void paint_panel(const Toolkit& tk, PaintContext& ctx, const Panel& panel) {
     int dark = colour_index(tk, tk.scheme()[2]);
     for (int i = 0; i < panel.control_count(); ++i) {
         const uir::Control& c = panel.control(i);
-        if (is_hidden(c)) {
+        if (uir::control_hidden(c)) {
             continue;
         }
         const ControlState& st = panel.state(i);
         bool own_label = c.type == uir::CONTROL_BUTTON || c.type == uir::CONTROL_DECORATION;
         if (!own_label && !st.label_rect.empty()) {
-            if ((c.control_flags & 0x08) != 0) {
+            if (uir::label_boxed(c)) {
                 Rect box = grow(st.label_rect, 2);
                 fill_rect(ctx, box, background);
                 edge_3d(ctx, box, light, dark, true);
@@ -155,7 +155,7 @@ void paint_panel(const Toolkit& tk, PaintContext& ctx, const Panel& panel) {
             ctx.painter.translate(st.body_rect.left, st.body_rect.top);
             ops.paint(tk, ctx, panel, i);
         }
-        if (!is_enabled(c)) {
+        if (!uir::control_enabled(c)) {
             dim_rect(ctx, unite(st.label_rect, st.body_rect), background);
         }
         if (i == rec.active_control && panel.displayed) {
@@ -173,8 +173,8 @@ void paint_panel(const Toolkit& tk, PaintContext& ctx, const Panel& panel) {
 bool panel_shortcut(Toolkit& tk, Panel& panel, uint16_t key) {
     for (int i = 0; i < panel.control_count(); ++i) {
         uir::Control& c = panel.control(i);
-        if (c.type != uir::CONTROL_BUTTON || !is_enabled(c) || is_hidden(c) ||
-            mode_of(c) == uir::MODE_INDICATOR) {
+        if (c.type != uir::CONTROL_BUTTON || !uir::control_enabled(c) || uir::control_hidden(c) ||
+            uir::input_mode(c) == uir::MODE_INDICATOR) {
             continue;
         }
         const auto* body = std::get_if<uir::ButtonBody>(&c.body);

@@ -325,10 +325,10 @@ int ScriptRunner::act(Toolkit& tk, const Line& line, std::string_view verb, std:
         }
         const uir::Control& c = panel->control(index);
         std::string name = "control " + std::to_string(index);
-        if (is_hidden(c) || !is_enabled(c)) {
+        if (uir::control_hidden(c) || !uir::control_enabled(c)) {
             fail(tk, name + " cannot be operated");
         }
-        if (mode_of(c) == uir::MODE_INDICATOR) {
+        if (uir::input_mode(c) == uir::MODE_INDICATOR) {
             fail(tk, name + " is an indicator");
         }
         const ControlOps& ops = control_ops(c.type);

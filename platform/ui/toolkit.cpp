@@ -263,13 +263,13 @@ int16_t Toolkit::display_panel(PanelHandle handle) {
         return panels_.empty() ? UI_ERR_NO_PANEL : UI_ERR_HANDLE;
     }
     panel->displayed = true;
-    panel->record.panel_flags |= 0x0001;
+    uir::set_panel_flag(panel->record, uir::PANEL_DISPLAYED, true);
     z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), handle), z_order_.end());
     z_order_.push_back(handle);
     for (auto& p : panels_) {
-        p->record.panel_flags = static_cast<uint16_t>(p->record.panel_flags & ~0x0002);
+        uir::set_panel_flag(p->record, uir::PANEL_ACTIVE, false);
     }
-    panel->record.panel_flags |= 0x0002;
+    uir::set_panel_flag(panel->record, uir::PANEL_ACTIVE, true);
     invalidate(panel->screen_rect);
     return UI_OK;
 }
@@ -396,9 +396,9 @@ bool Toolkit::can_take_focus(const Panel& panel, int index) const {
         return false;
     }
     const uir::Control& c = panel.control(index);
-    bool enabled = (c.control_flags & 0x01) != 0;
-    bool hidden = (c.control_flags & 0x10) != 0;
-    int mode = (c.control_flags >> 1) & 3;
+    bool enabled = uir::control_enabled(c);
+    bool hidden = uir::control_hidden(c);
+    int mode = uir::input_mode(c);
     const ControlOps& ops = control_ops(c.type);
     if (!enabled || hidden || ops.can_focus == nullptr) {
         return false;
@@ -461,7 +461,7 @@ bool Toolkit::take_event(int16_t& source, int16_t& id) {
 
 bool Toolkit::control_operated(Panel& panel, int index) {
     const uir::Control& c = panel.control(index);
-    int mode = (c.control_flags >> 1) & 3;
+    int mode = uir::input_mode(c);
     invalidate_control(panel, index);
     if (mode != uir::MODE_EVENT && mode != uir::MODE_CHECKED_EVENT) {
         return false;
@@ -538,7 +538,7 @@ bool Toolkit::dispatch_to_panel(Panel& panel, const input::InputEvent& event) {
         // Topmost control under the pointer: the last one in the list.
         for (int i = panel.control_count() - 1; i >= 0; --i) {
             const uir::Control& c = panel.control(i);
-            if ((c.control_flags & 0x10) != 0) {
+            if (uir::control_hidden(c)) {
                 continue;
             }
             // A control that takes no input at all (a decoration framing a
@@ -551,8 +551,8 @@ bool Toolkit::dispatch_to_panel(Panel& panel, const input::InputEvent& event) {
                 !(st.list_open && ring_list_contains(*this, panel, i, event.x, event.y))) {
                 continue;
             }
-            int mode = (c.control_flags >> 1) & 3;
-            bool enabled = (c.control_flags & 0x01) != 0;
+            int mode = uir::input_mode(c);
+            bool enabled = uir::control_enabled(c);
             if (!enabled) {
                 return true; // a disabled control drops input
             }

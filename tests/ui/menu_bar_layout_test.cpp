@@ -30,13 +30,14 @@ uir::MenuBar sample_bar() {
     uir::MenuBar bar;
     bar.menus.push_back(
         menu("File", 10, 'F',
-             {item("Save", 1, ITEM_ENABLED, 'S', SHORTCUT_CTRL_S), item("Load", 2, 0, 'L'),
-              item("Configure", 3, ITEM_ENABLED | 0x04, 'C'),
-              item("Quit", 768, ITEM_ENABLED | ITEM_CHECKED | 0x04, 'Q', SHORTCUT_F2)}));
+             {item("Save", 1, uir::ITEM_ENABLED, 'S', SHORTCUT_CTRL_S), item("Load", 2, 0, 'L'),
+              item("Configure", 3, uir::ITEM_ENABLED | 0x04, 'C'),
+              item("Quit", 768, uir::ITEM_ENABLED | uir::ITEM_CHECKED | 0x04, 'Q', SHORTCUT_F2)}));
     bar.menus.push_back(
-        menu("Edit", 20, 'E', {item("Cut", 21, ITEM_ENABLED, 'T', SHORTCUT_CTRL_S)}, 0));
+        menu("Edit", 20, 'E', {item("Cut", 21, uir::ITEM_ENABLED, 'T', SHORTCUT_CTRL_S)}, 0));
     bar.menus.push_back(menu("Help", 30, 'H', {}));
-    bar.menus.push_back(menu("Run", 40, 'F', {item("Go", 41, ITEM_ENABLED, 'G', SHORTCUT_F2)}));
+    bar.menus.push_back(
+        menu("Run", 40, 'F', {item("Go", 41, uir::ITEM_ENABLED, 'G', SHORTCUT_F2)}));
     return bar;
 }
 
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MenuKeys, ShortcutOfADisabledItemAndShortcutZeroNeverPick) {
     uir::MenuBar bar;
     bar.menus.push_back(
-        menu("A", 1, 0, {item("x", 2, 0, 0, SHORTCUT_ALT_F10), item("y", 3, ITEM_ENABLED)}));
+        menu("A", 1, 0, {item("x", 2, 0, 0, SHORTCUT_ALT_F10), item("y", 3, uir::ITEM_ENABLED)}));
     EXPECT_EQ(match_key_closed(bar, 0x0971).kind, KeyMatch::Kind::none);
     EXPECT_EQ(match_key_closed(bar, 0).kind, KeyMatch::Kind::none);
 }

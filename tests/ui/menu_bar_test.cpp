@@ -38,12 +38,12 @@ uir::MenuBar sample_bar(int16_t quit_id = 768) {
     bar.text_colour = uir::plain_colour(0);
     bar.frame_colour = uir::plain_colour(1);
     bar.menus.push_back(menu("File", 10, 'F',
-                             {item("Save", 1, ITEM_ENABLED, 'S', 60), item("Load", 2, 0, 'L'),
-                              item("Print", 3, ITEM_ENABLED | ITEM_CHECKED | 0x04, 'P'),
-                              item("Quit", quit_id, ITEM_ENABLED, 'Q', 3)}));
-    bar.menus.push_back(menu("Edit", 20, 'E', {item("Cut", 21, ITEM_ENABLED, 'C', 65)}, 0));
+                             {item("Save", 1, uir::ITEM_ENABLED, 'S', 60), item("Load", 2, 0, 'L'),
+                              item("Print", 3, uir::ITEM_ENABLED | uir::ITEM_CHECKED | 0x04, 'P'),
+                              item("Quit", quit_id, uir::ITEM_ENABLED, 'Q', 3)}));
+    bar.menus.push_back(menu("Edit", 20, 'E', {item("Cut", 21, uir::ITEM_ENABLED, 'C', 65)}, 0));
     bar.menus.push_back(menu("Help", 30, 'H', {}));
-    bar.menus.push_back(menu("Run", 40, 'R', {item("Go", 41, ITEM_ENABLED, 'G', 3)}));
+    bar.menus.push_back(menu("Run", 40, 'R', {item("Go", 41, uir::ITEM_ENABLED, 'G', 3)}));
     return bar;
 }
 

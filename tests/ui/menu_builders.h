@@ -11,7 +11,7 @@
 
 namespace ui_test {
 
-inline uir::MenuItem item(const char* text, int16_t id, uint8_t flags = ui::ITEM_ENABLED,
+inline uir::MenuItem item(const char* text, int16_t id, uint8_t flags = uir::ITEM_ENABLED,
                           char hot = 0, uint16_t shortcut = 0) {
     uir::MenuItem i;
     i.text = uir::make_text(text);
@@ -23,7 +23,7 @@ inline uir::MenuItem item(const char* text, int16_t id, uint8_t flags = ui::ITEM
 }
 
 inline uir::Menu menu(const char* title, int16_t id, char hot, std::vector<uir::MenuItem> items,
-                      uint8_t flags = ui::MENU_ENABLED) {
+                      uint8_t flags = uir::MENU_ENABLED) {
     uir::Menu m;
     m.title = uir::make_text(title);
     m.id = id;

@@ -319,8 +319,8 @@ void read_panel(const Json& j, const std::string& path, const Context& ctx, uir:
     }
     bool title_bar = o.boolean("title_bar", p.title.has_value());
     int frame = o.choice("frame", 1, {"plain", "raised", "none", "triple"});
-    // Bit 4 (accepts input) is what the loader leaves set.
-    p.panel_flags = static_cast<uint16_t>((title_bar ? 0x0004 : 0) | 0x0010 | frame << 7);
+    // With "accepts input" set, as the loader leaves it.
+    p.panel_flags = uir::make_panel_flags(title_bar, frame);
 
     p.left = -1;
     p.top = -1;
@@ -378,7 +378,8 @@ void read_item(const Json& j, const std::string& path, uir::MenuItem& item) {
     bool checked = o.boolean("checked", false);
     bool separator = o.boolean("separator", false);
     item.item_flags =
-        static_cast<uint8_t>((enabled ? 0x01 : 0) | (checked ? 0x02 : 0) | (separator ? 0x04 : 0));
+        static_cast<uint8_t>((enabled ? uir::ITEM_ENABLED : 0) | (checked ? uir::ITEM_CHECKED : 0) |
+                             (separator ? uir::ITEM_SEPARATOR : 0));
     item.hot_key = hot_key_field(o, "hot_key");
     item.shortcut = shortcut_field(o, "shortcut");
     o.finish();
@@ -387,7 +388,7 @@ void read_item(const Json& j, const std::string& path, uir::MenuItem& item) {
 void read_menu(const Json& j, const std::string& path, uir::Menu& menu) {
     JsonObject o(j, path);
     menu.title = uir::make_text(o.required_text("title"));
-    menu.menu_flags = o.boolean("enabled", true) ? 0x01 : 0x00;
+    menu.menu_flags = o.boolean("enabled", true) ? uir::MENU_ENABLED : 0;
     menu.hot_key = hot_key_field(o, "hot_key");
     std::string items_path = o.field_path("items");
     const Json* items = o.find("items");

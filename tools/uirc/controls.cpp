@@ -577,8 +577,7 @@ void read_control(const Json& j, const std::string& path, const Context& ctx, si
     bool enabled = o.boolean("enabled", true);
     bool hidden = o.boolean("hidden", false);
     bool boxed = o.boolean("label_boxed", false);
-    c.control_flags = static_cast<uint8_t>((enabled ? 0x01 : 0) | mode << 1 | (boxed ? 0x08 : 0) |
-                                           (hidden ? 0x10 : 0));
+    c.control_flags = uir::make_control_flags(enabled, mode, boxed, hidden);
 
     info->read(Site{o, ctx, panel, c});
     o.finish();

@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/handlers.h"
+#include "app/platform_setup.h"
 #include "platform/process_exit.h"
 #include "platform/ui/toolkit.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     if (ui::toolkit().open() < 0) {
         platform_exit(EXIT_NO_DISPLAY);
     }
+    connect_platform();
     MainState state;
     run_startup(state);
     run_event_loop(state);

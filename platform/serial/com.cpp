@@ -26,6 +26,13 @@ constexpr int32_t DEFAULT_QUEUE_SIZE = 512;
 constexpr int32_t MIN_QUEUE_SIZE = 30;
 constexpr int64_t MAX_QUEUE_TOTAL = 65536;
 constexpr std::size_t PUMP_LIMIT = 65536; // bytes taken from the device per call
+// A time-out wait with a hook looks at the device at least this often, so a
+// byte that comes is taken within this time.
+constexpr ClockTime HOOKED_DEVICE_CHECK = std::chrono::milliseconds(5);
+// Less than this left of a wait is slept, not handed to the hook; and a hook
+// that lets no time pass (a virtual clock) is followed by a sleep this long,
+// so that the wait always moves on.
+constexpr ClockTime HOOK_LEAST_TIME = std::chrono::milliseconds(1);
 
 // A byte ring of fixed capacity.
 class ByteQueue {
@@ -197,6 +204,56 @@ void input_taken(Port& p) {
 
 ClockTime deadline_after(Clock& clock, ClockTime span) {
     return clock.now() + span;
+}
+
+ComWaitHook wait_hook = nullptr;
+bool in_wait_hook = false;
+
+bool hooked() {
+    return wait_hook != nullptr && !in_wait_hook;
+}
+
+// Lets the time until `until` pass: in the hook while one is installed, the
+// rest asleep.
+void pass_time(Clock& clock, ClockTime until) {
+    while (hooked()) {
+        const ClockTime now = clock.now();
+        if (until - now < HOOK_LEAST_TIME) {
+            break;
+        }
+        in_wait_hook = true;
+        const bool serviced = wait_hook(until);
+        in_wait_hook = false;
+        if (!serviced) {
+            break;
+        }
+        if (clock.now() == now) {
+            clock.sleep_until(now + HOOK_LEAST_TIME);
+        }
+    }
+    clock.sleep_until(until);
+}
+
+// Waits for the device to become readable (or writable) until `deadline`.
+// With a hook, the time passes in the hook and the device is looked at
+// between its calls.
+bool wait_device(Port& p, Clock& clock, ClockTime deadline, bool for_writing) {
+    auto look = [&](ClockTime until) {
+        return for_writing ? p.device->wait_writable(clock, until)
+                           : p.device->wait_readable(clock, until);
+    };
+    if (!hooked()) {
+        return look(deadline);
+    }
+    for (;;) {
+        const ClockTime now = clock.now();
+        const bool ready = look(now);
+        if (ready || now >= deadline) {
+            return ready;
+        }
+        const ClockTime step = now + HOOKED_DEVICE_CHECK;
+        pass_time(clock, step < deadline ? step : deadline);
+    }
 }
 
 void exit_hook(int) {
@@ -424,7 +481,7 @@ int16_t com_read_byte(int16_t port) {
         Clock& clock = serial_clock();
         const ClockTime deadline = deadline_after(clock, p->timeout);
         for (;;) {
-            const bool ready = p->device->wait_readable(clock, deadline);
+            const bool ready = wait_device(*p, clock, deadline, false);
             pump(*p);
             if (!p->input.empty() || clock.now() >= deadline || line_gone(*p)) {
                 break;
@@ -458,7 +515,7 @@ int16_t com_write_byte(int16_t port, int16_t byte) {
         Clock& clock = serial_clock();
         const ClockTime deadline = deadline_after(clock, p->timeout);
         while (p->output.full()) {
-            const bool ready = p->device->wait_writable(clock, deadline);
+            const bool ready = wait_device(*p, clock, deadline, true);
             pump(*p);
             if (!p->output.full() || clock.now() >= deadline || line_gone(*p)) {
                 break;
@@ -508,5 +565,9 @@ void delay_seconds(double seconds) {
     const int64_t boundaries = static_cast<int64_t>(std::trunc(bounded)) + 1;
     Clock& clock = serial_clock();
     const int64_t now_tick = tick_index_at(clock.now());
-    clock.sleep_until(tick_boundary_time(now_tick + boundaries));
+    pass_time(clock, tick_boundary_time(now_tick + boundaries));
+}
+
+void com_set_wait_hook(ComWaitHook hook) {
+    wait_hook = hook;
 }

@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/serial/clock.h"
+
 // Line event word bits.
 inline constexpr uint16_t COM_EVENT_INPUT_OVERFLOW = 1u << 0;
 inline constexpr uint16_t COM_EVENT_INPUT_QUEUE_ERROR = 1u << 1;
@@ -130,6 +132,18 @@ ComOpenFailure com_open_failure();
 // environment (DRAVIK_COM<n>) and the default; an empty path goes back to
 // them.
 void com_set_device_path(int16_t port, std::string path);
+
+// What the library does while it waits. Every wait (delay_seconds, and the
+// time-outs of com_read_byte and com_write_byte) calls the hook again and
+// again until the wait's deadline, handing it the time by which it must
+// return on serial_clock()'s scale; what the hook leaves of that time the
+// library sleeps. The hook returns false when it has nothing to do in this
+// wait: the library then sleeps the rest of it. The wait ends exactly when
+// it would without a hook. No hook (nullptr, the default): the library only
+// sleeps. The hook runs on the caller's thread; a wait of the library inside
+// the hook only sleeps.
+using ComWaitHook = bool (*)(ClockTime until);
+void com_set_wait_hook(ComWaitHook hook);
 
 // Closes every open port (also run at process exit through platform_at_exit
 // and std::atexit; safe to run more than once).

@@ -88,7 +88,7 @@ int16_t ui_delete_plot(PanelHandle handle, int16_t graph, int16_t plot, int16_t 
     ui::update_graph(tk, *panel, graph);
     redraw(*panel, graph);
     if (redraw_now != 0) {
-        tk.paint_now();
+        tk.repaint();
     }
     return ui::UI_OK;
 }

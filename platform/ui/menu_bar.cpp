@@ -400,7 +400,7 @@ int16_t install_menu_bar(Toolkit& tk, uir::MenuBar bar) {
     tk.menu_bar_hooks.pick = hook_pick;
     tk.menu_bar_hooks.close_entry = hook_close_entry;
     tk.invalidate(Rect{0, 0, tk.mode().width, tk.menu_bar_height()});
-    tk.paint_now();
+    tk.repaint();
     return MENU_BAR_HANDLE;
 }
 

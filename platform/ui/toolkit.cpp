@@ -162,6 +162,9 @@ int16_t Toolkit::open_with(std::unique_ptr<display::Backend> backend,
     open_ = true;
     damage_ = {0, 0, mode.width, mode.height};
     frame_dirty_ = true;
+    // The new backend's clock may start anywhere.
+    last_present_ms_ = backend_->now_ms() - 1000000;
+    last_poll_ms_ = last_present_ms_;
     return UI_OK;
 }
 
@@ -329,15 +332,20 @@ void Toolkit::paint_screen(const Rect& clip) {
     }
 }
 
+void Toolkit::repaint() {
+    if (!open_ || damage_.empty()) {
+        return;
+    }
+    paint_screen(damage_);
+    damage_ = {};
+    frame_dirty_ = true;
+}
+
 void Toolkit::paint_now() {
     if (!open_) {
         return;
     }
-    if (!damage_.empty()) {
-        paint_screen(damage_);
-        damage_ = {};
-        frame_dirty_ = true;
-    }
+    repaint();
     if (!frame_dirty_ || !backend_) {
         return;
     }
@@ -445,17 +453,46 @@ void Toolkit::move_focus(Panel& panel, bool backwards) {
 // ---------------------------------------------------------------------------
 // Events.
 
+bool Toolkit::merges_into_waiting(int16_t source, int16_t id) const {
+    const Panel* panel = find_panel(source);
+    if (panel == nullptr) {
+        return false; // menu entries and the close button are commands
+    }
+    const auto& controls = panel->record.controls;
+    const auto c = std::find_if(controls.begin(), controls.end(),
+                                [&](const uir::Control& k) { return k.control_id == id; });
+    if (c == controls.end() || c->type == uir::CONTROL_BUTTON) {
+        return false;
+    }
+    // A value the handler reads, or the graph's cursors.
+    const bool has_value = control_ops(c->type).get_value != nullptr ||
+                           c->type == uir::CONTROL_GRAPH || c->type == uir::CONTROL_STRIP_CHART;
+    if (!has_value) {
+        return false;
+    }
+    return std::any_of(events_.begin(), events_.end(),
+                       [&](const QueuedEvent& e) { return e.source == source && e.id == id; });
+}
+
 void Toolkit::queue_event(int16_t source, int16_t id) {
-    events_.push_back({source, id});
+    if (!merges_into_waiting(source, id)) {
+        events_.push_back({source, id, false});
+    }
 }
 
 bool Toolkit::take_event(int16_t& source, int16_t& id) {
     if (events_.empty()) {
         return false;
     }
-    source = events_.front().source;
-    id = events_.front().id;
+    const QueuedEvent e = events_.front();
     events_.pop_front();
+    if (e.check_fields) {
+        if (Panel* panel = find_panel(e.source); panel != nullptr) {
+            check_entry_fields(*this, *panel);
+        }
+    }
+    source = e.source;
+    id = e.id;
     return true;
 }
 
@@ -465,6 +502,14 @@ bool Toolkit::control_operated(Panel& panel, int index) {
     invalidate_control(panel, index);
     if (mode != uir::MODE_EVENT && mode != uir::MODE_CHECKED_EVENT) {
         return false;
+    }
+    if (mode == uir::MODE_CHECKED_EVENT && in_wait_) {
+        // The check may need a popup, which must not hold up the wait: it
+        // runs when the program takes the event.
+        if (!merges_into_waiting(panel.handle, c.control_id)) {
+            events_.push_back({panel.handle, c.control_id, true});
+        }
+        return true;
     }
     if (mode == uir::MODE_CHECKED_EVENT) {
         check_entry_fields(*this, panel);
@@ -604,6 +649,26 @@ int16_t Toolkit::next_event(bool wait, int16_t& source, int16_t& id) {
         show_held_frame();
     }
     return r;
+}
+
+bool Toolkit::service_while_waiting(int timeout_ms) {
+    if (!open_ || !backend_ || script_ || !popups.empty() || in_wait_) {
+        return false;
+    }
+    in_wait_ = true;
+    paint_now();
+    // A flood of input cannot hold the wait: one round takes a bounded
+    // number of events, and the caller's deadline bounds the rounds.
+    constexpr int EVENTS_PER_ROUND = 64;
+    input::InputEvent ev;
+    bool got = backend_->next_input(ev, timeout_ms > 0 ? input_wait_ms(timeout_ms) : 0);
+    for (int n = 0; got; ++n) {
+        dispatch_input(ev);
+        got = n + 1 < EVENTS_PER_ROUND && backend_->next_input(ev, 0);
+    }
+    paint_now();
+    in_wait_ = false;
+    return true;
 }
 
 int16_t Toolkit::poll_backend(bool wait) {

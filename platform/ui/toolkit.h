@@ -266,6 +266,11 @@ class Toolkit {
     void invalidate_all();
     void invalidate_control(const Panel& panel, int index);
     void paint_now(); // repaints the damage and presents (rate limited)
+    // Repaints the damage into the framebuffer without presenting it: for
+    // the program's drawing calls, whose frame reaches the screen only when
+    // the program next waits or polls (never half drawn, e.g. between
+    // deleting an old trace and plotting the new one).
+    void repaint();
     // paint_now(), and a frame that the refresh rate still holds back is
     // presented too, after at most the rest of one refresh interval (input
     // that comes meanwhile is dispatched). For the moments when control goes
@@ -283,8 +288,25 @@ class Toolkit {
     // A user operation of a control completed: queues its event per input
     // mode (after the check of MODE_CHECKED_EVENT). Returns true if queued.
     bool control_operated(Panel& panel, int index);
+    // Queues a user event. A value change of a control (a graph's cursor
+    // moves included) whose event is still waiting merges into that event:
+    // the program's handler reads the control's current value anyway.
+    // Commands (command buttons, controls without a value, menu entries,
+    // the close button) never merge and keep their order.
     void queue_event(int16_t source, int16_t id);
+    // The oldest waiting event; false when none waits.
     bool take_event(int16_t& source, int16_t& id);
+
+    // Keeps the display alive while the program waits (the serial library's
+    // wait hook): takes the user's input for at most `timeout_ms`
+    // milliseconds and applies it to the toolkit's own state, queueing the
+    // user events it gives for ui_next_event, and presents a changed frame
+    // when the refresh rate allows. Returns early once input has been
+    // handled or a frame has been presented. Does nothing in a scripted run
+    // (a script acts only when the program polls), while a popup is up, or
+    // when called from inside itself: false then, true when it serviced.
+    bool service_while_waiting(int timeout_ms);
+    bool in_wait() const { return in_wait_; }
 
     // Focus.
     bool can_take_focus(const Panel& panel, int index) const;
@@ -326,7 +348,17 @@ class Toolkit {
     gfx::Framebuffer frame_;
     std::vector<std::unique_ptr<Panel>> panels_; // load order
     std::vector<PanelHandle> z_order_;           // displayed panels, topmost last
-    std::deque<ScriptEvent> events_;
+    // A waiting event; `check_fields`: an operation of a MODE_CHECKED_EVENT
+    // control made while the program waited, whose check of the entry
+    // fields (which may need a popup) runs when the event is handed out.
+    struct QueuedEvent {
+        int16_t source = -1;
+        int16_t id = -1;
+        bool check_fields = false;
+    };
+    bool merges_into_waiting(int16_t source, int16_t id) const;
+    std::deque<QueuedEvent> events_;
+    bool in_wait_ = false;
     Rect damage_;
     int64_t last_present_ms_ = -1000000;
     int64_t last_poll_ms_ = -1000000;

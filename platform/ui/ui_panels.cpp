@@ -102,7 +102,7 @@ int16_t ui_display_panel(PanelHandle panel) {
     }
     const ui::Panel* p = tk.find_panel(panel);
     rc = ui::check_pictures(*p);
-    tk.paint_now();
+    tk.repaint();
     return rc;
 }
 

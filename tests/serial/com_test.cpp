@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -335,6 +336,138 @@ TEST_F(ComTest, StatusJoinsDeviceEventsWithTheLibrarysOwnAndClears) {
     line.arrive(clock.now(), bytes_counting(31));
     EXPECT_EQ(com_status(PORT), COM_EVENT_INPUT_OVERFLOW | COM_EVENT_PARITY | COM_EVENT_BREAK);
     EXPECT_EQ(com_status(PORT), 0);
+}
+
+// ---- Waiting hook ----------------------------------------------------------
+
+// A wait hook on the virtual clock: records the deadline it is handed and
+// the time of each call, and lets `step` pass per call (at most up to the
+// deadline; zero lets no time pass). `serves` false: it has nothing to do.
+struct RecordingHook {
+    static inline VirtualClock* clock = nullptr;
+    static inline ClockTime step{};
+    static inline bool serves = true;
+    static inline std::vector<ClockTime> untils;
+    static inline std::vector<ClockTime> called_at;
+
+    static void install(VirtualClock& c, ClockTime per_call, bool serving = true) {
+        clock = &c;
+        step = per_call;
+        serves = serving;
+        waits_inside = false;
+        deepest = 0;
+        untils.clear();
+        called_at.clear();
+        com_set_wait_hook(&RecordingHook::call);
+    }
+    static inline bool waits_inside = false; // calls delay_seconds itself
+    static inline int depth = 0;
+    static inline int deepest = 0;
+
+    static bool call(ClockTime until) {
+        untils.push_back(until);
+        called_at.push_back(clock->now());
+        ++depth;
+        deepest = std::max(deepest, depth);
+        if (waits_inside) {
+            delay_seconds(0.0);
+        }
+        --depth;
+        const ClockTime to = clock->now() + step;
+        clock->advance_to(to < until ? to : until);
+        return serves;
+    }
+};
+
+class WaitHookTest : public ComTest {
+  protected:
+    void TearDown() override {
+        com_set_wait_hook(nullptr);
+        ComTest::TearDown();
+    }
+};
+
+TEST_F(WaitHookTest, DelayEndsAtTheSameTickBoundaryWithAHookCalledThroughoutTheWait) {
+    struct Case {
+        double seconds;
+        ClockTime start;
+        ClockTime per_call;
+    };
+    const ClockTime mid_tick = tick_boundary_time(7) + milliseconds(20);
+    const Case cases[] = {
+        {0.056, ClockTime{0}, milliseconds(3)}, {0.056, mid_tick, milliseconds(3)},
+        {1.0, mid_tick, milliseconds(3)},       {0.25, ClockTime{0}, ClockTime{0}},
+        {0.1, mid_tick, milliseconds(500)},     {0.0, mid_tick, milliseconds(1)},
+    };
+    for (const Case& c : cases) {
+        VirtualClock plain(c.start);
+        set_serial_clock(&plain);
+        delay_seconds(c.seconds);
+
+        VirtualClock hooked(c.start);
+        set_serial_clock(&hooked);
+        RecordingHook::install(hooked, c.per_call);
+        delay_seconds(c.seconds);
+        com_set_wait_hook(nullptr);
+
+        EXPECT_EQ(hooked.now(), plain.now()) << c.seconds;
+        const ClockTime length = plain.now() - c.start;
+        // Called again and again, never after the deadline, always with it.
+        ASSERT_FALSE(RecordingHook::untils.empty()) << c.seconds;
+        const ClockTime per_call = c.per_call > ClockTime{0} ? c.per_call : milliseconds(1);
+        EXPECT_GE(static_cast<int64_t>(RecordingHook::called_at.size()),
+                  (length - milliseconds(1)) / per_call)
+            << c.seconds;
+        for (std::size_t i = 0; i < RecordingHook::untils.size(); ++i) {
+            EXPECT_EQ(RecordingHook::untils[i], plain.now());
+            EXPECT_LT(RecordingHook::called_at[i], plain.now());
+        }
+    }
+    set_serial_clock(&clock);
+}
+
+TEST_F(WaitHookTest, AHookWithNothingToDoIsCalledOnceAndTheRestIsSlept) {
+    const ClockTime start = clock.now();
+    RecordingHook::install(clock, milliseconds(2), false);
+    delay_seconds(0.5);
+    EXPECT_EQ(RecordingHook::called_at.size(), 1u);
+    EXPECT_EQ(clock.now(), tick_boundary_time(tick_index_at(start) + 10));
+}
+
+TEST_F(WaitHookTest, AWaitInsideTheHookOnlySleeps) {
+    const ClockTime start = clock.now();
+    RecordingHook::install(clock, milliseconds(2));
+    RecordingHook::waits_inside = true;
+    delay_seconds(0.5);
+    EXPECT_EQ(RecordingHook::deepest, 1);
+    EXPECT_EQ(clock.now(), tick_boundary_time(tick_index_at(start) + 10));
+}
+
+TEST_F(WaitHookTest, TimeOutsEndOnTimeAndAByteThatComesIsTakenAtOnce) {
+    ASSERT_EQ(open(), 0);
+    ASSERT_EQ(com_set_timeout(PORT, 2.0), 0);
+    ASSERT_EQ(com_set_hardware_handshake(PORT, 1), 0);
+    RecordingHook::install(clock, milliseconds(3));
+    const ClockTime start = clock.now();
+    line.arrive(start + milliseconds(700), uint8_t{0xC8});
+    EXPECT_EQ(com_read_byte(PORT), 200);
+    EXPECT_EQ(clock.now() - start, milliseconds(700));
+    EXPECT_GE(RecordingHook::called_at.size(), 200u);
+
+    EXPECT_EQ(com_read_byte(PORT), -1);
+    EXPECT_EQ(com_last_error(), 99);
+    EXPECT_EQ(clock.now() - start, milliseconds(2700));
+
+    // A full output queue behind CTS held off waits out its time-out too.
+    line.hold_cts_until(ClockTime::max());
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(com_write_byte(PORT, i), 1);
+    }
+    const std::size_t calls = RecordingHook::called_at.size();
+    EXPECT_EQ(com_write_byte(PORT, 99), 0);
+    EXPECT_EQ(com_last_error(), 99);
+    EXPECT_EQ(clock.now() - start, milliseconds(4700));
+    EXPECT_GT(RecordingHook::called_at.size(), calls + 200);
 }
 
 // ---- Tick clock ------------------------------------------------------------

@@ -62,7 +62,7 @@ uir::MenuBar live_bar() {
     uir::MenuBar bar;
     bar.bar_colour = uir::plain_colour(7);
     bar.text_colour = uir::plain_colour(0);
-    bar.menus.push_back(menu("File", 10, 'F', {item("Quit", 768, ui::ITEM_ENABLED, 'Q')}));
+    bar.menus.push_back(menu("File", 10, 'F', {item("Quit", 768, uir::ITEM_ENABLED, 'Q')}));
     bar.menus.push_back(menu("Help", HELP_MENU, 'H', {}));
     return bar;
 }

@@ -49,12 +49,12 @@ void run_acquisition_cycle(MainState& state) {
         switch_hold_on(state);
         state.last_result = send_command(CMD_TOGGLE_HOLD);
         state.last_result = read_status();
-        if ((status_byte(scope_status, 6) & 0x02) == 0) {
+        if (status_hold(scope_status) == 0) {
             state.last_result = send_command(CMD_TOGGLE_HOLD);
         }
     }
     state.data_saved = false;
-    if (state.trigger_mode == 128 && state.single_shot_armed) {
+    if (state.trigger_mode == TRIGGER_MODE_SINGLE && state.single_shot_armed) {
         state.single_shot_armed = false;
         state.hold = 0;
         ui_set_value(state.panel, CTRL_HOLD, 0);

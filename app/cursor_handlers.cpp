@@ -16,18 +16,11 @@ Point cursor_position(const MainState& state, int16_t cursor) {
     return p;
 }
 
-void set_styles(const MainState& state, const int16_t (&styles)[5]) {
-    for (int16_t c = 1; c <= 5; ++c) {
-        ui_set_cursor_attribute(state.panel, CTRL_GRAPH, c, CURSOR_ATTR_CROSSHAIR_STYLE,
-                                styles[c - 1]);
-    }
-}
-
-// The measurement pair's differences; `p4` is cursor 4's position.
-void measure(const MainState& state, Point p4) {
-    const Point p5 = cursor_position(state, 5);
-    ui_set_value(state.panel, CTRL_DELTA_X, nearest_int(p4.x - p5.x));
-    ui_set_value(state.panel, CTRL_DELTA_Y, nearest_int(p4.y - p5.y));
+// The measurement pair's differences; `first` is the first cursor's position.
+void measure(const MainState& state, Point first) {
+    const Point second = cursor_position(state, CURSOR_MEASURE_SECOND);
+    ui_set_value(state.panel, CTRL_DELTA_X, nearest_int(first.x - second.x));
+    ui_set_value(state.panel, CTRL_DELTA_Y, nearest_int(first.y - second.y));
 }
 
 int16_t selected_cursor(const MainState& state) {
@@ -37,23 +30,23 @@ int16_t selected_cursor(const MainState& state) {
 }
 
 void move_level(MainState& state, int16_t select_cmd, int16_t readout, double y,
-                int16_t (*current_level)()) {
+                int16_t (*current_level)(const ScopeStatus&)) {
     const int16_t v = nearest_int(y);
     state.last_result = send_command(select_cmd);
     state.last_result = read_status();
-    state.last_result = step_level(static_cast<int16_t>(v - current_level()));
+    state.last_result = step_level(static_cast<int16_t>(v - current_level(scope_status)));
     state.last_result = read_status();
     ui_set_value(state.panel, readout, nearest_int(y));
 }
 
-int16_t level_a_now() {
-    return status_byte(scope_status, 2);
-}
-int16_t level_b_now() {
-    return static_cast<int16_t>(255 - status_byte(scope_status, 5));
-}
-
 } // namespace
+
+void set_crosshair_styles(const MainState& state, const int16_t (&styles)[CURSOR_COUNT]) {
+    for (int16_t c = 1; c <= CURSOR_COUNT; ++c) {
+        ui_set_cursor_attribute(state.panel, CTRL_GRAPH, c, CURSOR_ATTR_CROSSHAIR_STYLE,
+                                styles[c - 1]);
+    }
+}
 
 void handle_cursor_select(MainState& state) {
     const int16_t c = selected_cursor(state);
@@ -63,20 +56,20 @@ void handle_cursor_select(MainState& state) {
     constexpr int16_t N = CROSSHAIR_NONE;
     constexpr int16_t S = CROSSHAIR_SHORT;
     switch (c) {
-    case 1:
-        set_styles(state, {F, N, N, N, N});
+    case CURSOR_TRIGGER:
+        set_crosshair_styles(state, {F, N, N, N, N});
         ui_set_value(state.panel, CTRL_CURSOR1_X, nearest_int(p.x));
         break;
-    case 2:
-        set_styles(state, {N, F, N, N, N});
+    case CURSOR_LEVEL_A:
+        set_crosshair_styles(state, {N, F, N, N, N});
         ui_set_value(state.panel, CTRL_LEVEL_A, nearest_int(p.y));
         break;
-    case 3:
-        set_styles(state, {N, N, F, N, N});
+    case CURSOR_LEVEL_B:
+        set_crosshair_styles(state, {N, N, F, N, N});
         ui_set_value(state.panel, CTRL_LEVEL_B, nearest_int(p.y));
         break;
-    case 4:
-        set_styles(state, {N, N, N, S, S});
+    case CURSOR_MEASURE_FIRST:
+        set_crosshair_styles(state, {N, N, N, S, S});
         measure(state, p);
         break;
     default:
@@ -93,20 +86,20 @@ void handle_graph_event(MainState& state) {
     }
     Point p = cursor_position(state, c);
     switch (c) {
-    case 1:
+    case CURSOR_TRIGGER:
         // The trigger point cannot be moved: it always returns to its place.
         p.y = 248.0;
         p.x = state.pretrig != 0 ? 256.0 : 0.0;
         ui_set_value(state.panel, CTRL_CURSOR1_X, nearest_int(p.x));
-        ui_set_cursor_position(state.panel, CTRL_GRAPH, 1, p.x, p.y);
+        ui_set_cursor_position(state.panel, CTRL_GRAPH, CURSOR_TRIGGER, p.x, p.y);
         break;
-    case 2:
-        move_level(state, CMD_SELECT_LEVEL_A, CTRL_LEVEL_A, p.y, level_a_now);
+    case CURSOR_LEVEL_A:
+        move_level(state, CMD_SELECT_LEVEL_A, CTRL_LEVEL_A, p.y, status_level_a);
         break;
-    case 3:
-        move_level(state, CMD_SELECT_LEVEL_B, CTRL_LEVEL_B, p.y, level_b_now);
+    case CURSOR_LEVEL_B:
+        move_level(state, CMD_SELECT_LEVEL_B, CTRL_LEVEL_B, p.y, instrument_level_b);
         break;
-    case 4:
+    case CURSOR_MEASURE_FIRST:
         measure(state, p);
         break;
     default:

@@ -21,6 +21,9 @@ void handle_setting_control(MainState& state, int16_t control);
 void handle_cursor_select(MainState& state);
 void handle_graph_event(MainState& state);
 
+// Sets the crosshair styles of the graph's cursors, in the order 1 to 5.
+void set_crosshair_styles(const MainState& state, const int16_t (&styles)[CURSOR_COUNT]);
+
 // One acquisition and display cycle.
 void run_acquisition_cycle(MainState& state);
 

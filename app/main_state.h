@@ -8,6 +8,7 @@
 #include "scope/waveform.h"
 
 // Controls of panel 0: a control's identifier is its position in the panel.
+// Controls 14 and 16 to 19 are named as our panel labels them.
 enum : int16_t {
     CTRL_GRAPH = 0,
     CTRL_TIMEBASE = 1,
@@ -20,13 +21,23 @@ enum : int16_t {
     CTRL_DELTA_X = 11,
     CTRL_LEVEL_B = 12,
     CTRL_PRETRIG = 13,
-    CTRL_THREE_WAY = 14,
+    CTRL_THREE_WAY = 14, // Coupling
     CTRL_TRIGGER_MODE = 15,
-    CTRL_SWITCH_16 = 16,
-    CTRL_SWITCH_17 = 17,
-    CTRL_SWITCH_18 = 18,
-    CTRL_BUTTON_19 = 19,
+    CTRL_SLOPE = 16,   // on/off switch, off -1 or 0, on 1 or 2
+    CTRL_PROBE = 17,   // on/off switch, off 0, on 1
+    CTRL_CHANNEL = 18, // on/off switch, off 1, on 2
+    CTRL_AUTOSET = 19, // command button
 };
+
+// The graph's five cursors, as control 10 selects them.
+enum : int16_t {
+    CURSOR_TRIGGER = 1,
+    CURSOR_LEVEL_A = 2,
+    CURSOR_LEVEL_B = 3,
+    CURSOR_MEASURE_FIRST = 4, // the measurement pair
+    CURSOR_MEASURE_SECOND = 5,
+};
+inline constexpr int16_t CURSOR_COUNT = 5;
 
 // Menu bar entries the program answers.
 enum : int16_t {

@@ -16,63 +16,47 @@ constexpr int MAX_ADVANCE_REPETITIONS = 8;
 constexpr const char* SETTING_NOT_REACHED =
     "WARNING: Instrument did not reach the requested setting!";
 
-uint8_t byte_of_status(std::size_t k) {
-    return status_byte(scope_status, k);
-}
-
 int16_t get_int(const MainState& state, int16_t control) {
     int16_t v = 0;
     ui_get_value(state.panel, control, &v);
     return v;
 }
 
-int16_t store(MainState& state, int16_t r) {
-    state.last_result = r;
-    return r;
-}
-
-int16_t three_way_field() {
-    const int16_t c = static_cast<int16_t>((byte_of_status(3) & 0x30) >> 4);
+// The three-way field with its unused 3 counted as 2.
+int16_t three_way_setting() {
+    const int16_t c = status_three_way(scope_status);
     return c == 3 ? 2 : c;
 }
 
-int16_t pretrig_field() {
-    return static_cast<int16_t>((byte_of_status(6) & 0x18) >> 3);
-}
-
-int16_t trigger_mode_field() {
-    return static_cast<int16_t>(byte_of_status(6) & 0xE0);
-}
-
-void step_setting(MainState& state, int16_t control, int16_t select_cmd, std::size_t byte_index) {
+void step_setting(MainState& state, int16_t control, int16_t select_cmd,
+                  int16_t (*current_index)(const ScopeStatus&)) {
     const int16_t v = get_int(state, control);
-    store(state, read_status());
-    store(state, send_command(select_cmd));
-    const int16_t current = static_cast<int8_t>(byte_of_status(byte_index));
-    store(state, step_index(static_cast<int16_t>(v - current)));
+    state.last_result = read_status();
+    state.last_result = send_command(select_cmd);
+    state.last_result = step_index(static_cast<int16_t>(v - current_index(scope_status)));
 }
 
 void hold_switch(MainState& state) {
     state.hold = get_int(state, CTRL_HOLD);
-    store(state, read_status());
-    const bool held = (byte_of_status(6) & 0x02) != 0;
+    state.last_result = read_status();
+    const bool held = status_hold(scope_status) != 0;
     if (state.hold == 0 && held) {
         state.keep_traces = false;
-        store(state, send_command(CMD_TOGGLE_HOLD));
-        if (state.trigger_mode == 128) {
+        state.last_result = send_command(CMD_TOGGLE_HOLD);
+        if (state.trigger_mode == TRIGGER_MODE_SINGLE) {
             state.single_shot_armed = true;
             delay_seconds(SINGLE_SHOT_PAUSE);
         }
     } else if (state.hold != 0 && !held) {
         state.keep_traces = true;
-        store(state, send_command(CMD_TOGGLE_HOLD));
+        state.last_result = send_command(CMD_TOGGLE_HOLD);
     }
 }
 
 void three_way(MainState& state) {
     int16_t v = get_int(state, CTRL_THREE_WAY);
-    store(state, read_status());
-    int16_t c = three_way_field();
+    state.last_result = read_status();
+    int16_t c = three_way_setting();
     for (int n = 0; c != v; ++n) {
         if (scope_link_gone()) {
             return; // the line has gone away: no setting can be reached
@@ -82,57 +66,61 @@ void three_way(MainState& state) {
             ui_set_value(state.panel, CTRL_THREE_WAY, c);
             return;
         }
-        store(state, send_command(CMD_NEXT_THREE_WAY));
+        state.last_result = send_command(CMD_NEXT_THREE_WAY);
         delay_seconds(TOGGLE_SETTLE_DELAY);
         v = get_int(state, CTRL_THREE_WAY);
-        store(state, read_status());
-        c = three_way_field();
+        state.last_result = read_status();
+        c = three_way_setting();
     }
 }
 
-void toggle_if_different(MainState& state, int16_t wanted, int16_t current, int16_t cmd) {
-    if (current != wanted) {
-        store(state, send_command(cmd));
+// Reads the status and toggles the setting when its bit differs from `wanted`.
+void toggle_if_different(MainState& state, int16_t wanted, int16_t (*current)(const ScopeStatus&),
+                         int16_t cmd) {
+    state.last_result = read_status();
+    if (current(scope_status) != wanted) {
+        state.last_result = send_command(cmd);
     }
 }
 
-void switch_16(MainState& state) {
-    const int16_t v = static_cast<int16_t>((get_int(state, CTRL_SWITCH_16) + 1) / 2);
-    store(state, read_status());
-    toggle_if_different(state, v, (byte_of_status(1) >> 7) & 1, CMD_TOGGLE_16);
+// The switches' values map onto their bits: Slope (value + 1) / 2, Probe
+// as it is, Channel value - 1.
+void slope_switch(MainState& state) {
+    const int16_t v = static_cast<int16_t>((get_int(state, CTRL_SLOPE) + 1) / 2);
+    toggle_if_different(state, v, status_slope, CMD_TOGGLE_SLOPE);
 }
 
-void switch_17(MainState& state) {
-    const int16_t v = get_int(state, CTRL_SWITCH_17);
-    store(state, read_status());
-    toggle_if_different(state, v, (byte_of_status(3) >> 7) & 1, CMD_TOGGLE_17);
+void probe_switch(MainState& state) {
+    const int16_t v = get_int(state, CTRL_PROBE);
+    toggle_if_different(state, v, status_probe, CMD_TOGGLE_PROBE);
 }
 
-void switch_18(MainState& state) {
-    const int16_t v = static_cast<int16_t>(get_int(state, CTRL_SWITCH_18) - 1);
-    store(state, read_status());
-    toggle_if_different(state, v, (byte_of_status(3) >> 6) & 1, CMD_TOGGLE_18);
+void channel_switch(MainState& state) {
+    const int16_t v = static_cast<int16_t>(get_int(state, CTRL_CHANNEL) - 1);
+    toggle_if_different(state, v, status_channel, CMD_TOGGLE_CHANNEL);
 }
 
 // Shows `mode` on the ring the way the trigger-mode corrections do: item 1
-// for mode 64, item 2 for every other mode.
+// for Normal, item 2 for every other mode.
 void show_pretrig_capable_mode(MainState& state, int16_t mode) {
-    ui_set_value(state.panel, CTRL_TRIGGER_MODE, mode == 64 ? 1 : 2);
+    ui_set_value(state.panel, CTRL_TRIGGER_MODE, mode == TRIGGER_MODE_NORMAL ? 1 : 2);
 }
 
 void trigger_mode(MainState& state) {
     state.trigger_mode = get_int(state, CTRL_TRIGGER_MODE);
     state.pretrig = get_int(state, CTRL_PRETRIG);
-    if (state.pretrig != 0 && state.trigger_mode < 64) {
+    if (state.pretrig != 0 && state.trigger_mode < TRIGGER_MODE_NORMAL) {
         show_message("WARNING: Can not set Auto or Manual in PreTrig mode!");
-        store(state, read_status());
-        state.trigger_mode = trigger_mode_field();
+        state.last_result = read_status();
+        state.trigger_mode = status_trigger_mode(scope_status);
         show_pretrig_capable_mode(state, state.trigger_mode);
         return;
     }
-    store(state, read_status());
-    int16_t c = trigger_mode_field();
-    const int16_t target = state.trigger_mode == 0 ? int16_t{128} : state.trigger_mode;
+    state.last_result = read_status();
+    int16_t c = status_trigger_mode(scope_status);
+    // Auto stands for Single here.
+    const int16_t target =
+        state.trigger_mode == TRIGGER_MODE_AUTO ? TRIGGER_MODE_SINGLE : state.trigger_mode;
     for (int n = 0; c != target; ++n) {
         if (scope_link_gone()) {
             return; // the line has gone away: no setting can be reached
@@ -144,9 +132,9 @@ void trigger_mode(MainState& state) {
             select_trigger_mode_item(state, c);
             return;
         }
-        store(state, send_command(CMD_NEXT_TRIGGER_MODE));
-        store(state, read_status());
-        c = trigger_mode_field();
+        state.last_result = send_command(CMD_NEXT_TRIGGER_MODE);
+        state.last_result = read_status();
+        c = status_trigger_mode(scope_status);
     }
     state.hold = 1;
     ui_set_value(state.panel, CTRL_HOLD, 1);
@@ -156,14 +144,14 @@ void pretrig(MainState& state) {
     state.pretrig = get_int(state, CTRL_PRETRIG);
     if (state.pretrig != 0) {
         state.trigger_mode = get_int(state, CTRL_TRIGGER_MODE);
-        if (state.trigger_mode < 64) {
-            state.trigger_mode = 64;
+        if (state.trigger_mode < TRIGGER_MODE_NORMAL) {
+            state.trigger_mode = TRIGGER_MODE_NORMAL;
             ui_set_value(state.panel, CTRL_TRIGGER_MODE, 1);
             show_message("WARNING: PreTrig runs only in Normal or Single mode!");
         }
     }
-    store(state, read_status());
-    int16_t c = pretrig_field();
+    state.last_result = read_status();
+    int16_t c = status_pretrig(scope_status);
     for (int n = 0; c != state.pretrig; ++n) {
         if (scope_link_gone()) {
             return; // the line has gone away: no setting can be reached
@@ -174,10 +162,10 @@ void pretrig(MainState& state) {
             ui_set_value(state.panel, CTRL_PRETRIG, c);
             return;
         }
-        store(state, send_command(CMD_NEXT_PRETRIG));
+        state.last_result = send_command(CMD_NEXT_PRETRIG);
         delay_seconds(TOGGLE_SETTLE_DELAY);
-        store(state, read_status());
-        c = pretrig_field();
+        state.last_result = read_status();
+        c = status_pretrig(scope_status);
     }
 }
 
@@ -186,10 +174,10 @@ void pretrig(MainState& state) {
 void handle_setting_control(MainState& state, int16_t control) {
     switch (control) {
     case CTRL_TIMEBASE:
-        step_setting(state, CTRL_TIMEBASE, CMD_SELECT_TIMEBASE, 0);
+        step_setting(state, CTRL_TIMEBASE, CMD_SELECT_TIMEBASE, status_timebase_index);
         break;
     case CTRL_VERTICAL:
-        step_setting(state, CTRL_VERTICAL, CMD_SELECT_VERTICAL, 4);
+        step_setting(state, CTRL_VERTICAL, CMD_SELECT_VERTICAL, status_vertical_index);
         break;
     case CTRL_HOLD:
         hold_switch(state);
@@ -203,18 +191,18 @@ void handle_setting_control(MainState& state, int16_t control) {
     case CTRL_TRIGGER_MODE:
         trigger_mode(state);
         break;
-    case CTRL_SWITCH_16:
-        switch_16(state);
+    case CTRL_SLOPE:
+        slope_switch(state);
         break;
-    case CTRL_SWITCH_17:
-        switch_17(state);
+    case CTRL_PROBE:
+        probe_switch(state);
         break;
-    case CTRL_SWITCH_18:
-        switch_18(state);
+    case CTRL_CHANNEL:
+        channel_switch(state);
         break;
-    case CTRL_BUTTON_19:
+    case CTRL_AUTOSET:
         // The button's exchange does not decide the link check.
-        send_command(CMD_BUTTON_19);
+        send_command(CMD_AUTOSET);
         break;
     default:
         break;

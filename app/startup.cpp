@@ -10,55 +10,47 @@
 
 namespace {
 
-constexpr int32_t LINK_BAUD = 19200;
-constexpr int16_t LINK_INPUT_QUEUE = 1024;
-
-// Levels outside the instrument's usable band are shown at mid-screen.
-int16_t level_check(uint8_t byte) {
-    return (byte < 8 || byte > 248) ? 128 : byte;
+// The level shown for a level field: levels outside the instrument's usable
+// band are shown at mid-screen.
+int16_t checked_level(int16_t level) {
+    return (level < 8 || level > 248) ? int16_t{128} : level;
 }
 
-// Item order of the trigger-mode ring in our panel: Auto 0, Normal 64,
-// Single 128, Manual 32.
-constexpr std::array<int16_t, 4> TRIGGER_MODE_ITEMS = {0, 64, 128, 32};
+// Item order of the trigger-mode ring in our panel.
+constexpr std::array<int16_t, 4> TRIGGER_MODE_ITEMS = {TRIGGER_MODE_AUTO, TRIGGER_MODE_NORMAL,
+                                                       TRIGGER_MODE_SINGLE, TRIGGER_MODE_MANUAL};
 
 void initialise_panel(MainState& state) {
-    uint8_t b[SCOPE_STATUS_SIZE];
-    for (std::size_t k = 0; k < SCOPE_STATUS_SIZE; ++k) {
-        b[k] = status_byte(scope_status, k);
-    }
+    const ScopeStatus& s = scope_status;
     const PanelHandle p = state.panel;
 
-    ui_set_value(p, CTRL_VERTICAL, static_cast<int8_t>(b[4]));
-    const int16_t level_b = level_check(b[5]);
+    ui_set_value(p, CTRL_VERTICAL, status_vertical_index(s));
+    const int16_t level_b = checked_level(status_level_b(s));
     ui_set_value(p, CTRL_LEVEL_B, level_b);
-    ui_set_active_cursor(p, CTRL_GRAPH, 3);
-    ui_set_cursor_position(p, CTRL_GRAPH, 3, 120.0, level_b);
-    ui_set_value(p, CTRL_TIMEBASE, static_cast<int8_t>(b[0]));
-    state.hold = (b[6] & 0x02) ? 0 : 1;
+    ui_set_active_cursor(p, CTRL_GRAPH, CURSOR_LEVEL_B);
+    ui_set_cursor_position(p, CTRL_GRAPH, CURSOR_LEVEL_B, 120.0, level_b);
+    ui_set_value(p, CTRL_TIMEBASE, status_timebase_index(s));
+    // The switch reads "acquire" (0) while the instrument is held.
+    state.hold = status_hold(s) != 0 ? 0 : 1;
     ui_set_value(p, CTRL_HOLD, state.hold);
-    ui_set_value(p, CTRL_THREE_WAY, (b[3] & 0x30) >> 4);
-    ui_set_value(p, CTRL_SWITCH_17, (b[3] >> 7) & 1);
-    ui_set_value(p, CTRL_SWITCH_18, (b[3] >> 6) & 1);
-    state.pretrig = static_cast<int16_t>((b[6] & 0x18) >> 3);
+    ui_set_value(p, CTRL_THREE_WAY, status_three_way(s));
+    ui_set_value(p, CTRL_PROBE, status_probe(s));
+    ui_set_value(p, CTRL_CHANNEL, status_channel(s));
+    state.pretrig = status_pretrig(s);
     ui_set_value(p, CTRL_PRETRIG, state.pretrig);
-    // The trigger mode is taken in place (byte 6 AND 0xE0) and the ring shows
-    // the item with that value; a mode our ring has no item for selects
-    // nothing.
-    state.trigger_mode = static_cast<int16_t>(b[6] & 0xE0);
+    // The trigger mode is taken in place and the ring shows the item with
+    // that value; a mode our ring has no item for selects nothing.
+    state.trigger_mode = status_trigger_mode(s);
     select_trigger_mode_item(state, state.trigger_mode);
-    ui_set_value(p, CTRL_SWITCH_16, (b[1] >> 7) & 1);
-    const int16_t level_a = level_check(b[2]);
+    ui_set_value(p, CTRL_SLOPE, status_slope(s));
+    const int16_t level_a = checked_level(status_level_a(s));
     ui_set_value(p, CTRL_LEVEL_A, level_a);
-    ui_set_active_cursor(p, CTRL_GRAPH, 2);
-    ui_set_cursor_position(p, CTRL_GRAPH, 2, 60.0, level_a);
-    ui_set_cursor_position(p, CTRL_GRAPH, 1, 0.0, 128.0);
+    ui_set_active_cursor(p, CTRL_GRAPH, CURSOR_LEVEL_A);
+    ui_set_cursor_position(p, CTRL_GRAPH, CURSOR_LEVEL_A, 60.0, level_a);
+    ui_set_cursor_position(p, CTRL_GRAPH, CURSOR_TRIGGER, 0.0, 128.0);
 
-    const int16_t styles[5] = {CROSSHAIR_NONE, CROSSHAIR_FULL, CROSSHAIR_NONE, CROSSHAIR_NONE,
-                               CROSSHAIR_NONE};
-    for (int16_t c = 1; c <= 5; ++c) {
-        ui_set_cursor_attribute(p, CTRL_GRAPH, c, CURSOR_ATTR_CROSSHAIR_STYLE, styles[c - 1]);
-    }
+    set_crosshair_styles(
+        state, {CROSSHAIR_NONE, CROSSHAIR_FULL, CROSSHAIR_NONE, CROSSHAIR_NONE, CROSSHAIR_NONE});
 }
 
 void no_answer_dialogue(MainState& state) {
@@ -66,9 +58,8 @@ void no_answer_dialogue(MainState& state) {
     show_message("Put the Scope in Remote Mode - Press '2nd Ouptut'!");
     show_message("Check the Serial Port cable connection!");
     if (ask_question("Retry communication?") == 1) {
-        const int16_t n = read_status();
-        state.last_result = n;
-        if (n == 0) {
+        state.last_result = read_status();
+        if (state.last_result == 0) {
             show_message("Open the Serial Port Settings and try another port!");
         }
     }
@@ -128,23 +119,22 @@ void run_startup(MainState& state) {
 
     if (!load_user_interface(state)) {
         state.quit_requested = true;
-    } else if (setup_serial_link(LINK_BAUD, LINK_INPUT_QUEUE) != 0) {
+    } else if (setup_serial_link(SCOPE_BAUD, SCOPE_INPUT_QUEUE_SIZE) != 0) {
         report_error(REPORT_SERIAL_LIBRARY, com_last_error(), -1);
         advise_on_port_failure();
     }
 
     com_flush_output(serial_port);
     com_flush_input(serial_port);
-    const int16_t n = read_status();
-    state.last_result = n;
-    if (n >= 22) {
+    state.last_result = read_status();
+    if (state.last_result >= static_cast<int16_t>(SCOPE_STATUS_SIZE)) {
         if (!state.quit_requested) {
             initialise_panel(state);
         }
         comm_break_flag = 0;
     } else {
         comm_break_flag = 1;
-        if (n != 0) {
+        if (state.last_result != 0) {
             show_message("WARNING: Bad instrument status!");
         } else {
             no_answer_dialogue(state);

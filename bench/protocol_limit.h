@@ -1,12 +1,13 @@
 #pragma once
-// The protocol's own limit on waveform transfers at 19200 baud, which the
-// benchmarks compare their measured rates against.
+// The protocol's own limit on waveform transfers at the link's baud rate,
+// which the benchmarks compare their measured rates against.
 
 #include <cstdint>
 
 #include "platform/serial/clock.h"
+#include "scope/serial_link.h"
 
-inline constexpr int64_t BYTE_TIME_NS = 10LL * 1'000'000'000 / 19200; // 10 bits a byte
+inline constexpr int64_t BYTE_TIME_NS = 10LL * 1'000'000'000 / SCOPE_BAUD; // 10 bits a byte
 
 // The end of a waveform transfer begun at `request` that loses no time: the
 // echo comes after one byte time, so the first poll misses it and the next

@@ -19,10 +19,12 @@ inline constexpr int16_t CMD_TOGGLE_HOLD = 17;
 inline constexpr int16_t CMD_NEXT_PRETRIG = 71; // 'G'
 inline constexpr int16_t CMD_NEXT_THREE_WAY = 127;
 inline constexpr int16_t CMD_NEXT_TRIGGER_MODE = 87; // 'W'
-inline constexpr int16_t CMD_TOGGLE_16 = 95;         // '_'
-inline constexpr int16_t CMD_TOGGLE_17 = 111;        // 'o'
-inline constexpr int16_t CMD_TOGGLE_18 = 79;         // 'O'
-inline constexpr int16_t CMD_BUTTON_19 = 51;         // '3'
+// The toggles of byte 1 bit 7, byte 3 bit 7 and byte 3 bit 6, and the
+// instrument action of control 19, named after their controls on our panel.
+inline constexpr int16_t CMD_TOGGLE_SLOPE = 95;   // '_'
+inline constexpr int16_t CMD_TOGGLE_PROBE = 111;  // 'o'
+inline constexpr int16_t CMD_TOGGLE_CHANNEL = 79; // 'O'
+inline constexpr int16_t CMD_AUTOSET = 51;        // '3'
 
 // Poll interval of every wait for the instrument, and the number of polls.
 inline constexpr double POLL_DELAY_S = 0.056;

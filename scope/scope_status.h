@@ -1,26 +1,32 @@
 #pragma once
 // The instrument's 22-byte status block and the decoding of its fields.
 //
-// The block is kept exactly as the instrument sends it; the application reads
-// the named fields directly, and the helpers below give the bit fields that
-// it compares.
+// The block is kept exactly as the instrument sends it. Each setting in it is
+// described once below (its byte, bits and sign); the program reads the
+// settings only through the named decoders, and the simulated instrument
+// reads and writes its own block through the same descriptions.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 inline constexpr std::size_t SCOPE_STATUS_SIZE = 22;
 
+// The controls named below are those of our panel that mirror the field.
 struct ScopeStatus {
     int8_t timebase_index = 0; // byte 0: timebase step index (control 1)
-    uint8_t flags1 = 0;        // byte 1: bit 7 = switch 16's setting
+    uint8_t flags1 = 0;        // byte 1: bit 7 Slope
     uint8_t level_a = 0;       // byte 2: level A, 0..255
-    uint8_t flags3 = 0;        // byte 3: bits 4-5 three-way, bit 6 switch 18, bit 7 switch 17
+    uint8_t flags3 = 0;        // byte 3: bits 4-5 three-way (Coupling), bit 6 Channel, bit 7 Probe
     int8_t vertical_index = 0; // byte 4: vertical sensitivity step index (control 4)
     uint8_t level_b = 0;       // byte 5: level B as received (the instrument's is 255 minus it)
     uint8_t flags6 = 0;        // byte 6: bit 1 hold, bits 3-4 PreTrig, bits 5-7 trigger mode
     uint8_t rest[15] = {};     // bytes 7..21, kept but not interpreted
 };
 static_assert(sizeof(ScopeStatus) == SCOPE_STATUS_SIZE, "the block is 22 bytes, no padding");
+
+// The block as bytes in arrival order (the simulated instrument's form).
+using StatusBytes = std::array<uint8_t, SCOPE_STATUS_SIZE>;
 
 // The one record of the run; zero until the first complete block arrives.
 extern ScopeStatus scope_status;
@@ -30,39 +36,93 @@ uint8_t status_byte(const ScopeStatus& status, std::size_t i);
 // Replaces all 22 bytes, in order.
 void store_status_block(ScopeStatus& status, const uint8_t (&bytes)[SCOPE_STATUS_SIZE]);
 
-// Field decoding. Single bits read as 0 or 1.
-inline int16_t status_switch16(const ScopeStatus& s) {
-    return (s.flags1 >> 7) & 1;
-}
-inline int16_t status_three_way(const ScopeStatus& s) {
-    return (s.flags3 & 0x30) >> 4;
-}
-inline int16_t status_switch18(const ScopeStatus& s) {
-    return (s.flags3 >> 6) & 1;
-}
-inline int16_t status_switch17(const ScopeStatus& s) {
-    return (s.flags3 >> 7) & 1;
-}
-inline int16_t status_hold(const ScopeStatus& s) {
-    return (s.flags6 >> 1) & 1;
-}
-inline int16_t status_pretrig(const ScopeStatus& s) {
-    return (s.flags6 & 0x18) >> 3;
-}
-// Trigger mode in place: byte 6 AND 0xE0 (0, 32, ..., 224).
-inline int16_t status_trigger_mode(const ScopeStatus& s) {
-    return s.flags6 & 0xE0;
-}
-inline int16_t status_level_a(const ScopeStatus& s) {
-    return s.level_a;
-}
-inline int16_t status_level_b(const ScopeStatus& s) {
-    return s.level_b;
-}
+// One setting of the block: the bits `mask` of byte `byte`, shifted down by
+// `shift`; a signed field is the whole byte as a signed 8-bit number.
+struct StatusField {
+    std::size_t byte = 0;
+    uint8_t mask = 0xFF;
+    uint8_t shift = 0;
+    bool is_signed = false;
+};
 
-// Trigger modes (byte 6 AND 0xE0) in which PreTrig runs.
+inline constexpr StatusField STATUS_TIMEBASE_INDEX = {0, 0xFF, 0, true};
+inline constexpr StatusField STATUS_SLOPE = {1, 0x80, 7, false};
+inline constexpr StatusField STATUS_LEVEL_A = {2, 0xFF, 0, false};
+inline constexpr StatusField STATUS_THREE_WAY = {3, 0x30, 4, false};
+inline constexpr StatusField STATUS_CHANNEL = {3, 0x40, 6, false};
+inline constexpr StatusField STATUS_PROBE = {3, 0x80, 7, false};
+inline constexpr StatusField STATUS_VERTICAL_INDEX = {4, 0xFF, 0, true};
+inline constexpr StatusField STATUS_LEVEL_B = {5, 0xFF, 0, false};
+inline constexpr StatusField STATUS_HOLD = {6, 0x02, 1, false};
+inline constexpr StatusField STATUS_PRETRIG = {6, 0x18, 3, false};
+// The trigger mode is read in place (byte 6 AND 0xE0: 0, 32, ..., 224).
+inline constexpr StatusField STATUS_TRIGGER_MODE = {6, 0xE0, 0, false};
+
+// Trigger modes as the field reads them. PreTrig runs in Normal and Single.
+inline constexpr int16_t TRIGGER_MODE_AUTO = 0;
+inline constexpr int16_t TRIGGER_MODE_MANUAL = 32;
 inline constexpr int16_t TRIGGER_MODE_NORMAL = 64;
 inline constexpr int16_t TRIGGER_MODE_SINGLE = 128;
+
+constexpr int16_t field_of_byte(uint8_t byte, StatusField f) {
+    return f.is_signed ? static_cast<int16_t>(static_cast<int8_t>(byte))
+                       : static_cast<int16_t>((byte & f.mask) >> f.shift);
+}
+inline int16_t status_field(const ScopeStatus& s, StatusField f) {
+    return field_of_byte(status_byte(s, f.byte), f);
+}
+inline int16_t status_field(const StatusBytes& b, StatusField f) {
+    return field_of_byte(b[f.byte], f);
+}
+// Writes `value` into the field, leaving the byte's other bits alone.
+inline void set_status_field(StatusBytes& b, StatusField f, int value) {
+    const auto bits = static_cast<uint8_t>(value << f.shift);
+    b[f.byte] = static_cast<uint8_t>((b[f.byte] & ~f.mask) | (bits & f.mask));
+}
+
+// Flips a single-bit field.
+inline void toggle_status_bit(StatusBytes& b, StatusField f) {
+    b[f.byte] = static_cast<uint8_t>(b[f.byte] ^ f.mask);
+}
+
+// The named decoders, for either form of the block. Single bits read as 0 or 1.
+template <class Block> int16_t status_timebase_index(const Block& b) {
+    return status_field(b, STATUS_TIMEBASE_INDEX);
+}
+template <class Block> int16_t status_vertical_index(const Block& b) {
+    return status_field(b, STATUS_VERTICAL_INDEX);
+}
+template <class Block> int16_t status_slope(const Block& b) {
+    return status_field(b, STATUS_SLOPE);
+}
+template <class Block> int16_t status_three_way(const Block& b) {
+    return status_field(b, STATUS_THREE_WAY);
+}
+template <class Block> int16_t status_channel(const Block& b) {
+    return status_field(b, STATUS_CHANNEL);
+}
+template <class Block> int16_t status_probe(const Block& b) {
+    return status_field(b, STATUS_PROBE);
+}
+template <class Block> int16_t status_hold(const Block& b) {
+    return status_field(b, STATUS_HOLD);
+}
+template <class Block> int16_t status_pretrig(const Block& b) {
+    return status_field(b, STATUS_PRETRIG);
+}
+template <class Block> int16_t status_trigger_mode(const Block& b) {
+    return status_field(b, STATUS_TRIGGER_MODE);
+}
+template <class Block> int16_t status_level_a(const Block& b) {
+    return status_field(b, STATUS_LEVEL_A);
+}
+// Level B as received; the instrument itself works with 255 minus it.
+template <class Block> int16_t status_level_b(const Block& b) {
+    return status_field(b, STATUS_LEVEL_B);
+}
+template <class Block> int16_t instrument_level_b(const Block& b) {
+    return static_cast<int16_t>(255 - status_level_b(b));
+}
 
 // Value of a 1-2-5 step index k with offset a and exponent offset b:
 // x = (k + a) / 3, f = integral part of x, m = 1, 2 or 5 as x - f is below

@@ -37,18 +37,22 @@ std::uint8_t clamped(int value, int high) {
 void apply_step(ModelState& m, const StepMeaning& step) {
     auto& s = m.status;
     switch (m.selection) {
-    case Selection::timebase:
-        s[BYTE_TIMEBASE] = clamped(s[BYTE_TIMEBASE] + step.index_steps, TIMEBASE_MAX);
+    case Selection::timebase: {
+        std::uint8_t& index = s[STATUS_TIMEBASE_INDEX.byte];
+        index = clamped(index + step.index_steps, TIMEBASE_MAX);
         break;
-    case Selection::vertical:
-        s[BYTE_VERTICAL] = clamped(s[BYTE_VERTICAL] + step.index_steps, VERTICAL_MAX);
+    }
+    case Selection::vertical: {
+        std::uint8_t& index = s[STATUS_VERTICAL_INDEX.byte];
+        index = clamped(index + step.index_steps, VERTICAL_MAX);
         break;
+    }
     case Selection::level_a:
-        s[BYTE_LEVEL_A] = clamped(s[BYTE_LEVEL_A] + step.level_units, 255);
+        set_status_field(s, STATUS_LEVEL_A, clamped(status_level_a(s) + step.level_units, 255));
         break;
     case Selection::level_b:
         // Level B is reported inverted: the byte holds 255 minus the level.
-        s[BYTE_LEVEL_B] = clamped(s[BYTE_LEVEL_B] - step.level_units, 255);
+        set_status_field(s, STATUS_LEVEL_B, clamped(status_level_b(s) - step.level_units, 255));
         break;
     case Selection::none:
         break;
@@ -56,37 +60,33 @@ void apply_step(ModelState& m, const StepMeaning& step) {
 }
 
 int next_trigger_mode(int mode) {
-    constexpr int CYCLE[] = {MODE_AUTO, MODE_MANUAL, MODE_NORMAL, MODE_SINGLE};
+    constexpr int CYCLE[] = {TRIGGER_MODE_AUTO, TRIGGER_MODE_MANUAL, TRIGGER_MODE_NORMAL,
+                             TRIGGER_MODE_SINGLE};
     for (int m : CYCLE) {
         if (m > mode) {
             return m;
         }
     }
-    return MODE_AUTO;
-}
-
-void set_field(std::uint8_t& byte, std::uint8_t mask, int shifted_value) {
-    byte = static_cast<std::uint8_t>((byte & ~mask) | (shifted_value & mask));
+    return TRIGGER_MODE_AUTO;
 }
 
 } // namespace
 
 StatusBlock default_status() {
     StatusBlock s = {};
-    s[BYTE_TIMEBASE] = 8; // 1 ms
-    s[BYTE_FLAGS1] = 0x00;
-    s[BYTE_LEVEL_A] = 143; // 0.5 V at 0.5 V per division
-    s[BYTE_FLAGS3] = 0x10; // three-way setting 1
-    s[BYTE_VERTICAL] = 6;  // 0.5 V
-    s[BYTE_LEVEL_B] = 100;
-    s[BYTE_FLAGS6] = MODE_AUTO;
+    s[STATUS_TIMEBASE_INDEX.byte] = 8;        // 1 ms
+    set_status_field(s, STATUS_LEVEL_A, 143); // 0.5 V at 0.5 V per division
+    set_status_field(s, STATUS_THREE_WAY, 1);
+    s[STATUS_VERTICAL_INDEX.byte] = 6; // 0.5 V
+    set_status_field(s, STATUS_LEVEL_B, 100);
+    set_status_field(s, STATUS_TRIGGER_MODE, TRIGGER_MODE_AUTO);
     return s;
 }
 
 ModelState make_model(const StatusBlock& status) {
     ModelState m;
     m.status = status;
-    m.single_armed = mode_of(status) == MODE_SINGLE && !is_held(status);
+    m.single_armed = status_trigger_mode(status) == TRIGGER_MODE_SINGLE && !status_hold(status);
     return m;
 }
 
@@ -114,39 +114,39 @@ ReplyKind apply_command(ModelState& m, std::uint8_t cmd) {
         m.selection = Selection::level_b;
         break;
     case CMD_TOGGLE_HOLD:
-        s[BYTE_FLAGS6] ^= HOLD_BIT;
+        toggle_status_bit(s, STATUS_HOLD);
         // Releasing hold in Single mode waits for the next trigger.
-        if (!is_held(s) && mode_of(s) == MODE_SINGLE) {
+        if (!status_hold(s) && status_trigger_mode(s) == TRIGGER_MODE_SINGLE) {
             m.single_armed = true;
         }
         break;
     case CMD_NEXT_PRETRIG:
-        set_field(s[BYTE_FLAGS6], PRETRIG_MASK, ((pretrig_of(s) + 1) % 4) << 3);
+        set_status_field(s, STATUS_PRETRIG, (status_pretrig(s) + 1) % 4);
         break;
     case CMD_NEXT_THREE_WAY:
         // 0 -> 1 -> 2 -> 0; an unused 3 also goes back to 0.
-        set_field(s[BYTE_FLAGS3], THREE_WAY_MASK,
-                  (three_way_of(s) >= 2 ? 0 : three_way_of(s) + 1) << 4);
+        set_status_field(s, STATUS_THREE_WAY,
+                         status_three_way(s) >= 2 ? 0 : status_three_way(s) + 1);
         break;
     case CMD_NEXT_TRIGGER_MODE: {
-        const int mode = next_trigger_mode(mode_of(s));
-        set_field(s[BYTE_FLAGS6], MODE_MASK, mode);
-        m.single_armed = mode == MODE_SINGLE;
+        const int mode = next_trigger_mode(status_trigger_mode(s));
+        set_status_field(s, STATUS_TRIGGER_MODE, mode);
+        m.single_armed = mode == TRIGGER_MODE_SINGLE;
         break;
     }
-    case CMD_TOGGLE_16:
-        s[BYTE_FLAGS1] ^= 0x80;
+    case CMD_TOGGLE_SLOPE:
+        toggle_status_bit(s, STATUS_SLOPE);
         break;
-    case CMD_TOGGLE_17:
-        s[BYTE_FLAGS3] ^= 0x80;
+    case CMD_TOGGLE_PROBE:
+        toggle_status_bit(s, STATUS_PROBE);
         break;
-    case CMD_TOGGLE_18:
-        s[BYTE_FLAGS3] ^= 0x40;
+    case CMD_TOGGLE_CHANNEL:
+        toggle_status_bit(s, STATUS_CHANNEL);
         break;
-    case CMD_BUTTON_19:
+    case CMD_AUTOSET:
         // Re-arms a single shot: the held record is let go.
-        if (mode_of(s) == MODE_SINGLE) {
-            s[BYTE_FLAGS6] &= static_cast<std::uint8_t>(~HOLD_BIT);
+        if (status_trigger_mode(s) == TRIGGER_MODE_SINGLE) {
+            set_status_field(s, STATUS_HOLD, 0);
             m.single_armed = true;
         }
         break;

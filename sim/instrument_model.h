@@ -6,32 +6,18 @@
 #include <cstdint>
 
 #include "scope/command.h"
+#include "scope/scope_status.h"
+#include "scope/waveform.h"
 
 namespace sim {
 
-inline constexpr int STATUS_SIZE = 22;
-inline constexpr int SAMPLE_COUNT = 512;
-using StatusBlock = std::array<std::uint8_t, STATUS_SIZE>;
+// The block's layout and its field decoders are the program's own
+// (scope/scope_status.h): both ends share one description.
+inline constexpr int STATUS_SIZE = static_cast<int>(SCOPE_STATUS_SIZE);
+inline constexpr int SAMPLE_COUNT = static_cast<int>(WAVEFORM_SAMPLES);
+using StatusBlock = StatusBytes;
 
-// Status byte positions and fields as the program decodes them.
-inline constexpr int BYTE_TIMEBASE = 0;
-inline constexpr int BYTE_FLAGS1 = 1;
-inline constexpr int BYTE_LEVEL_A = 2;
-inline constexpr int BYTE_FLAGS3 = 3;
-inline constexpr int BYTE_VERTICAL = 4;
-inline constexpr int BYTE_LEVEL_B = 5;
-inline constexpr int BYTE_FLAGS6 = 6;
-
-inline constexpr std::uint8_t HOLD_BIT = 0x02;       // byte 6
-inline constexpr std::uint8_t PRETRIG_MASK = 0x18;   // byte 6 bits 3-4
-inline constexpr std::uint8_t MODE_MASK = 0xE0;      // byte 6 bits 5-7
-inline constexpr std::uint8_t THREE_WAY_MASK = 0x30; // byte 3 bits 4-5
-
-inline constexpr std::uint8_t MODE_AUTO = 0;
-inline constexpr std::uint8_t MODE_MANUAL = 32;
-inline constexpr std::uint8_t MODE_NORMAL = 64;
-inline constexpr std::uint8_t MODE_SINGLE = 128;
-
+// The step indices run 0..MAX here; the model takes their bytes unsigned.
 inline constexpr int TIMEBASE_MAX = 17;
 inline constexpr int VERTICAL_MAX = 11;
 
@@ -61,19 +47,5 @@ ModelState make_model(const StatusBlock& status);
 // Applies one received command byte to the settings and tells which reply
 // follows its echo. Unknown bytes change nothing.
 ReplyKind apply_command(ModelState& state, std::uint8_t cmd);
-
-// Field readers, the way the program extracts them.
-inline bool is_held(const StatusBlock& s) {
-    return (s[BYTE_FLAGS6] & HOLD_BIT) != 0;
-}
-inline int pretrig_of(const StatusBlock& s) {
-    return (s[BYTE_FLAGS6] & PRETRIG_MASK) >> 3;
-}
-inline int mode_of(const StatusBlock& s) {
-    return s[BYTE_FLAGS6] & MODE_MASK;
-}
-inline int three_way_of(const StatusBlock& s) {
-    return (s[BYTE_FLAGS3] & THREE_WAY_MASK) >> 4;
-}
 
 } // namespace sim

@@ -1,6 +1,7 @@
 #pragma once
 // The simulator's command line.
 
+#include "scope/serial_link.h"
 #include "sim/faults.h"
 #include "sim/instrument_model.h"
 #include "sim/waveform_synth.h"
@@ -18,7 +19,7 @@ struct SimOptions {
     std::vector<std::string> program; // --launch: the program and its arguments
     StatusBlock status = default_status();
     Signal signal;
-    long baud = 19200;
+    long baud = SCOPE_BAUD;
     std::string log_path;
     FaultPlan faults;
     std::uint64_t seed = 1;

@@ -31,17 +31,17 @@ void Session::fit_length(std::vector<std::uint8_t>& reply, int wanted) {
 
 std::vector<std::uint8_t> Session::waveform_reply(double now_s) {
     auto& s = model_.status;
-    if (!is_held(s)) {
-        const int mode = mode_of(s);
+    if (!status_hold(s)) {
+        const int mode = status_trigger_mode(s);
         const Capture c = synthesize(signal_, s, now_s, rng_);
-        if (mode == MODE_SINGLE) {
+        if (mode == TRIGGER_MODE_SINGLE) {
             // One triggered capture, then the instrument holds it.
             if (model_.single_armed && c.triggered) {
                 last_record_ = c.samples;
                 model_.single_armed = false;
-                s[BYTE_FLAGS6] |= HOLD_BIT;
+                set_status_field(s, STATUS_HOLD, 1);
             }
-        } else if (mode >= MODE_NORMAL) {
+        } else if (mode >= TRIGGER_MODE_NORMAL) {
             // Normal: only a trigger gives a new record.
             if (c.triggered) {
                 last_record_ = c.samples;

@@ -87,11 +87,11 @@ double signal_value(const Signal& s, double phase_cycles) {
 Capture synthesize(const Signal& signal, const StatusBlock& status, double now_s,
                    std::mt19937_64& rng) {
     Capture c;
-    const int vertical = status[BYTE_VERTICAL];
-    const double dt = sample_interval_s(status[BYTE_TIMEBASE]);
+    const int vertical = status[STATUS_VERTICAL_INDEX.byte];
+    const double dt = sample_interval_s(status[STATUS_TIMEBASE_INDEX.byte]);
     const double level_v =
-        (status[BYTE_LEVEL_A] - 128.0) * ::vertical_value(static_cast<int16_t>(vertical)) / 15.0;
-    const int origin = trigger_sample(pretrig_of(status));
+        (status_level_a(status) - 128.0) * ::vertical_value(static_cast<int16_t>(vertical)) / 15.0;
+    const int origin = trigger_sample(status_pretrig(status));
 
     double origin_phase = wrap_phase(signal.frequency_hz * now_s);
     if (const auto crossing = rising_crossing(signal, level_v)) {

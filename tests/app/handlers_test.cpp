@@ -83,11 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
             "ThreeWayAdvancesTwice", 0x00, 0x02, CTRL_THREE_WAY, 2, {240, 127, 240, 127, 240}, {}},
         SettingCase{"ThreeWayThreeCountsAsTwo", 0x30, 0x02, CTRL_THREE_WAY, 2, {240}, {}},
         // Toggles.
-        SettingCase{"Switch17On", 0x00, 0x02, CTRL_SWITCH_17, 1, {240, 111}, {}},
-        SettingCase{"Switch17AlreadyOn", 0x80, 0x02, CTRL_SWITCH_17, 1, {240}, {}},
-        SettingCase{"Switch18On", 0x00, 0x02, CTRL_SWITCH_18, 1, {240, 79}, {}},
-        SettingCase{"Switch18AlreadyOff", 0x00, 0x02, CTRL_SWITCH_18, 0, {240}, {}},
-        SettingCase{"Switch16On", 0x00, 0x02, CTRL_SWITCH_16, 1, {240, 95}, {}},
+        SettingCase{"ProbeOn", 0x00, 0x02, CTRL_PROBE, 1, {240, 111}, {}},
+        SettingCase{"ProbeAlreadyOn", 0x80, 0x02, CTRL_PROBE, 1, {240}, {}},
+        SettingCase{"ChannelOn", 0x00, 0x02, CTRL_CHANNEL, 1, {240, 79}, {}},
+        SettingCase{"ChannelAlreadyOff", 0x00, 0x02, CTRL_CHANNEL, 0, {240}, {}},
+        SettingCase{"SlopeOn", 0x00, 0x02, CTRL_SLOPE, 1, {240, 95}, {}},
         // Trigger mode from Auto: Normal is one advance, Auto itself means Single.
         SettingCase{
             "TriggerModeNormal", 0, 0x02, CTRL_TRIGGER_MODE, 1, {240, 87, 240, 87, 240}, {}},
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {PRETRIG_MODE_WARNING}},
         SettingCase{
             "PreTrigOnInNormal", 0, 0x02 | 0x40, CTRL_PRETRIG, 2, {240, 71, 240, 71, 240}, {}},
-        SettingCase{"Button19", 0, 0x02, CTRL_BUTTON_19, 0, {51}, {}}),
+        SettingCase{"AutosetSendsOnlyItsCommand", 0, 0x02, CTRL_AUTOSET, 0, {51}, {}}),
     [](const ::testing::TestParamInfo<SettingCase>& info) { return info.param.name; });
 
 TEST_F(AppTest, HoldOnWhileHeldBitIsSetLeavesKeepTracesAlone) {
@@ -144,7 +144,7 @@ TEST_F(AppTest, SettingHandlersReachTheWantedInstrumentState) {
     handle_setting_control(state, CTRL_THREE_WAY);
     EXPECT_EQ(instrument_status()[0], 12);
     EXPECT_EQ(instrument_status()[4], 2);
-    EXPECT_EQ(sim::three_way_of(instrument_status()), 2);
+    EXPECT_EQ(status_three_way(instrument_status()), 2);
 }
 
 // The gap between each advance command and the status request after it: the
@@ -204,7 +204,7 @@ TEST_F(AppTest, TriggerModeCycleEndsWithHoldSwitchOn) {
     start();
     ui_set_value(state.panel, CTRL_TRIGGER_MODE, 2); // Single
     handle_setting_control(state, CTRL_TRIGGER_MODE);
-    EXPECT_EQ(sim::mode_of(instrument_status()), 128);
+    EXPECT_EQ(status_trigger_mode(instrument_status()), 128);
     EXPECT_EQ(control_value(CTRL_HOLD), 1);
     EXPECT_EQ(state.hold, 1);
 }
@@ -236,13 +236,13 @@ TEST_F(AppTest, SwitchSixteenComparesHalfOfValuePlusOne) {
             s[1] = 0x80;
             instrument(s);
             start();
-            control(CTRL_SWITCH_16).off_value = off;
-            control(CTRL_SWITCH_16).on_value = on;
-            ui_set_value(state.panel, CTRL_SWITCH_16, 1);
-            handle_setting_control(state, CTRL_SWITCH_16);
+            control(CTRL_SLOPE).off_value = off;
+            control(CTRL_SLOPE).on_value = on;
+            ui_set_value(state.panel, CTRL_SLOPE, 1);
+            handle_setting_control(state, CTRL_SLOPE);
             EXPECT_EQ(sent_since_mark(), (Bytes{240}));
-            ui_set_value(state.panel, CTRL_SWITCH_16, 0);
-            handle_setting_control(state, CTRL_SWITCH_16);
+            ui_set_value(state.panel, CTRL_SLOPE, 0);
+            handle_setting_control(state, CTRL_SLOPE);
             EXPECT_EQ(sent_since_mark(), (Bytes{240, 95}));
             com_close_all();
         }

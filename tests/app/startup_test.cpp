@@ -9,8 +9,8 @@ using ui_double::cursor;
 
 TEST_F(AppTest, CompleteStatusInitialisesPanelAndCursors) {
     sim::StatusBlock s = running_status();
-    s[1] = 0x80;               // switch 16 on
-    s[3] = 0x20 | 0x80;        // three-way 2, switch 17 on, switch 18 off
+    s[1] = 0x80;               // Slope on
+    s[3] = 0x20 | 0x80;        // three-way 2, Probe on, Channel off
     s[6] = 0x02 | 0x10 | 0x40; // running, PreTrig 2, Normal
     instrument(s);
     start();
@@ -25,9 +25,9 @@ TEST_F(AppTest, CompleteStatusInitialisesPanelAndCursors) {
     EXPECT_EQ(control_value(CTRL_HOLD), 0);
     EXPECT_EQ(state.hold, 0);
     EXPECT_EQ(control_value(CTRL_THREE_WAY), 2);
-    EXPECT_EQ(control_value(CTRL_SWITCH_16), 1);
-    EXPECT_EQ(control_value(CTRL_SWITCH_17), 1);
-    EXPECT_EQ(control_value(CTRL_SWITCH_18), 1); // off value of switch 18
+    EXPECT_EQ(control_value(CTRL_SLOPE), 1);
+    EXPECT_EQ(control_value(CTRL_PROBE), 1);
+    EXPECT_EQ(control_value(CTRL_CHANNEL), 1); // off value of the Channel switch
     EXPECT_EQ(control_value(CTRL_PRETRIG), 2);
     EXPECT_EQ(state.pretrig, 2);
     EXPECT_EQ(state.trigger_mode, 64);

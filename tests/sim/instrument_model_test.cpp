@@ -116,7 +116,7 @@ TEST(ModelSingleShot, ArmedByEnteringSingleReleasingHoldOrButton19) {
     };
     for (const auto& c : cases) {
         sim::StatusBlock s = sim::default_status();
-        s[sim::BYTE_FLAGS6] = static_cast<std::uint8_t>(c.flags6);
+        s[6] = static_cast<std::uint8_t>(c.flags6);
         sim::ModelState m = sim::make_model(s);
         for (int cmd : c.commands) {
             sim::apply_command(m, static_cast<std::uint8_t>(cmd));

@@ -39,7 +39,7 @@ TEST(SimOptions, DefaultsAreARunningInstrumentAt19200) {
     std::string error;
     ASSERT_TRUE(sim::parse_options({"--pty"}, o, error)) << error;
     EXPECT_EQ(o.baud, 19200);
-    EXPECT_FALSE(sim::is_held(o.status));
+    EXPECT_FALSE(status_hold(o.status));
     EXPECT_EQ(o.status, sim::default_status());
 }
 

@@ -180,8 +180,9 @@ TEST_F(ScopeAgainstSim, StatusBlockArrivesWholeAtTheRealLineRate) {
 
 TEST_F(ScopeAgainstSim, CommandsChangeTheReportedSettings) {
     start({});
-    for (int16_t cmd : {CMD_TOGGLE_HOLD, CMD_NEXT_PRETRIG, CMD_NEXT_TRIGGER_MODE,
-                        CMD_NEXT_THREE_WAY, CMD_TOGGLE_16, CMD_TOGGLE_17, CMD_TOGGLE_18}) {
+    for (int16_t cmd :
+         {CMD_TOGGLE_HOLD, CMD_NEXT_PRETRIG, CMD_NEXT_TRIGGER_MODE, CMD_NEXT_THREE_WAY,
+          CMD_TOGGLE_SLOPE, CMD_TOGGLE_PROBE, CMD_TOGGLE_CHANNEL}) {
         EXPECT_EQ(send_command(cmd), 1) << cmd;
     }
     ASSERT_EQ(read_status(), 22);
@@ -189,9 +190,9 @@ TEST_F(ScopeAgainstSim, CommandsChangeTheReportedSettings) {
     EXPECT_EQ(status_pretrig(scope_status), 1);
     EXPECT_EQ(status_trigger_mode(scope_status), 32);
     EXPECT_EQ(status_three_way(scope_status), 0); // 2 -> 0
-    EXPECT_EQ(status_switch16(scope_status), 0);
-    EXPECT_EQ(status_switch17(scope_status), 1);
-    EXPECT_EQ(status_switch18(scope_status), 1);
+    EXPECT_EQ(status_slope(scope_status), 0);
+    EXPECT_EQ(status_probe(scope_status), 1);
+    EXPECT_EQ(status_channel(scope_status), 1);
     EXPECT_TRUE(popups().empty());
 }
 

@@ -13,8 +13,8 @@ const sim::Signal QUIET{sim::SignalKind::sine, 100.0, 4.0, 0.0, 0.0};
 
 sim::StatusBlock with_flags6(int flags6, int level_a = 143) {
     sim::StatusBlock s = sim::default_status();
-    s[sim::BYTE_FLAGS6] = static_cast<std::uint8_t>(flags6);
-    s[sim::BYTE_LEVEL_A] = static_cast<std::uint8_t>(level_a);
+    s[6] = static_cast<std::uint8_t>(flags6);
+    s[STATUS_LEVEL_A.byte] = static_cast<std::uint8_t>(level_a);
     return s;
 }
 
@@ -41,7 +41,7 @@ TEST(SessionReplies, StatusAndWaveformRepliesCarryTheCurrentSettings) {
     const auto status = s.on_byte(CMD_STATUS_REQUEST, 0.0);
     const auto wave = s.on_byte(CMD_WAVEFORM_REQUEST, 0.0);
     const auto& block = s.model().status;
-    EXPECT_EQ(block[sim::BYTE_TIMEBASE], 9);
+    EXPECT_EQ(block[STATUS_TIMEBASE_INDEX.byte], 9);
     EXPECT_EQ(std::vector<std::uint8_t>(status.reply.begin() + 1, status.reply.end()),
               std::vector<std::uint8_t>(block.begin(), block.end()));
     EXPECT_TRUE(std::equal(block.begin(), block.end(), wave.reply.begin() + 1));
@@ -61,28 +61,28 @@ TEST(SessionAcquisition, HeldInstrumentRepeatsItsRecord) {
 }
 
 TEST(SessionAcquisition, SingleShotCapturesOnceThenHoldsUntilRearmed) {
-    Session s(with_flags6(sim::MODE_SINGLE), QUIET, {}, 1);
+    Session s(with_flags6(TRIGGER_MODE_SINGLE), QUIET, {}, 1);
     const auto first = s.on_byte(CMD_WAVEFORM_REQUEST, 0.0);
-    EXPECT_TRUE(sim::is_held(s.model().status));
-    EXPECT_NE(first.reply[1 + sim::BYTE_FLAGS6] & sim::HOLD_BIT, 0) << "the reply shows the hold";
+    EXPECT_TRUE(status_hold(s.model().status));
+    EXPECT_NE(first.reply[1 + 6] & 0x02, 0) << "the reply shows the hold (byte 6 bit 1)";
     EXPECT_FALSE(s.model().single_armed);
 
-    s.on_byte(CMD_BUTTON_19, 0.1);
-    EXPECT_FALSE(sim::is_held(s.model().status));
+    s.on_byte(CMD_AUTOSET, 0.1);
+    EXPECT_FALSE(status_hold(s.model().status));
     EXPECT_TRUE(s.model().single_armed);
     s.on_byte(CMD_WAVEFORM_REQUEST, 0.2);
-    EXPECT_TRUE(sim::is_held(s.model().status));
+    EXPECT_TRUE(status_hold(s.model().status));
 }
 
 TEST(SessionAcquisition, SingleShotWithoutTriggerStaysArmed) {
-    Session s(with_flags6(sim::MODE_SINGLE, 250), QUIET, {}, 1);
+    Session s(with_flags6(TRIGGER_MODE_SINGLE, 250), QUIET, {}, 1);
     s.on_byte(CMD_WAVEFORM_REQUEST, 0.0);
-    EXPECT_FALSE(sim::is_held(s.model().status));
+    EXPECT_FALSE(status_hold(s.model().status));
     EXPECT_TRUE(s.model().single_armed);
 }
 
 TEST(SessionAcquisition, NormalModeWithoutTriggerRepeatsTheLastRecord) {
-    Session s(with_flags6(sim::MODE_NORMAL, 250), QUIET, {}, 1);
+    Session s(with_flags6(TRIGGER_MODE_NORMAL, 250), QUIET, {}, 1);
     const auto a = samples_of(s.on_byte(CMD_WAVEFORM_REQUEST, 0.001));
     const auto b = samples_of(s.on_byte(CMD_WAVEFORM_REQUEST, 0.0035));
     EXPECT_EQ(a, b);

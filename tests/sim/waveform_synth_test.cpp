@@ -14,10 +14,10 @@ using sim::StatusBlock;
 
 StatusBlock status(int timebase, int vertical, int level_a, int flags6 = 0) {
     StatusBlock s = sim::default_status();
-    s[sim::BYTE_TIMEBASE] = static_cast<std::uint8_t>(timebase);
-    s[sim::BYTE_VERTICAL] = static_cast<std::uint8_t>(vertical);
-    s[sim::BYTE_LEVEL_A] = static_cast<std::uint8_t>(level_a);
-    s[sim::BYTE_FLAGS6] = static_cast<std::uint8_t>(flags6);
+    s[STATUS_TIMEBASE_INDEX.byte] = static_cast<std::uint8_t>(timebase);
+    s[STATUS_VERTICAL_INDEX.byte] = static_cast<std::uint8_t>(vertical);
+    s[STATUS_LEVEL_A.byte] = static_cast<std::uint8_t>(level_a);
+    s[6] = static_cast<std::uint8_t>(flags6);
     return s;
 }
 

@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "tests/app/app_fixture.h"
 
@@ -54,7 +57,9 @@ class Unplugged : public AppTest, public ::testing::WithParamInterface<UnplugCas
 
     int bytes_seen = 0;
     ClockTime unplugged_at = ClockTime::max();
-    std::string path = ::testing::TempDir() + "dravik_unplugged.sig";
+    // One file per process: the cases run in parallel.
+    std::string path =
+        ::testing::TempDir() + "dravik_unplugged_" + std::to_string(getpid()) + ".sig";
 };
 
 TEST_P(Unplugged, EndsAfterOneShownFailureAndOffersToSaveWhatIsUnsaved) {
@@ -90,8 +95,8 @@ TEST_P(Unplugged, EndsAfterOneShownFailureAndOffersToSaveWhatIsUnsaved) {
         break;
     case When::status_read:
         // The status request is echoed; the line goes before its reply.
-        ui_set_value(state.panel, CTRL_SWITCH_17, 1);
-        ui_double::push_event(state.panel, CTRL_SWITCH_17);
+        ui_set_value(state.panel, CTRL_PROBE, 1);
+        ui_double::push_event(state.panel, CTRL_PROBE);
         unplug_on_byte(1, 1, std::chrono::milliseconds(150));
         break;
     case When::held:

@@ -5,14 +5,6 @@
 
 namespace uir {
 
-int menu_bar_height(const gfx::DisplayMode& mode) {
-    return mode.text_height + 4;
-}
-
-int usable_height(const gfx::DisplayMode& mode) {
-    return mode.height - menu_bar_height(mode);
-}
-
 int16_t units_to_pixels(int16_t v, int dimension) {
     // floor(v * D / 10000 + 0.5) = floor((2 v D + 10000) / 20000).
     int64_t num = 2 * int64_t{v} * dimension + 10000;
@@ -23,7 +15,7 @@ int16_t units_to_pixels(int16_t v, int dimension) {
     return static_cast<int16_t>(std::clamp<int64_t>(q, -32768, 32767));
 }
 
-void convert_panel_to_pixels(Panel& panel, const gfx::DisplayMode& mode) {
+void convert_panel_to_pixels(Panel& panel, const DisplayMode& mode) {
     if (in_pixels(panel)) {
         return;
     }
@@ -53,7 +45,7 @@ void convert_panel_to_pixels(Panel& panel, const gfx::DisplayMode& mode) {
     set_panel_flag(panel, PANEL_IN_PIXELS, true);
 }
 
-PanelPlacement place_panel(const Panel& panel, const gfx::DisplayMode& mode) {
+PanelPlacement place_panel(const Panel& panel, const DisplayMode& mode) {
     PanelPlacement p;
     p.width = panel.width;
     p.height = panel.height;

@@ -6,16 +6,10 @@
 
 #include <cstdint>
 
-#include "platform/gfx/display_modes.h"
+#include "uir/display_modes.h"
 #include "uir/model.h"
 
 namespace uir {
-
-// The menu bar line: the display mode's text height plus 4 pixels. It is
-// always reserved, whether a menu bar is loaded or not.
-int menu_bar_height(const gfx::DisplayMode& mode);
-// The screen height below the menu bar line.
-int usable_height(const gfx::DisplayMode& mode);
 
 // v units of 1/10000 of `dimension`, in pixels rounded half up (the floor of
 // the exact quotient plus 0.5), held within the s16 range.
@@ -25,7 +19,7 @@ int16_t units_to_pixels(int16_t v, int dimension);
 // was done, then marks it so. Horizontal positions use the screen width minus 1,
 // vertical positions the usable height minus 1, widths the screen width and
 // heights the usable height. Negative panel left and top (centred) stay.
-void convert_panel_to_pixels(Panel& panel, const gfx::DisplayMode& mode);
+void convert_panel_to_pixels(Panel& panel, const DisplayMode& mode);
 
 struct PanelPlacement {
     int left = 0;       // screen x of the panel's left edge
@@ -37,7 +31,7 @@ struct PanelPlacement {
 
 // Places a panel in pixels: a negative left becomes (screen width - width)
 // / 2 and a negative top (usable height - height) / 2, both toward zero.
-PanelPlacement place_panel(const Panel& panel, const gfx::DisplayMode& mode);
+PanelPlacement place_panel(const Panel& panel, const DisplayMode& mode);
 
 // The cursors a graph really has: cursor_count, at most 10.
 int usable_cursor_count(const GraphBody& graph);

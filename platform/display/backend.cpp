@@ -13,14 +13,14 @@ int64_t Backend::now_ms() const {
     return std::chrono::duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-const gfx::DisplayMode* video_mode_setting() {
+const uir::DisplayMode* video_mode_setting() {
     const char* env = std::getenv("DRAVIK_VIDEO_MODE");
     if (env == nullptr || *env == '\0') {
-        return gfx::find_display_mode(gfx::DEFAULT_DISPLAY_MODE);
+        return uir::find_display_mode(uir::DEFAULT_DISPLAY_MODE);
     }
     char* end = nullptr;
     const long id = std::strtol(env, &end, 10);
-    return *end == '\0' && id > 0 && id < 1000 ? gfx::find_display_mode(static_cast<int>(id))
+    return *end == '\0' && id > 0 && id < 1000 ? uir::find_display_mode(static_cast<int>(id))
                                                : nullptr;
 }
 
@@ -42,7 +42,7 @@ std::string settings_problem() {
     }
     if (video_mode_setting() == nullptr) {
         std::string ids;
-        for (const gfx::DisplayMode& m : gfx::DISPLAY_MODES) {
+        for (const uir::DisplayMode& m : uir::DISPLAY_MODES) {
             ids += (ids.empty() ? "" : ", ") + std::to_string(m.id);
         }
         return std::string("DRAVIK_VIDEO_MODE=") + std::getenv("DRAVIK_VIDEO_MODE") +

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/display/input.h"
-#include "platform/gfx/display_modes.h"
 #include "platform/gfx/framebuffer.h"
+#include "uir/display_modes.h"
 
 namespace display {
 
@@ -24,7 +24,7 @@ class Backend {
 
     // Starts the display for a framebuffer of `mode`'s size. Returns 0, or
     // -1 when the display cannot be started (no video device, no window).
-    virtual int open(const gfx::DisplayMode& mode) = 0;
+    virtual int open(const uir::DisplayMode& mode) = 0;
 
     // Shows the framebuffer, at once. The toolkit calls it at most at the
     // display's refresh rate (refresh_interval_ms); the backend copies what
@@ -59,7 +59,7 @@ std::unique_ptr<Backend> make_backend();
 //
 // DRAVIK_VIDEO_MODE: the display mode of that id; unset or empty: the
 // default mode; nullptr for a value that names no mode.
-const gfx::DisplayMode* video_mode_setting();
+const uir::DisplayMode* video_mode_setting();
 // DRAVIK_SCALE text: 1..16, 0 for "fit" (or unset, empty), -1 otherwise.
 int window_scale_setting(const char* text);
 // The first of DRAVIK_DISPLAY, DRAVIK_VIDEO_MODE and DRAVIK_SCALE whose

@@ -274,7 +274,7 @@ SdlWindow::~SdlWindow() {
     }
 }
 
-int SdlWindow::open(const gfx::DisplayMode& mode) {
+int SdlWindow::open(const uir::DisplayMode& mode) {
     if (window_) {
         return 0;
     }

@@ -74,7 +74,7 @@ class SdlWindow final : public Backend {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    int open(const gfx::DisplayMode& mode) override;
+    int open(const uir::DisplayMode& mode) override;
     void present(const gfx::Framebuffer& frame) override;
     bool next_input(input::InputEvent& event, int timeout_ms) override;
     int screenshot(const gfx::Framebuffer& frame, const char* path) override;

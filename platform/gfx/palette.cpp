@@ -72,7 +72,7 @@ std::array<Rgb, 256> palette_for(int colours) {
     return p;
 }
 
-Framebuffer make_framebuffer(const DisplayMode& mode) {
+Framebuffer make_framebuffer(const uir::DisplayMode& mode) {
     Framebuffer f;
     f.width = mode.width;
     f.height = mode.height;

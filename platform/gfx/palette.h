@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/gfx/display_modes.h"
 #include "platform/gfx/framebuffer.h"
+#include "uir/display_modes.h"
 
 namespace gfx {
 
@@ -52,12 +52,12 @@ std::array<Rgb, 256> standard_palette_256();
 std::array<Rgb, 256> palette_for(int colours);
 
 // Whether colour values on this display use their high byte.
-inline bool is_monochrome(const DisplayMode& mode) {
+inline bool is_monochrome(const uir::DisplayMode& mode) {
     return mode.colours <= 2;
 }
 
 // A cleared framebuffer of the mode's size, colour count and palette.
-Framebuffer make_framebuffer(const DisplayMode& mode);
+Framebuffer make_framebuffer(const uir::DisplayMode& mode);
 
 // The palette index nearest to `colour` among the first `count` entries of
 // `palette` (squared distance; the lowest index wins a tie).

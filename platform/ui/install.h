@@ -12,9 +12,7 @@ namespace ui {
 // code through register_control_ops).
 void install_core_control_ops(std::array<ControlOps, 16>& table);
 
-// Pixel conversion (unless done) and placement: screen and client
-// rectangles of the panel.
-void convert_to_pixels(uir::Panel& record, int screen_width, int usable_height);
+// Placement of a panel already in pixels: its screen and client rectangles.
 void place_panel(Toolkit& tk, Panel& panel);
 // The label rectangle, then the body rectangle by the type's layout.
 void layout_control(Toolkit& tk, Panel& panel, int index);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/display/input.h"
+#include "uir/display_modes.h"
 #include "uir/key_names.h"
 
 namespace ui {
@@ -20,7 +21,7 @@ bool item_has_separator(const uir::Menu& menu, size_t item) {
 MenuBarLayout layout_menu_bar(const uir::MenuBar& bar, int screen_width, int text_height,
                               const TextWidth& width) {
     MenuBarLayout out;
-    out.bar = Rect{0, 0, screen_width, text_height + 4};
+    out.bar = Rect{0, 0, screen_width, uir::menu_bar_height(text_height)};
     out.row_height = text_height + 2;
     const int char_width = std::max(1, width(" "));
     int x = char_width;

@@ -41,14 +41,6 @@ void show_message(const char* text) {
     }
 }
 
-void convert_to_pixels(uir::Panel& record, int screen_width, int usable_height) {
-    gfx::DisplayMode mode = *gfx::find_display_mode(gfx::DEFAULT_DISPLAY_MODE);
-    // The conversion needs only the screen width and the usable height.
-    mode.width = static_cast<int16_t>(screen_width);
-    mode.height = static_cast<int16_t>(usable_height + uir::menu_bar_height(mode));
-    uir::convert_panel_to_pixels(record, mode);
-}
-
 void place_panel(Toolkit& tk, Panel& panel) {
     uir::PanelPlacement p = uir::place_panel(panel.record, tk.mode());
     panel.record.left = static_cast<int16_t>(p.left);

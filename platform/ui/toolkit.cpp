@@ -11,6 +11,7 @@
 #include "platform/ui/install.h"
 #include "platform/ui/script.h"
 #include "platform/ui/text.h"
+#include "uir/install_rules.h"
 
 namespace ui {
 
@@ -116,7 +117,7 @@ int16_t Toolkit::open() {
     if (open_) {
         return UI_OK;
     }
-    const gfx::DisplayMode* mode = display::video_mode_setting();
+    const uir::DisplayMode* mode = display::video_mode_setting();
     if (mode == nullptr) {
         return UI_ERR_OPEN;
     }
@@ -142,7 +143,7 @@ int16_t Toolkit::open() {
 }
 
 int16_t Toolkit::open_with(std::unique_ptr<display::Backend> backend,
-                           const gfx::DisplayMode& mode) {
+                           const uir::DisplayMode& mode) {
     if (open_) {
         close();
     }
@@ -235,7 +236,7 @@ int16_t Toolkit::install_panel(uir::Panel record) {
     auto panel = std::make_unique<Panel>();
     panel->record = std::move(record);
     panel->states.resize(panel->record.controls.size());
-    convert_to_pixels(panel->record, mode_.width, usable_height());
+    uir::convert_panel_to_pixels(panel->record, mode_);
     place_panel(*this, *panel);
     for (int i = 0; i < panel->control_count(); ++i) {
         layout_control(*this, *panel, i);

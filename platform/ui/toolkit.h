@@ -36,12 +36,12 @@
 
 #include "platform/display/backend.h"
 #include "platform/display/input.h"
-#include "platform/gfx/display_modes.h"
 #include "platform/gfx/framebuffer.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/painter.h"
 #include "platform/ui/transcript.h"
 #include "platform/ui/ui.h"
+#include "uir/display_modes.h"
 #include "uir/load_context.h"
 #include "uir/model.h"
 
@@ -239,7 +239,7 @@ class Toolkit {
     // DRAVIK_TRANSCRIPT). 0, or -1 when the backend cannot start.
     int16_t open();
     // Test entry: opens with a given backend and mode (no environment).
-    int16_t open_with(std::unique_ptr<display::Backend> backend, const gfx::DisplayMode& mode);
+    int16_t open_with(std::unique_ptr<display::Backend> backend, const uir::DisplayMode& mode);
     void close();
 
     // The system font (slot 0), loaded from its file on first use. 0 or -2.
@@ -256,9 +256,9 @@ class Toolkit {
     const std::vector<std::unique_ptr<Panel>>& panels() const { return panels_; }
 
     // Geometry of the display mode in use.
-    const gfx::DisplayMode& mode() const { return mode_; }
-    int menu_bar_height() const { return mode_.text_height + 4; }
-    int usable_height() const { return mode_.height - menu_bar_height(); }
+    const uir::DisplayMode& mode() const { return mode_; }
+    int menu_bar_height() const { return uir::menu_bar_height(mode_); }
+    int usable_height() const { return uir::usable_height(mode_); }
     bool monochrome() const { return mode_.colours <= 2; }
 
     // Drawing: damage, then one paint pass.
@@ -343,7 +343,7 @@ class Toolkit {
 
   private:
     bool open_ = false;
-    gfx::DisplayMode mode_ = *gfx::find_display_mode(gfx::DEFAULT_DISPLAY_MODE);
+    uir::DisplayMode mode_ = *uir::find_display_mode(uir::DEFAULT_DISPLAY_MODE);
     std::unique_ptr<display::Backend> backend_;
     gfx::Framebuffer frame_;
     std::vector<std::unique_ptr<Panel>> panels_; // load order

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "platform/display/backend.h"
-#include "platform/gfx/display_modes.h"
 #include "platform/gfx/palette.h"
+#include "uir/display_modes.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(BackendChoice, UnknownDisplayGivesNoBackend) {
 
 TEST(Headless, OpensDeliversNoInputAndWritesScreenshotsWithTheDrawnIndices) {
     auto backend = display::make_headless_backend();
-    const gfx::DisplayMode& mode = *gfx::find_display_mode(72);
+    const uir::DisplayMode& mode = *uir::find_display_mode(72);
     ASSERT_EQ(backend->open(mode), 0);
     input::InputEvent ev;
     EXPECT_FALSE(backend->next_input(ev, 0));

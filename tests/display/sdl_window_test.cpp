@@ -183,7 +183,7 @@ class SdlWindowTest : public ::testing::Test {
         setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
         setenv("DRAVIK_SCALE", "2", 1);
-        mode_ = *gfx::find_display_mode(72);
+        mode_ = *uir::find_display_mode(72);
         ASSERT_EQ(window_.open(mode_), 0) << SDL_GetError();
         unsetenv("DRAVIK_SCALE");
         SDL_PumpEvents();
@@ -245,7 +245,7 @@ class SdlWindowTest : public ::testing::Test {
         return out;
     }
 
-    gfx::DisplayMode mode_{};
+    uir::DisplayMode mode_{};
     display::SdlWindow window_;
 };
 

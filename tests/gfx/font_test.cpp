@@ -1,6 +1,6 @@
 #include "platform/gfx/font.h"
 
-#include "platform/gfx/display_modes.h"
+#include "uir/display_modes.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +181,7 @@ TEST(FontFiles, EverySlotFontIsBuiltAndNearTheSizeInItsName) {
 
 TEST(FontFiles, SystemFontOfEachModeNamesItsModeAndFitsItsTextLine) {
     for (int id : {72, 79, 99, 8, 16, 24, 47, 64, 56}) {
-        const gfx::DisplayMode* mode = gfx::find_display_mode(id);
+        const uir::DisplayMode* mode = uir::find_display_mode(id);
         ASSERT_NE(mode, nullptr);
         std::vector<uint8_t> data;
         std::string name = gfx::system_font_file_name(id);

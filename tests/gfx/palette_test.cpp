@@ -46,7 +46,7 @@ TEST(Palette, TwoHundredFiftySixColoursBeginWithTheStandardSixteen) {
 
 TEST(Palette, FramebufferTakesTheModesSizeAndColours) {
     for (int id : {72, 79, 99, 8}) {
-        const gfx::DisplayMode* m = gfx::find_display_mode(id);
+        const uir::DisplayMode* m = uir::find_display_mode(id);
         ASSERT_NE(m, nullptr);
         auto f = gfx::make_framebuffer(*m);
         EXPECT_EQ(f.width, m->width);

@@ -303,7 +303,7 @@ TEST_F(DravikUir, TitleFrameAndLogoAreShownButNeverRead) {
 }
 
 TEST_F(DravikUir, PanelAndControlsLieOnTheDisplay) {
-    const gfx::DisplayMode& mode = *gfx::find_display_mode(72);
+    const uir::DisplayMode& mode = *uir::find_display_mode(72);
     uir::Panel p = *panel;
     uir::convert_panel_to_pixels(p, mode);
     uir::PanelPlacement at = uir::place_panel(p, mode);

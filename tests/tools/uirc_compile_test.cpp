@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/gfx/display_modes.h"
 #include "tests/tools/uirc_test_support.h"
 #include "tools/uirc/compile.h"
 #include "tools/uirc/compile_internal.h"
+#include "uir/display_modes.h"
 #include "uir/install_rules.h"
 #include "uir/key_names.h"
 
@@ -174,7 +174,7 @@ TEST(DescriptionCompiler, MissingFontIsLeftOutOnlyWhenAsked) {
 // Every pixel position and size of every display mode survives the trip to
 // file units and back through the loader's conversion.
 TEST(DescriptionCompiler, PixelCoordinatesComeBackExactlyOnEveryDesignMode) {
-    for (const gfx::DisplayMode& m : gfx::DISPLAY_MODES) {
+    for (const uir::DisplayMode& m : uir::DISPLAY_MODES) {
         const int usable = uir::usable_height(m);
         for (int dimension : {m.width - 1, usable - 1, static_cast<int>(m.width), usable}) {
             for (int p = -dimension; p <= 2 * dimension; ++p) {
@@ -284,7 +284,7 @@ TEST_F(EveryType, CommonFieldsFollowTheDescription) {
         {"picture", 11}, {"text_box", 12}, {"decoration", 13}, {"graph", 14}, {"strip_chart", 15}};
     const auto& list = description["panels"][0]["controls"];
     ASSERT_EQ(back.panels[0].controls.size(), list.size());
-    const gfx::DisplayMode& mode = *gfx::find_display_mode(72);
+    const uir::DisplayMode& mode = *uir::find_display_mode(72);
     const int w = mode.width;
     const int u = uir::usable_height(mode);
     for (size_t i = 0; i < list.size(); ++i) {

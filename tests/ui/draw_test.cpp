@@ -3,9 +3,9 @@
 // switch texts, hidden and focused controls.
 #include <gtest/gtest.h>
 
-#include "platform/gfx/display_modes.h"
 #include "platform/ui/toolkit.h"
 #include "tests/ui/ui_test_support.h"
+#include "uir/display_modes.h"
 
 namespace {
 
@@ -214,7 +214,7 @@ TEST_P(ColourValues, ResolveByTheDisplay) {
     ui::Toolkit& tk = ui::toolkit();
     tk.close();
     ASSERT_EQ(tk.open_with(std::make_unique<ui_test::FakeBackend>(),
-                           *gfx::find_display_mode(GetParam().mode)),
+                           *uir::find_display_mode(GetParam().mode)),
               0);
     EXPECT_EQ(ui::colour_index(tk, GetParam().value), GetParam().index);
     tk.close();

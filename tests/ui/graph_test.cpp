@@ -79,7 +79,7 @@ class GraphTest : public ::testing::Test {
     void SetUp() override {
         Toolkit& tk = toolkit();
         tk.close();
-        ASSERT_EQ(tk.open_with(display::make_headless_backend(), *gfx::find_display_mode(72)), 0);
+        ASSERT_EQ(tk.open_with(display::make_headless_backend(), *uir::find_display_mode(72)), 0);
         tk.load_context.font_dir = DRAVIK_TEST_FONT_DIR;
     }
     void TearDown() override { toolkit().close(); }

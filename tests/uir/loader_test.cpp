@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"DisplayEntryPastTheEnd",
                   [](Bytes& b) { set32(b, get32(b, 26), static_cast<uint32_t>(b.size())); }, BAR, 0,
                   UI_ERR_FILE_READ},
-        ErrorCase{"MenuBarCut", [](Bytes& b) { b.resize(b.size() - 1); }, BAR, 0, UI_ERR_FILE_READ}));
+        ErrorCase{"MenuBarCut", [](Bytes& b) { b.resize(b.size() - 1); }, BAR, 0,
+                  UI_ERR_FILE_READ}));
 
 // ---------------------------------------------------------------------------
 // Allocation budget: counts in a file can ask for more than a load may take.
@@ -290,7 +291,7 @@ TEST_P(SystemFontFromDisk, FileWithoutTheDisplaysFontFallsBackToTheFontFile) {
     ResourceFile f = uir_test::make_sample_file(7);
     f.fonts[0].present = false;
     LoadContext ctx;
-    ctx.display_mode = *gfx::find_display_mode(c.display_mode);
+    ctx.display_mode = *uir::find_display_mode(c.display_mode);
     ctx.font_dir = fonts.path.string();
     LoadResult r = load(uir_test::write_or_die(f), PANEL, 0, ctx);
     EXPECT_EQ(r.error, c.expected);

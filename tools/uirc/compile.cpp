@@ -8,8 +8,8 @@
 #include <new>
 #include <optional>
 
-#include "platform/gfx/display_modes.h"
 #include "tools/uirc/compile_internal.h"
+#include "uir/display_modes.h"
 #include "uir/install_rules.h"
 #include "uir/key_names.h"
 #include "uir/load_context.h"
@@ -514,7 +514,7 @@ void read_displays(const Json& j, const std::string& path, const Context& ctx,
         if (o.has("mode")) {
             std::string mp = o.field_path("mode");
             auto id = o.required_integer("mode", 0, 0xFFFF);
-            const gfx::DisplayMode* m = gfx::find_display_mode(static_cast<int>(id));
+            const uir::DisplayMode* m = uir::find_display_mode(static_cast<int>(id));
             if (m == nullptr) {
                 fail(mp, "unknown display mode " + std::to_string(id));
             }
@@ -543,8 +543,8 @@ void compile_root(const Json& root, const CompileOptions& options, std::vector<s
     file.version = static_cast<uint16_t>(o.integer("version", uir::UIR_MAX_VERSION, 0, 7));
 
     Context ctx{options, {}, true, 0, notes};
-    auto mode_id = o.integer("design_mode", gfx::DEFAULT_DISPLAY_MODE, 0, 0xFFFF);
-    const gfx::DisplayMode* mode = gfx::find_display_mode(static_cast<int>(mode_id));
+    auto mode_id = o.integer("design_mode", uir::DEFAULT_DISPLAY_MODE, 0, 0xFFFF);
+    const uir::DisplayMode* mode = uir::find_display_mode(static_cast<int>(mode_id));
     if (mode == nullptr) {
         fail("design_mode", "unknown display mode " + std::to_string(mode_id));
     }

@@ -1,13 +1,14 @@
 #pragma once
-// The catalogue of display modes the toolkit knows. The id is the display
-// mode id (it names the system font file, "SYSTEM%2.2d.FNT"); the font key
-// selects the system font among a resource file's display entries (-1: a file
-// never supplies it). The text height plus 4 is the menu bar's height.
+// The catalogue of display modes the toolkit runs in, shared by the resource
+// format and the display. The id is the display mode id (it names the system
+// font file, "SYSTEM%2.2d.FNT"); the font key selects the system font among a
+// resource file's display entries (-1: a file never supplies it). The text
+// height plus 4 is the menu bar's height.
 
 #include <array>
 #include <cstdint>
 
-namespace gfx {
+namespace uir {
 
 struct DisplayMode {
     int16_t id = 0;
@@ -50,4 +51,17 @@ inline const DisplayMode* find_display_mode(int id) {
 
 inline constexpr int16_t DEFAULT_DISPLAY_MODE = 72;
 
-} // namespace gfx
+// The menu bar line: the text height plus 4 pixels. It is always reserved,
+// whether a menu bar is loaded or not.
+inline constexpr int menu_bar_height(int text_height) {
+    return text_height + 4;
+}
+inline constexpr int menu_bar_height(const DisplayMode& mode) {
+    return menu_bar_height(mode.text_height);
+}
+// The screen height below the menu bar line.
+inline constexpr int usable_height(const DisplayMode& mode) {
+    return mode.height - menu_bar_height(mode);
+}
+
+} // namespace uir

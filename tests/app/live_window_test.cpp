@@ -48,7 +48,7 @@ class VirtualDisplay final : public display::Backend {
   public:
     explicit VirtualDisplay(VirtualClock& clock) : clock_(clock) {}
 
-    int open(const gfx::DisplayMode&) override { return 0; }
+    int open(const uir::DisplayMode&) override { return 0; }
     void present(const gfx::Framebuffer& frame) override {
         if (look) {
             look(frame);
@@ -108,7 +108,7 @@ class LiveWindowTest : public ::testing::Test {
         tk.close();
         auto d = std::make_unique<VirtualDisplay>(clock);
         display = d.get();
-        ASSERT_EQ(tk.open_with(std::move(d), *gfx::find_display_mode(72)), 0);
+        ASSERT_EQ(tk.open_with(std::move(d), *uir::find_display_mode(72)), 0);
         tk.load_context.program_dir = DRAVIK_TEST_BIN_DIR;
         tk.load_context.font_dir = DRAVIK_TEST_BIN_DIR "/fonts";
         display->look = [this](const gfx::Framebuffer& frame) { shown.push_back(look_at(frame)); };

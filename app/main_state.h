@@ -48,15 +48,6 @@ enum : int16_t {
     MENU_QUIT = 768,
 };
 
-// Crosshair styles of the graph cursors.
-enum : int16_t {
-    CROSSHAIR_FULL = 0,
-    CROSSHAIR_VERTICAL = 1,
-    CROSSHAIR_HORIZONTAL = 2,
-    CROSSHAIR_NONE = 3,
-    CROSSHAIR_SHORT = 4,
-};
-
 inline constexpr const char* RESOURCE_FILE_NAME = "dravik.UIR";
 
 struct MainState {

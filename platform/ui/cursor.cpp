@@ -87,7 +87,7 @@ int16_t set_cursor_attribute(Cursor& cursor, int16_t attribute, int16_t value) {
         }
         cursor.record.point_style = value;
         return 0;
-    case CURSOR_ATTR_CROSSHAIR:
+    case CURSOR_ATTR_CROSSHAIR_STYLE:
         if (value < CROSSHAIR_FULL || value > CROSSHAIR_SHORT) {
             return UI_ERR_VALUE;
         }

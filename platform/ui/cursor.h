@@ -1,7 +1,8 @@
 #pragma once
 // Graph cursors: their run-time state, where they start, how a snapped
 // cursor finds its plot point, and the lines of the five crosshair styles.
-// Geometry only; graph.cpp draws and moves them.
+// Geometry only; graph.cpp draws and moves them. Cursor modes, attributes
+// and crosshair styles are the toolkit's public numbers (ui.h).
 
 #include <cstdint>
 #include <vector>
@@ -13,25 +14,10 @@
 
 namespace ui {
 
-inline constexpr int16_t CURSOR_FREE = 0;
-inline constexpr int16_t CURSOR_SNAPPED = 1;
-
-inline constexpr int16_t CROSSHAIR_FULL = 0;
-inline constexpr int16_t CROSSHAIR_VERTICAL = 1;
-inline constexpr int16_t CROSSHAIR_HORIZONTAL = 2;
-inline constexpr int16_t CROSSHAIR_NONE = 3;
-inline constexpr int16_t CROSSHAIR_SHORT = 4;
-
 // The point style whose crosshair lines run through the point.
 inline constexpr int16_t POINT_STYLE_THROUGH = 11;
 inline constexpr int CROSSHAIR_GAP = 3;          // lines stop this far short of the point
 inline constexpr int CROSSHAIR_SHORT_REACH = 10; // short lines reach this far each way
-
-// Cursor attributes of ui_set_cursor_attribute.
-inline constexpr int16_t CURSOR_ATTR_MODE = 0;
-inline constexpr int16_t CURSOR_ATTR_POINT_STYLE = 1;
-inline constexpr int16_t CURSOR_ATTR_CROSSHAIR = 2;
-inline constexpr int16_t CURSOR_ATTR_COLOUR = 3;
 
 struct Cursor {
     uir::CursorRecord record;

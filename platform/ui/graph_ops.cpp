@@ -166,7 +166,7 @@ int16_t ui_set_cursor_attribute(PanelHandle handle, int16_t graph, int16_t curso
     if (a != ui::UI_OK) {
         return a;
     }
-    if (attribute == ui::CURSOR_ATTR_MODE && value == ui::CURSOR_SNAPPED) {
+    if (attribute == CURSOR_ATTR_MODE && value == CURSOR_SNAPPED) {
         ui::place_cursor(*g, cursor - 1, c.x, c.y); // onto its nearest point
     }
     redraw(*panel, graph);

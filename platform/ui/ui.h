@@ -80,9 +80,20 @@ int16_t ui_get_cursor_position(PanelHandle panel, int16_t graph, int16_t cursor,
                                double* y);
 int16_t ui_set_cursor_position(PanelHandle panel, int16_t graph, int16_t cursor, double x,
                                double y);
-// Attribute 2 is the crosshair style (0 full, 1 vertical, 2 horizontal,
-// 3 none, 4 short).
-inline constexpr int16_t CURSOR_ATTR_CROSSHAIR_STYLE = 2;
+// Cursor attributes and their values.
+inline constexpr int16_t CURSOR_ATTR_MODE = 0;            // CURSOR_FREE or CURSOR_SNAPPED
+inline constexpr int16_t CURSOR_ATTR_POINT_STYLE = 1;     // 0 to 11
+inline constexpr int16_t CURSOR_ATTR_CROSSHAIR_STYLE = 2; // CROSSHAIR_*
+inline constexpr int16_t CURSOR_ATTR_COLOUR = 3;          // a colour value
+
+inline constexpr int16_t CURSOR_FREE = 0;
+inline constexpr int16_t CURSOR_SNAPPED = 1; // sits on a plot point
+
+inline constexpr int16_t CROSSHAIR_FULL = 0;
+inline constexpr int16_t CROSSHAIR_VERTICAL = 1;
+inline constexpr int16_t CROSSHAIR_HORIZONTAL = 2;
+inline constexpr int16_t CROSSHAIR_NONE = 3;
+inline constexpr int16_t CROSSHAIR_SHORT = 4; // short lines both ways
 int16_t ui_set_cursor_attribute(PanelHandle panel, int16_t graph, int16_t cursor, int16_t attribute,
                                 int16_t value);
 

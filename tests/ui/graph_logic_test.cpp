@@ -444,14 +444,15 @@ TEST(Cursor, AttributesAreCheckedAndRefusalsChangeNothing) {
         int16_t attribute, value, result;
     };
     for (const Row& r :
-         {Row{CURSOR_ATTR_CROSSHAIR, 5, UI_ERR_VALUE}, Row{CURSOR_ATTR_CROSSHAIR, -1, UI_ERR_VALUE},
+         {Row{CURSOR_ATTR_CROSSHAIR_STYLE, 5, UI_ERR_VALUE},
+          Row{CURSOR_ATTR_CROSSHAIR_STYLE, -1, UI_ERR_VALUE},
           Row{CURSOR_ATTR_POINT_STYLE, 12, UI_ERR_VALUE}, Row{CURSOR_ATTR_MODE, 2, UI_ERR_VALUE},
           Row{CURSOR_ATTR_COLOUR, 256, UI_ERR_VALUE}, Row{7, 0, UI_ERR_ATTRIBUTE}}) {
         const Cursor before = c;
         EXPECT_EQ(set_cursor_attribute(c, r.attribute, r.value), r.result) << r.attribute;
         EXPECT_EQ(c.record, before.record);
     }
-    EXPECT_EQ(set_cursor_attribute(c, CURSOR_ATTR_CROSSHAIR, CROSSHAIR_SHORT), 0);
+    EXPECT_EQ(set_cursor_attribute(c, CURSOR_ATTR_CROSSHAIR_STYLE, CROSSHAIR_SHORT), 0);
     EXPECT_EQ(c.record.crosshair_style, CROSSHAIR_SHORT);
     EXPECT_EQ(set_cursor_attribute(c, CURSOR_ATTR_COLOUR, 12), 0);
     EXPECT_EQ(c.record.cursor_colour, uir::plain_colour(12));

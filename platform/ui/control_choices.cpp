@@ -373,7 +373,7 @@ void paint_ring_list(const Toolkit& tk, PaintContext& ctx, const Panel& panel, i
     if (b == nullptr) {
         return;
     }
-    Rect list = ring_list_rect(tk, panel, index);
+    const Rect list = in_body(panel.state(index), ring_list_rect(tk, panel, index));
     int box = colour_index(tk, b->box_colour);
     int text = colour_index(tk, b->text_colour);
     fill_rect(ctx, list, box);

@@ -32,7 +32,8 @@ void leave_focus(Toolkit& tk, Panel& panel, int index);
 void check_entry_fields(Toolkit& tk, Panel& panel);
 // Whether (x, y) lies in the open list of choices of a ring.
 bool ring_list_contains(const Toolkit& tk, const Panel& panel, int index, int x, int y);
-// Draws the open list of choices of a ring (over the other controls).
+// Draws the open list of choices of a ring (over the other controls), in
+// the coordinates of the ring's body.
 void paint_ring_list(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index);
 // Keys the panel handles when the focused control did not take them:
 // command button shortcuts and Alt+letter focus moves. True when taken.

@@ -157,6 +157,10 @@ void paint_panel(const Toolkit& tk, PaintContext& ctx, const Panel& panel) {
     // An open ring list lies over every control of the panel.
     for (int i = 0; i < panel.control_count(); ++i) {
         if (panel.state(i).list_open && panel.control(i).type == uir::CONTROL_RING) {
+            // In the ring's coordinates, but over the rest of the panel.
+            const Rect& body = panel.state(i).body_rect;
+            gfx::PainterSaver saver(ctx.painter);
+            ctx.painter.translate(body.left, body.top);
             paint_ring_list(tk, ctx, panel, i);
         }
     }

@@ -38,4 +38,23 @@ int write_png(const Framebuffer& frame, const char* path) {
     return IMG_SavePNG(surface.get(), path) == 0 ? 0 : -1;
 }
 
+int write_png_rgba(int width, int height, const std::vector<uint8_t>& rgba, const char* path) {
+    if (path == nullptr || width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        return -1;
+    }
+    std::unique_ptr<SDL_Surface, SurfaceFree> surface(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) {
+        return -1;
+    }
+    auto* dst = static_cast<uint8_t*>(surface->pixels);
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(rgba.data() + static_cast<size_t>(y) * row, row,
+                    dst + static_cast<size_t>(y) * surface->pitch);
+    }
+    return IMG_SavePNG(surface.get(), path) == 0 ? 0 : -1;
+}
+
 } // namespace gfx

@@ -1,19 +1,25 @@
 // make_logo: draws the program's logo, a small oscilloscope screen with a
 // trace, and writes it as an 8-bit PCX picture for the panel's picture
-// control. Run at build time: make_logo OUTPUT.pcx
+// control, or as the program's square icon of a given size (the logo
+// resampled across its width, transparent above and below). Run at build
+// time: make_logo OUTPUT.pcx, make_logo --icon SIZE OUTPUT.png
 //
 // The picture uses only the 16 standard colours (the first 16 entries of its
 // palette), so it shows unchanged on a 16-colour display.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/palette.h"
+#include "platform/gfx/png.h"
 
 namespace {
 
@@ -152,21 +158,78 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: make_logo OUTPUT.pcx\n", stderr);
-        return 2;
+// The logo resampled into a size x size square: each icon pixel takes the
+// average colour of the logo area it covers (box filter), so small icons
+// keep the trace visible instead of dropping rows.
+std::vector<uint8_t> icon_pixels(const Canvas& c, int size) {
+    const auto& palette = gfx::standard_palette_16();
+    const double scale = static_cast<double>(WIDTH) / size; // logo pixels per icon pixel
+    const double height = HEIGHT / scale;                   // the logo's height in the icon
+    const double top = (size - height) / 2.0;
+    std::vector<uint8_t> rgba(static_cast<size_t>(size * size) * 4, 0);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            // The icon pixel's area in logo coordinates.
+            const double x0 = x * scale, x1 = (x + 1) * scale;
+            const double y0 = (y - top) * scale, y1 = (y + 1 - top) * scale;
+            double r = 0, g = 0, b = 0, covered = 0;
+            for (int ly = std::max(0, static_cast<int>(std::floor(y0)));
+                 ly < std::min(HEIGHT, static_cast<int>(std::ceil(y1))); ++ly) {
+                const double h = std::min(y1, ly + 1.0) - std::max(y0, static_cast<double>(ly));
+                for (int lx = std::max(0, static_cast<int>(std::floor(x0)));
+                     lx < std::min(WIDTH, static_cast<int>(std::ceil(x1))); ++lx) {
+                    const double w = std::min(x1, lx + 1.0) - std::max(x0, static_cast<double>(lx));
+                    const gfx::Rgb colour = palette[c.at(lx, ly) & 15];
+                    r += colour.r * w * h;
+                    g += colour.g * w * h;
+                    b += colour.b * w * h;
+                    covered += w * h;
+                }
+            }
+            uint8_t* px = &rgba[static_cast<size_t>(y * size + x) * 4];
+            const double area = scale * scale;
+            if (covered > 0) {
+                px[0] = static_cast<uint8_t>(std::lround(r / covered));
+                px[1] = static_cast<uint8_t>(std::lround(g / covered));
+                px[2] = static_cast<uint8_t>(std::lround(b / covered));
+                px[3] = static_cast<uint8_t>(std::lround(255.0 * std::min(1.0, covered / area)));
+            }
+        }
     }
-    Canvas canvas;
-    draw(canvas);
+    return rgba;
+}
+
+int write_pcx(const Canvas& canvas, const char* path) {
     std::vector<uint8_t> bytes = encode_pcx(canvas);
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(argv[1], "wb"));
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "wb"));
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() ||
         std::fclose(f.release()) != 0) {
-        std::fprintf(stderr, "make_logo: cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "make_logo: cannot write %s\n", path);
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Canvas canvas;
+    draw(canvas);
+    if (argc == 2) {
+        return write_pcx(canvas, argv[1]);
+    }
+    if (argc == 4 && std::string(argv[1]) == "--icon") {
+        const int size = std::atoi(argv[2]);
+        if (size < 8 || size > 1024) {
+            std::fprintf(stderr, "make_logo: icon size %s is not 8 to 1024\n", argv[2]);
+            return 2;
+        }
+        if (gfx::write_png_rgba(size, size, icon_pixels(canvas, size), argv[3]) != 0) {
+            std::fprintf(stderr, "make_logo: cannot write %s\n", argv[3]);
+            return 1;
+        }
+        return 0;
+    }
+    std::fputs("usage: make_logo OUTPUT.pcx\n       make_logo --icon SIZE OUTPUT.png\n", stderr);
+    return 2;
 }

@@ -45,8 +45,7 @@ void button_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int 
     int light = colour_index(tk, tk.scheme()[1]);
     int dark = colour_index(tk, tk.scheme()[2]);
     fill_rect(ctx, body, colour_index(tk, b->button_colour));
-    edge_3d(ctx, body, light, dark, !st.pressed);
-    edge_3d(ctx, grow(body, -1), light, dark, !st.pressed);
+    edge_3d(ctx, body, light, dark, !st.pressed, 2);
     std::string_view label = uir::text_of(c.label);
     int w = text_width(tk, c.label_font, label);
     int shift = st.pressed ? 1 : 0;
@@ -182,8 +181,7 @@ void toggle_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int 
     int light = colour_index(tk, tk.scheme()[1]);
     int dark = colour_index(tk, tk.scheme()[2]);
     fill_rect(ctx, r, colour_index(tk, b->face_colour));
-    edge_3d(ctx, r, light, dark, !down);
-    edge_3d(ctx, grow(r, -1), light, dark, !down);
+    edge_3d(ctx, r, light, dark, !down, 2);
     if (b->state != 0) {
         fill_rect(ctx, grow(r, -4), colour_index(tk, b->mark_colour));
     }

@@ -34,23 +34,26 @@ void frame_rect(PaintContext& ctx, const Rect& r, int colour) {
     }
 }
 
-void edge_3d(PaintContext& ctx, const Rect& r, int light, int dark, bool raised) {
+void edge_3d(PaintContext& ctx, const Rect& r, int light, int dark, bool raised, int thickness) {
     if (light < 0 || dark < 0) {
         // One half without a colour: draw the other half alone.
         int top_left = raised ? light : dark;
         int bottom_right = raised ? dark : light;
-        hline(ctx, r.left, r.right - 1, r.top, top_left);
-        vline(ctx, r.left, r.top, r.bottom - 1, top_left);
-        hline(ctx, r.left + 1, r.right - 1, r.bottom - 1, bottom_right);
-        vline(ctx, r.right - 1, r.top + 1, r.bottom - 1, bottom_right);
+        for (int i = 0; i < thickness; ++i) {
+            const Rect q = grow(r, -i);
+            hline(ctx, q.left, q.right - 1, q.top, top_left);
+            vline(ctx, q.left, q.top, q.bottom - 1, top_left);
+            hline(ctx, q.left + 1, q.right - 1, q.bottom - 1, bottom_right);
+            vline(ctx, q.right - 1, q.top + 1, q.bottom - 1, bottom_right);
+        }
         return;
     }
     auto l = static_cast<uint8_t>(light);
     auto d = static_cast<uint8_t>(dark);
     if (raised) {
-        ctx.painter.draw_raised_edge(r, l, d);
+        ctx.painter.draw_raised_edge(r, l, d, thickness);
     } else {
-        ctx.painter.draw_sunken_edge(r, l, d);
+        ctx.painter.draw_sunken_edge(r, l, d, thickness);
     }
 }
 

@@ -23,9 +23,10 @@ void fill_rect(PaintContext& ctx, const Rect& r, int colour);
 void hline(PaintContext& ctx, int x0, int x1, int y, int colour); // x0..x1 inclusive
 void vline(PaintContext& ctx, int x, int y0, int y1, int colour); // y0..y1 inclusive
 void frame_rect(PaintContext& ctx, const Rect& r, int colour);    // 1-pixel outline inside r
-// A three-dimensional edge one pixel wide inside r: raised has the light
-// colour on top and left, the dark one on bottom and right; sunken swaps.
-void edge_3d(PaintContext& ctx, const Rect& r, int light, int dark, bool raised);
+// A three-dimensional edge `thickness` pixels wide inside r: raised has the
+// light colour on top and left, the dark one on bottom and right; sunken
+// swaps.
+void edge_3d(PaintContext& ctx, const Rect& r, int light, int dark, bool raised, int thickness = 1);
 // A dotted outline inside r (the focus mark).
 void dotted_rect(PaintContext& ctx, const Rect& r, int colour);
 void fill_circle(PaintContext& ctx, int cx, int cy, int radius, int colour);

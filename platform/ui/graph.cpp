@@ -210,12 +210,10 @@ void paint_frame_style(const Toolkit& tk, PaintContext& ctx, const Rect& r, Grap
         frame_rect(ctx, r, flat_colour);
         break;
     case GraphFrame::sunken:
-        edge_3d(ctx, r, light, dark, false);
-        edge_3d(ctx, grow(r, -1), light, dark, false);
+        edge_3d(ctx, r, light, dark, false, 2);
         break;
     case GraphFrame::raised:
-        edge_3d(ctx, r, light, dark, true);
-        edge_3d(ctx, grow(r, -1), light, dark, true);
+        edge_3d(ctx, r, light, dark, true, 2);
         break;
     }
 }

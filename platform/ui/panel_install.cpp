@@ -89,9 +89,7 @@ Rect paint_frame(const Toolkit& tk, PaintContext& ctx, const Rect& r, int style,
         edge_3d(ctx, grow(r, -3), light, dark, false);
         return grow(r, -4);
     case 3:
-        edge_3d(ctx, r, light, dark, true);
-        edge_3d(ctx, grow(r, -1), light, dark, true);
-        edge_3d(ctx, grow(r, -2), light, dark, true);
+        edge_3d(ctx, r, light, dark, true, 3);
         return grow(r, -3);
     default:
         return r;

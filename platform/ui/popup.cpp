@@ -103,8 +103,7 @@ void PopupPanel::paint_buttons(const Toolkit& tk, PaintContext& ctx) const {
         const PopupButton& b = buttons_[i];
         const bool down = static_cast<int>(i) == pressed_;
         fill_rect(ctx, b.rect, face);
-        edge_3d(ctx, b.rect, light, dark, !down);
-        edge_3d(ctx, grow(b.rect, -1), light, dark, !down);
+        edge_3d(ctx, b.rect, light, dark, !down, 2);
         const int w = text_width(tk, 0, b.label);
         const int shift = down ? 1 : 0;
         draw_text(ctx, tk, 0, b.rect.left + (b.rect.width() - w) / 2 + shift,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/gfx/palette.h"
 #include "platform/gfx/png.h"
@@ -92,22 +93,45 @@ bool shows_on_a_screen(const char* driver) {
     return requested != nullptr && std::strstr(requested, driver) != nullptr;
 }
 
-// A display to open: DISPLAY or WAYLAND_DISPLAY, or a video driver asked for
-// by name (a console's kmsdrm, or offscreen for tests). Without one SDL's
-// attempts only print their own complaints.
-bool display_named() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            return true;
-        }
-    }
-    return false;
+const char* setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
-void say_no_display(const char* why) {
+// What SDL is to open: nothing when no display is named, since SDL's
+// attempts would only print their own complaints; with DISPLAY alone, only
+// X11, so that a display that cannot be reached is said to be so instead of
+// SDL going on to the drivers that show nothing. A video driver asked for by
+// name (a console's kmsdrm, offscreen for tests) is SDL's to choose.
+bool choose_video_driver() {
+    if (setting("SDL_VIDEODRIVER") != nullptr || setting("WAYLAND_DISPLAY") != nullptr) {
+        return true;
+    }
+    if (setting("DISPLAY") == nullptr) {
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return true;
+}
+
+void say_no_display(const std::string& why) {
     std::fprintf(stderr, "dravik: no display: %s; for scripted runs set DRAVIK_DISPLAY=headless\n",
-                 why);
+                 why.c_str());
+}
+
+// The reason when the named display cannot be opened.
+std::string unreachable(const char* detail) {
+    const char* x11 = setting("DISPLAY");
+    const char* wayland = setting("WAYLAND_DISPLAY");
+    std::string where = x11 != nullptr ? std::string("DISPLAY=") + x11 : "";
+    if (wayland != nullptr) {
+        where +=
+            (where.empty() ? "WAYLAND_DISPLAY=" : " or WAYLAND_DISPLAY=") + std::string(wayland);
+    }
+    if (where.empty()) {
+        where = std::string("SDL_VIDEODRIVER=") + setting("SDL_VIDEODRIVER");
+    }
+    return "cannot open " + where + " (" + detail + ")";
 }
 
 } // namespace
@@ -284,17 +308,17 @@ int SdlWindow::open(const uir::DisplayMode& mode) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (!video_started_) {
-        if (!display_named()) {
+        if (!choose_video_driver()) {
             say_no_display("DISPLAY is not set");
             return -1;
         }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            say_no_display(SDL_GetError());
+            say_no_display(unreachable(SDL_GetError()));
             return -1;
         }
         video_started_ = true;
         if (!shows_on_a_screen(SDL_GetCurrentVideoDriver())) {
-            say_no_display("no video device");
+            say_no_display(unreachable("no screen there"));
             return -1; // the destructor stops the video subsystem
         }
     }

@@ -265,6 +265,12 @@ TEST(CommandLines, WithoutADisplayTheWindowIsRefusedWithWhatToDo) {
     EXPECT_EQ(r.err, "dravik: no display: DISPLAY is not set; for scripted runs set "
                      "DRAVIK_DISPLAY=headless\n");
     EXPECT_EQ(r.out, "");
+    // A display that is named but not there is said to be so, never
+    // replaced by a window nobody sees.
+    const Captured gone = run({built("dravik")}, {"DISPLAY=:4095"});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_NE(gone.err.find("dravik: no display: cannot open DISPLAY=:4095 ("), std::string::npos)
+        << gone.err;
 }
 
 // A pseudo-terminal pair whose slave side the test can name.

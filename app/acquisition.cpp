@@ -53,6 +53,8 @@ void run_acquisition_cycle(MainState& state) {
             state.last_result = send_command(CMD_TOGGLE_HOLD);
         }
     }
+    note_trace(state, n);
+    update_unit_readouts(state);
     state.data_saved = false;
     if (state.trigger_mode == TRIGGER_MODE_SINGLE && state.single_shot_armed) {
         state.single_shot_armed = false;

@@ -53,6 +53,7 @@ void run_event_pass(MainState& state) {
         } else if (r > 0 && source == state.panel) {
             dispatch_control(state, id);
         }
+        update_unit_readouts(state);
     }
 
     if (state.last_result == 0 || scope_link_gone()) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/readouts.h"
 #include "platform/ui/ui.h"
 #include "scope/waveform.h"
 
@@ -64,4 +65,6 @@ struct MainState {
     int16_t trigger_mode = 0;
     // Zero until the first acquisition: a save before it writes zeros.
     WaveformBuffer samples{};
+    // The optional readouts in seconds and volts (app/readouts.h).
+    UnitReadouts readouts;
 };

@@ -140,4 +140,8 @@ void run_startup(MainState& state) {
             no_answer_dialogue(state);
         }
     }
+    if (!state.quit_requested) {
+        find_unit_readouts(state);
+        update_unit_readouts(state);
+    }
 }

@@ -42,6 +42,13 @@ int16_t ui_set_value(PanelHandle panel, int16_t control, double value);
 int16_t ui_get_text(PanelHandle panel, int16_t control, char* text, int16_t size);
 int16_t ui_set_text(PanelHandle panel, int16_t control, const char* text);
 
+// What a control is, for a program that finds optional controls by what
+// they are rather than by position alone: its type as the resource file
+// numbers it, and its label (empty when it has none; cut to `size` - 1).
+inline constexpr int16_t CONTROL_TYPE_TEXT_MESSAGE = 8;
+int16_t ui_get_control_type(PanelHandle panel, int16_t control, int16_t* type);
+int16_t ui_get_label(PanelHandle panel, int16_t control, char* text, int16_t size);
+
 // Modal popups. ui_message has one button " OK "; ui_confirm has "Yes"
 // (result 1) and "No" (result 0). Negative when no popup can be shown.
 int16_t ui_message(const char* text);

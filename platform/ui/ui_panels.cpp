@@ -180,3 +180,29 @@ int16_t ui_get_text(PanelHandle panel, int16_t control, char* text, int16_t size
 int16_t ui_set_text(PanelHandle panel, int16_t control, const char* text) {
     return set(panel, control, ui::text_value(text != nullptr ? text : ""));
 }
+
+int16_t ui_get_control_type(PanelHandle handle, int16_t control, int16_t* type) {
+    ui::Panel* panel = nullptr;
+    if (int16_t rc = resolve(toolkit(), handle, control, panel); rc < 0) {
+        return rc;
+    }
+    if (type != nullptr) {
+        *type = panel->control(control).type;
+    }
+    return ui::UI_OK;
+}
+
+int16_t ui_get_label(PanelHandle handle, int16_t control, char* text, int16_t size) {
+    if (text == nullptr || size < 1) {
+        return ui::UI_ERR_VALUE;
+    }
+    ui::Panel* panel = nullptr;
+    if (int16_t rc = resolve(toolkit(), handle, control, panel); rc < 0) {
+        return rc;
+    }
+    const std::string_view label = uir::text_of(panel->control(control).label);
+    const size_t n = std::min(label.size(), static_cast<size_t>(size - 1));
+    std::memcpy(text, label.data(), n);
+    text[n] = '\0';
+    return ui::UI_OK;
+}

@@ -204,7 +204,11 @@ int16_t ui_next_event(int16_t wait, int16_t* source, int16_t* id) {
 }
 
 int16_t ui_get_value(PanelHandle panel_handle, int16_t control, double* value) {
-    if (ui_double::find(panel_handle, control) == nullptr) {
+    ControlModel* c = ui_double::find(panel_handle, control);
+    if (c != nullptr) {
+        ++c->value_ops;
+    }
+    if (c == nullptr || c->kind == ControlKind::text) {
         return ui_double::ERR_BAD_CONTROL;
     }
     *value = ui_double::control_value(control);
@@ -225,6 +229,7 @@ int16_t ui_set_value(PanelHandle panel_handle, int16_t control, double value) {
     if (c == nullptr) {
         return ui_double::ERR_BAD_CONTROL;
     }
+    ++c->value_ops;
     switch (c->kind) {
     case ControlKind::ring: {
         const int index = static_cast<int>(value);
@@ -248,15 +253,79 @@ int16_t ui_set_value(PanelHandle panel_handle, int16_t control, double value) {
     }
 }
 
-int16_t ui_get_text(PanelHandle, int16_t, char* text, int16_t size) {
-    if (size > 0) {
-        text[0] = '\0';
+namespace {
+// Copies `from` into a caller's buffer of `size` bytes, cut to fit.
+void copy_out(const std::string& from, char* text, int16_t size) {
+    const size_t n = std::min(from.size(), static_cast<size_t>(size - 1));
+    std::memcpy(text, from.data(), n);
+    text[n] = '\0';
+}
+} // namespace
+
+int16_t ui_get_text(PanelHandle panel_handle, int16_t control, char* text, int16_t size) {
+    if (size < 1) {
+        return ui_double::ERR_BAD_CONTROL;
     }
-    return ui_double::ERR_BAD_CONTROL;
+    text[0] = '\0';
+    ControlModel* c = ui_double::find(panel_handle, control);
+    if (c != nullptr) {
+        ++c->value_ops;
+    }
+    if (c == nullptr || c->kind != ControlKind::text) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    copy_out(c->text, text, size);
+    return 0;
 }
 
-int16_t ui_set_text(PanelHandle, int16_t, const char*) {
-    return ui_double::ERR_BAD_CONTROL;
+int16_t ui_set_text(PanelHandle panel_handle, int16_t control, const char* text) {
+    ControlModel* c = ui_double::find(panel_handle, control);
+    if (c != nullptr) {
+        ++c->value_ops;
+    }
+    if (c == nullptr || c->kind != ControlKind::text) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    c->text = text != nullptr ? text : "";
+    return 0;
+}
+
+// Type numbers as the resource file has them.
+int16_t ui_get_control_type(PanelHandle panel_handle, int16_t control, int16_t* type) {
+    const ControlModel* c = ui_double::find(panel_handle, control);
+    if (c == nullptr) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    switch (c->kind) {
+    case ControlKind::numeric:
+        *type = 1;
+        break;
+    case ControlKind::on_off:
+        *type = 2;
+        break;
+    case ControlKind::ring:
+        *type = 4;
+        break;
+    case ControlKind::button:
+        *type = 5;
+        break;
+    case ControlKind::text:
+        *type = CONTROL_TYPE_TEXT_MESSAGE;
+        break;
+    case ControlKind::graph:
+        *type = 14;
+        break;
+    }
+    return 0;
+}
+
+int16_t ui_get_label(PanelHandle panel_handle, int16_t control, char* text, int16_t size) {
+    const ControlModel* c = ui_double::find(panel_handle, control);
+    if (c == nullptr || size < 1) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    copy_out(c->label, text, size);
+    return 0;
 }
 
 int16_t ui_plot_waveform(PanelHandle panel_handle, int16_t graph, const void* samples,

@@ -6,6 +6,7 @@
 // positions and styles, plots. ui_double::reset() empties all of it.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ui_double {
@@ -16,6 +17,7 @@ enum class ControlKind {
     on_off,  // set off by 0, on by anything else; read as off or on value
     graph,
     button,
+    text, // a text message: `text` is its value, `label` its label
 };
 
 struct ControlModel {
@@ -28,6 +30,9 @@ struct ControlModel {
     double off_value = 0.0;          // on/off
     double on_value = 1.0;
     bool on = false;
+    std::string label;
+    std::string text;
+    int value_ops = 0; // calls that got or set its value or text, failed ones included
 };
 
 struct CursorModel {

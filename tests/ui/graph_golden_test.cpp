@@ -1,5 +1,8 @@
-// The program's own panel with a known trace and its five cursors, drawn
-// and compared pixel by pixel with a stored screenshot.
+// The program's panel with a known trace and its five cursors, drawn and
+// compared pixel by pixel with a stored screenshot. The panel is the fixture
+// tests/data/contract_panel.json (our panel without the readouts in seconds
+// and volts), so that this image checks the graph's drawing, not the layout
+// of whatever the program's panel carries today.
 //
 // The stored image is tests/ui/golden/program_graph.png. To make it anew on
 // purpose (after a deliberate change of the look), run this test with

@@ -1,0 +1,246 @@
+// The readouts in seconds and volts: found only by their rule, updated from
+// the latest trace and the panel's settings, and absent panels untouched.
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/readouts.h"
+#include "tests/app/app_fixture.h"
+
+namespace {
+
+using ui_double::control;
+using ui_double::ControlKind;
+using ui_double::cursor;
+
+constexpr int16_t FIRST = CTRL_MEASUREMENTS;
+constexpr int16_t LAST = CTRL_LEVEL_B_VOLTS;
+
+void text_message(int16_t id, const char* label, const char* text = "keep") {
+    ui_double::ControlModel& c = control(id);
+    c.kind = ControlKind::text;
+    c.label = label;
+    c.text = text;
+}
+
+void add_readouts() {
+    text_message(CTRL_MEASUREMENTS, "Measurements");
+    for (int16_t id = FIRST + 1; id <= LAST; ++id) {
+        text_message(id, "");
+    }
+}
+
+// The number after `name` in a readout text, with its SI prefix applied.
+double number_after(const std::string& text, const char* name) {
+    const size_t at = text.find(name);
+    EXPECT_NE(at, std::string::npos) << name << " in " << text;
+    if (at == std::string::npos) {
+        return NAN;
+    }
+    char* end = nullptr;
+    double v = std::strtod(text.c_str() + at + std::strlen(name), &end);
+    while (*end == ' ') {
+        ++end;
+    }
+    switch (*end) {
+    case 'm':
+        return v * 1e-3;
+    case '\xB5':
+        return v * 1e-6;
+    case 'n':
+        return v * 1e-9;
+    case 'k':
+        return v * 1e3;
+    default:
+        return v;
+    }
+}
+
+class Readouts : public AppTest {
+  protected:
+    // A user's session: start, two acquisitions, the measurement pair
+    // selected and dragged, level A dragged, a Volts/div change and an event
+    // pass. Gives every byte sent.
+    std::vector<int> session_bytes() {
+        const size_t before = line.written_bytes().size();
+        instrument(running_status());
+        run_startup(state);
+        run_acquisition_cycle(state);
+        cursor(4) = {100.0, 50.0, 0};
+        cursor(5) = {40.0, 80.0, 0};
+        ui_set_value(state.panel, CTRL_CURSOR_SELECT, 3);
+        handle_cursor_select(state);
+        cursor(4) = {200.0, 60.0, 0};
+        handle_graph_event(state);
+        ui_set_value(state.panel, CTRL_CURSOR_SELECT, 1);
+        handle_cursor_select(state);
+        cursor(2) = {60.0, 170.0, 0};
+        handle_graph_event(state);
+        ui_set_value(state.panel, CTRL_VERTICAL, 5);
+        handle_setting_control(state, CTRL_VERTICAL);
+        ui_double::push_event(state.panel, CTRL_CURSOR_SELECT);
+        run_event_pass(state);
+        run_acquisition_cycle(state);
+        const auto all = line.written_bytes();
+        return std::vector<int>(all.begin() + static_cast<long>(before), all.end());
+    }
+
+    void restart() {
+        TearDown();
+        SetUp();
+    }
+};
+
+struct NearMiss {
+    const char* name;
+    void (*dress)(); // puts the panel's controls from 20 on
+};
+
+void PrintTo(const NearMiss& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NearMissPanel : public Readouts, public ::testing::WithParamInterface<NearMiss> {};
+
+TEST_P(NearMissPanel, RunsExactlyAsWithoutItsControlsFromTwentyOn) {
+    const std::vector<int> plain_bytes = session_bytes();
+    const std::vector<std::string> plain_popups = ui_double::popup_texts();
+    ASSERT_FALSE(state.readouts.present);
+
+    restart();
+    GetParam().dress();
+    const std::vector<int> bytes = session_bytes();
+    EXPECT_FALSE(state.readouts.present);
+    EXPECT_EQ(bytes, plain_bytes);
+    EXPECT_EQ(ui_double::popup_texts(), plain_popups);
+    for (int16_t id = FIRST; id <= LAST; ++id) {
+        const ui_double::ControlModel& c = control(id);
+        EXPECT_EQ(c.value_ops, 0) << "control " << id;
+        if (c.kind == ControlKind::text) {
+            EXPECT_EQ(c.text, "keep") << "control " << id;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, NearMissPanel,
+    ::testing::Values(NearMiss{"NothingBeyondTheContract", [] {}},
+                      NearMiss{"TextMessageLabelledMeasurement",
+                               [] {
+                                   add_readouts();
+                                   control(FIRST).label = "Measurement";
+                               }},
+                      NearMiss{"LabelWithATrailingBlank",
+                               [] {
+                                   add_readouts();
+                                   control(FIRST).label = "Measurements ";
+                               }},
+                      NearMiss{"LabelInLowerCase",
+                               [] {
+                                   add_readouts();
+                                   control(FIRST).label = "measurements";
+                               }},
+                      NearMiss{"NumericIndicatorLabelledMeasurements",
+                               [] {
+                                   add_readouts();
+                                   control(FIRST).kind = ControlKind::numeric;
+                               }},
+                      NearMiss{"LabelButAnotherKindAtTwentyTwo",
+                               [] {
+                                   add_readouts();
+                                   control(CTRL_CURSOR_UNITS).kind = ControlKind::numeric;
+                               }},
+                      NearMiss{"LabelButALabelledMessageAtTwentyFour",
+                               [] {
+                                   add_readouts();
+                                   control(CTRL_LEVEL_B_VOLTS).label = "Level B";
+                               }},
+                      NearMiss{"LabelAndNothingAfterIt",
+                               [] { text_message(CTRL_MEASUREMENTS, "Measurements"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Readouts, ReadoutsSendNothingOfTheirOwn) {
+    const std::vector<int> plain_bytes = session_bytes();
+    restart();
+    add_readouts();
+    EXPECT_EQ(session_bytes(), plain_bytes);
+    EXPECT_TRUE(state.readouts.present);
+}
+
+TEST_F(Readouts, ShowTheLatestTraceAndTheCursorsInSecondsAndVolts) {
+    add_readouts();
+    sim::StatusBlock s = running_status();
+    s[0] = 11; // 10 ms/div: 0.5 ms between samples, 25 periods of 100 Hz
+    s[4] = 7;  // 1 V/div: 1/15 V per count
+    instrument(s);
+    start();
+    // Before any trace: no values; levels 100 and 150 in volts.
+    EXPECT_EQ(control(CTRL_MEASUREMENTS).text, "Freq ---     Period ---     Duty ---");
+    EXPECT_EQ(control(CTRL_LEVEL_A_VOLTS).text, "-1.87 V");
+    EXPECT_EQ(control(CTRL_LEVEL_B_VOLTS).text, "1.47 V");
+    EXPECT_EQ(control(CTRL_CURSOR_UNITS).text, "");
+
+    run_acquisition_cycle(state);
+    const std::string& timing = control(CTRL_MEASUREMENTS).text;
+    EXPECT_NEAR(number_after(timing, "Freq ") / 100.0, 1.0, 0.005) << timing;
+    EXPECT_NEAR(number_after(timing, "Period ") / 0.01, 1.0, 0.005) << timing;
+    EXPECT_NEAR(number_after(timing, "Duty "), 50.0, 1.0) << timing;
+    const std::string& volts = control(CTRL_AMPLITUDES).text;
+    const double count_v = 1.0 / 15.0;
+    EXPECT_NEAR(number_after(volts, "Vpp "), 4.0, count_v) << volts;
+    EXPECT_NEAR(number_after(volts, "Mean "), 0.0, count_v) << volts;
+    EXPECT_NEAR(number_after(volts, "RMS "), 4.0 / 2.0 / std::sqrt(2.0), count_v) << volts;
+    EXPECT_NEAR(number_after(volts, "Max "), 2.0, count_v) << volts;
+    EXPECT_NEAR(number_after(volts, "Min "), -2.0, count_v) << volts;
+    EXPECT_EQ(volts.find("CLIPPED"), std::string::npos);
+
+    // The measurement pair: from dX 60 and dY -30.
+    cursor(4) = {100.0, 50.0, 0};
+    cursor(5) = {40.0, 80.0, 0};
+    ui_set_value(state.panel, CTRL_CURSOR_SELECT, 3);
+    handle_cursor_select(state);
+    update_unit_readouts(state);
+    EXPECT_EQ(control(CTRL_CURSOR_UNITS).text,
+              "Cursors     dt 30.00 ms     dV -2.00 V     1/dt 33.33 Hz");
+    ui_set_value(state.panel, CTRL_CURSOR_SELECT, 0);
+    update_unit_readouts(state);
+    EXPECT_EQ(control(CTRL_CURSOR_UNITS).text, "");
+
+    // The scales follow the panel, as the save command reads it; an
+    // unchanged text is not set again.
+    const int level_sets = control(CTRL_LEVEL_A_VOLTS).value_ops;
+    update_unit_readouts(state);
+    EXPECT_EQ(control(CTRL_LEVEL_A_VOLTS).value_ops, level_sets);
+    ui_set_value(state.panel, CTRL_VERTICAL, 4); // 100 mV/div
+    update_unit_readouts(state);
+    EXPECT_EQ(control(CTRL_LEVEL_A_VOLTS).text, "-187 mV");
+
+    // A bad transfer answered yes leaves no trace, and no values.
+    session.emplace(
+        s, sim::Signal{},
+        [] {
+            sim::FaultPlan p;
+            sim::add_fault(p, "short-waveform=100");
+            return p;
+        }(),
+        1);
+    ui_double::push_confirm(1);
+    run_acquisition_cycle(state);
+    EXPECT_EQ(control(CTRL_MEASUREMENTS).text, "Freq ---     Period ---     Duty ---");
+}
+
+TEST_F(Readouts, ClippedTraceIsMarked) {
+    add_readouts();
+    sim::StatusBlock s = running_status();
+    s[0] = 11;
+    s[4] = 0; // 5 mV/div: the 4 V signal runs into both ends
+    instrument(s);
+    start();
+    run_acquisition_cycle(state);
+    EXPECT_NE(control(CTRL_AMPLITUDES).text.find("CLIPPED"), std::string::npos)
+        << control(CTRL_AMPLITUDES).text;
+}
+
+} // namespace

@@ -15,6 +15,10 @@
 //                 the first script line: the panel loaded, shown, the link
 //                 set up and the panel filled from the instrument's status
 //   peak_mb       the program's peak resident memory, VmHWM (goal < 30 MB)
+//
+// Argument 0 runs our panel, whose readouts in seconds and volts are updated
+// every acquisition; argument 1 a panel with only the contract's controls
+// (the test fixture), which has none, for comparison.
 
 #include "bench/protocol_limit.h"
 #include "platform/serial/clock.h"
@@ -225,7 +229,7 @@ long first_rx(const std::string& sim_log, int byte, long after_ms) {
     return -1;
 }
 
-RunFigures run_once() {
+RunFigures run_once(bool contract_panel) {
     RunFigures f;
     char tmpl[] = "/tmp/dravik-bench-XXXXXX";
     if (mkdtemp(tmpl) == nullptr) {
@@ -237,6 +241,12 @@ RunFigures run_once() {
     const std::string script = dir + "/script.txt";
     const std::string transcript = dir + "/transcript.txt";
     const std::string log = dir + "/sim.log";
+    if (contract_panel) {
+        // The program takes the resource file in its working directory first.
+        std::ifstream from(DRAVIK_CONTRACT_UIR, std::ios::binary);
+        std::ofstream to(dir + "/dravik.UIR", std::ios::binary);
+        to << from.rdbuf();
+    }
     {
         // The default instrument runs, so start-up shows the hold switch on;
         // releasing it sends nothing and starts the acquisitions.
@@ -344,7 +354,7 @@ void BM_ProgramAgainstSimulator(benchmark::State& state) {
     }
     RunFigures f;
     for (auto _ : state) {
-        f = run_once();
+        f = run_once(state.range(0) != 0);
     }
     if (!f.ok) {
         state.SkipWithError(f.error.c_str());
@@ -360,7 +370,12 @@ void BM_ProgramAgainstSimulator(benchmark::State& state) {
     state.counters["peak_mb"] = f.peak_mb;
 }
 
-BENCHMARK(BM_ProgramAgainstSimulator)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ProgramAgainstSimulator)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -195,6 +196,24 @@ TEST(FontFiles, SystemFontOfEachModeNamesItsModeAndFitsItsTextLine) {
         for (int c = 33; c < 127; ++c) {
             EXPECT_GT(f.char_width(static_cast<uint8_t>(c)), 0) << name << " " << c;
         }
+    }
+}
+
+// The readouts write the micro prefix as Latin-1 0xB5 in the system font.
+TEST(FontFiles, SystemFontsDrawTheMicroSignWithAGlyphOfItsOwn) {
+    for (const uir::DisplayMode& mode : uir::DISPLAY_MODES) {
+        const std::string name = gfx::system_font_file_name(mode.id);
+        std::vector<uint8_t> data;
+        ASSERT_EQ(gfx::read_font_file(built_font(name), data), 0) << name;
+        gfx::Font f;
+        ASSERT_EQ(gfx::parse_font(data, f), gfx::FONT_OK) << name;
+        int bpr = 0, width = 0, q_bpr = 0, q_width = 0;
+        const auto micro = f.glyph_rows(0xB5, bpr, width);
+        const auto question = f.glyph_rows('?', q_bpr, q_width);
+        EXPECT_TRUE(std::any_of(micro.begin(), micro.end(), [](uint8_t b) { return b != 0; }))
+            << name;
+        EXPECT_FALSE(std::equal(micro.begin(), micro.end(), question.begin(), question.end()))
+            << name;
     }
 }
 

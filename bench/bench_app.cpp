@@ -248,8 +248,10 @@ RunFigures run_once(bool contract_panel) {
         to << from.rdbuf();
     }
     {
-        // The default instrument runs, so start-up shows the hold switch on;
-        // releasing it sends nothing and starts the acquisitions.
+        // The default instrument starts with its hold bit set, so the
+        // program acquires from the start; releasing the hold switch once
+        // more toggles the instrument into running (command 17), and setting
+        // it holds the instrument again (17).
         std::ofstream s(script);
         s << "values\nset 9 0\nsleep " << ACQUIRE_S << "\nset 9 1\nsleep " << HOLD_S
           << "\nmenu 768\nyes\n";
@@ -325,9 +327,10 @@ RunFigures run_once(bool contract_panel) {
     const double t_quit = appeared(quit);
     f.cpu_acquiring = cpu_share(samples, t_release + SETTLE_S, t_hold - 0.2);
     f.cpu_held = cpu_share(samples, t_hold + SETTLE_S, t_quit - 0.2);
-    // The acquiring phase in the simulator's time: from the first request to
-    // the hold command 17.
-    const long first_request = first_rx(sim_log, 244, 0);
+    // The acquiring phase in the simulator's time: from the first request
+    // after the release (its 17) to the hold command (the next 17).
+    const long release_cmd = first_rx(sim_log, 17, 0);
+    const long first_request = first_rx(sim_log, 244, release_cmd < 0 ? 0 : release_cmd);
     const long hold_cmd = first_rx(sim_log, 17, first_request);
     f.wf_per_s = request_rate(sim_log, first_request + static_cast<long>(SETTLE_S * 1000),
                               hold_cmd < 0 ? first_request + 100000 : hold_cmd);

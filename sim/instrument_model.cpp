@@ -80,6 +80,11 @@ StatusBlock default_status() {
     s[STATUS_VERTICAL_INDEX.byte] = 6; // 0.5 V
     set_status_field(s, STATUS_LEVEL_B, 100);
     set_status_field(s, STATUS_TRIGGER_MODE, TRIGGER_MODE_AUTO);
+    // The hold bit set: the program's start-up reads it as "acquire" and
+    // leaves its hold switch off, so a trace shows at once. (Its hold handler
+    // and this model read the bit the other way; the first toggle of the
+    // hold switch brings the two into step.)
+    set_status_field(s, STATUS_HOLD, 1);
     return s;
 }
 

@@ -37,7 +37,9 @@ struct ModelState {
 // What the instrument sends after the echo of a command.
 enum class ReplyKind { none, status, waveform };
 
-// A plausible running instrument: timebase 1 ms, 0.5 V, Auto, not held.
+// A plausible instrument that the program acquires from at once: timebase
+// 1 ms, 0.5 V, Auto, hold bit set (the program's start-up takes a set bit
+// for a running instrument).
 StatusBlock default_status();
 
 // The model for a status block given at start (a single shot is armed when

@@ -250,7 +250,8 @@ Modes:
 Options:
   --status HEX44        the 22 status bytes at start, as 44 hex digits
                         (default: timebase 8, level A 143, three-way 1,
-                        vertical 6, level B 100, Auto, running)
+                        vertical 6, level B 100, Auto, hold bit
+                        set: the program starts acquiring)
   --signal KIND,FREQ,VPP,OFFSET,NOISE
                         the input signal: KIND sine, square or triangle;
                         frequency in Hz, peak-to-peak volts, offset volts,

@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char* TITLE = "dravik";
 constexpr uint64_t TITLE_NOTICE_MS = 4000;
+// What a window manager's title bar and frame take, roughly.
+constexpr int DECORATION_HEIGHT = 48;
 // Events taken in one round before the time-out is checked again, so a
 // flood of events that give no input cannot hold the caller.
 constexpr int EVENTS_PER_ROUND = 256;
@@ -143,6 +145,17 @@ int fitting_scale(int frame_width, int frame_height, int area_width, int area_he
     return std::max(1, std::min(area_width / frame_width, area_height / frame_height));
 }
 
+int window_scale(int asked, int frame_width, int frame_height, int screen_width,
+                 int screen_height) {
+    if (screen_width <= 0 || screen_height <= 0) {
+        return std::max(1, asked);
+    }
+    // Room for the window's decorations.
+    const int fits =
+        fitting_scale(frame_width, frame_height, screen_width, screen_height - DECORATION_HEIGHT);
+    return asked <= 0 ? fits : std::min(asked, fits);
+}
+
 ViewLayout layout_view(int frame_width, int frame_height, int area_width, int area_height,
                        int scale) {
     ViewLayout v;
@@ -151,17 +164,44 @@ ViewLayout layout_view(int frame_width, int frame_height, int area_width, int ar
     v.scale = std::max(
         1, std::min(scale, fitting_scale(frame_width, frame_height, area_width, area_height)));
     // An area smaller than the frame shows its top-left part.
-    v.left = std::max(0, (area_width - frame_width * v.scale) / 2);
-    v.top = std::max(0, (area_height - frame_height * v.scale) / 2);
+    v.width = frame_width * v.scale;
+    v.height = frame_height * v.scale;
+    v.left = std::max(0, (area_width - v.width) / 2);
+    v.top = std::max(0, (area_height - v.height) / 2);
+    return v;
+}
+
+ViewLayout layout_fit(int frame_width, int frame_height, int area_width, int area_height) {
+    ViewLayout v = layout_view(frame_width, frame_height, area_width, area_height, 1);
+    if (frame_width <= 0 || frame_height <= 0) {
+        return v;
+    }
+    // The side that runs out first decides; the other follows the aspect.
+    const int64_t fw = frame_width;
+    const int64_t fh = frame_height;
+    if (int64_t{area_width} * fh <= int64_t{area_height} * fw) {
+        v.width = area_width;
+        v.height = static_cast<int>(area_width * fh / fw);
+    } else {
+        v.height = area_height;
+        v.width = static_cast<int>(area_height * fw / fh);
+    }
+    v.width = std::max(v.width, frame_width);
+    v.height = std::max(v.height, frame_height);
+    v.scale = std::max(1, v.width / frame_width);
+    v.left = std::max(0, (area_width - v.width) / 2);
+    v.top = std::max(0, (area_height - v.height) / 2);
     return v;
 }
 
 bool window_to_frame(const ViewLayout& view, int wx, int wy, int& fx, int& fy) {
     int dx = wx - view.left;
     int dy = wy - view.top;
+    const int64_t width = view.width > 0 ? view.width : int64_t{view.frame_width} * view.scale;
+    const int64_t height = view.height > 0 ? view.height : int64_t{view.frame_height} * view.scale;
     // Floor division, so positions left of or above the frame stay outside.
-    int x = dx >= 0 ? dx / view.scale : -1;
-    int y = dy >= 0 ? dy / view.scale : -1;
+    int x = dx >= 0 && width > 0 ? static_cast<int>(dx * int64_t{view.frame_width} / width) : -1;
+    int y = dy >= 0 && height > 0 ? static_cast<int>(dy * int64_t{view.frame_height} / height) : -1;
     bool inside = x >= 0 && y >= 0 && x < view.frame_width && y < view.frame_height;
     fx = std::clamp(x, 0, std::max(0, view.frame_width - 1));
     fy = std::clamp(y, 0, std::max(0, view.frame_height - 1));
@@ -170,6 +210,11 @@ bool window_to_frame(const ViewLayout& view, int wx, int wy, int& fx, int& fy) {
 
 int scale_from_environment() {
     return std::max(0, window_scale_setting(std::getenv("DRAVIK_SCALE")));
+}
+
+bool fit_from_environment() {
+    const char* s = std::getenv("DRAVIK_SCALE");
+    return s != nullptr && std::strcmp(s, "fit") == 0;
 }
 
 uint16_t key_code_for(SDL_Keycode sym, uint16_t mod) {
@@ -322,16 +367,15 @@ int SdlWindow::open(const uir::DisplayMode& mode) {
             return -1; // the destructor stops the video subsystem
         }
     }
-    scale_ = scale_from_environment();
-    if (scale_ == 0) {
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-            // Leave room for the window's decorations.
-            scale_ = fitting_scale(mode.width, mode.height, usable.w, usable.h - 48);
-        } else {
-            scale_ = 1;
-        }
+    fit_ = fit_from_environment();
+    SDL_Rect usable{};
+    // The offscreen driver's display is nominal: there is no screen to keep
+    // the window within.
+    const bool on_screen = std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || !on_screen) {
+        usable = {};
     }
+    scale_ = window_scale(scale_from_environment(), mode.width, mode.height, usable.w, usable.h);
     SDL_DisplayMode dm{};
     if (SDL_GetCurrentDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0) {
         refresh_ms_ = std::max(1, 1000 / dm.refresh_rate);
@@ -342,7 +386,6 @@ int SdlWindow::open(const uir::DisplayMode& mode) {
     if (!window_) {
         return -1;
     }
-    SDL_SetWindowMinimumSize(window_.get(), mode.width, mode.height);
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) {
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -351,6 +394,9 @@ int SdlWindow::open(const uir::DisplayMode& mode) {
         window_.reset();
         return -1;
     }
+    // After the renderer: creating it may recreate the native window, and
+    // the new one would tell the window manager no smallest size.
+    SDL_SetWindowMinimumSize(window_.get(), mode.width, mode.height);
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, mode.width, mode.height));
     if (!texture_) {
@@ -377,6 +423,7 @@ void SdlWindow::present(const gfx::Framebuffer& frame) {
             return;
         }
         SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+        smooth_ = false;
     }
     last_frame_.width = frame.width;
     last_frame_.height = frame.height;
@@ -407,10 +454,11 @@ void SdlWindow::draw() {
     int out_w = 0;
     int out_h = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &out_w, &out_h);
-    ViewLayout v = layout_view(w, h, out_w, out_h, 1 << 16);
+    const ViewLayout v = layout_in(out_w, out_h);
+    set_smooth(v.width != w * v.scale || v.height != h * v.scale);
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
-    SDL_Rect dst{v.left, v.top, w * v.scale, h * v.scale};
+    SDL_Rect dst{v.left, v.top, v.width, v.height};
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dst);
     SDL_RenderPresent(renderer_.get());
 }
@@ -421,8 +469,34 @@ ViewLayout SdlWindow::view() const {
     if (window_) {
         SDL_GetWindowSize(window_.get(), &ww, &wh);
     }
+    return layout_in(ww, wh);
+}
+
+ViewLayout SdlWindow::layout_in(int area_width, int area_height) const {
+    const int w = last_frame_.width;
+    const int h = last_frame_.height;
+    if (fit_ && !full_screen()) {
+        return layout_fit(w, h, area_width, area_height);
+    }
     // The largest scale that fits, so a resized window still fills.
-    return layout_view(last_frame_.width, last_frame_.height, ww, wh, 1 << 16);
+    return layout_view(w, h, area_width, area_height, 1 << 16);
+}
+
+bool SdlWindow::full_screen() const {
+    return window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlWindow::toggle_full_screen() {
+    SDL_SetWindowFullscreen(window_.get(), full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    draw();
+}
+
+void SdlWindow::set_smooth(bool smooth) {
+    if (smooth != smooth_ && texture_) {
+        SDL_SetTextureScaleMode(texture_.get(),
+                                smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        smooth_ = smooth;
+    }
 }
 
 std::string SdlWindow::title() const {
@@ -497,6 +571,12 @@ void SdlWindow::translate(const SDL_Event& e) {
         if (sym == SDLK_PRINTSCREEN || sym == SDLK_F12) {
             if (!e.key.repeat) {
                 take_screenshot();
+            }
+            break;
+        }
+        if (sym == SDLK_F11 && (mod & (KMOD_ALT | KMOD_CTRL | KMOD_SHIFT)) == 0) {
+            if (!e.key.repeat) {
+                toggle_full_screen();
             }
             break;
         }

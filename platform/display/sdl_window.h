@@ -4,8 +4,15 @@
 //
 // Contract (see backend.h for the call order):
 //  - open() starts SDL's video subsystem and a window titled "dravik" of
-//    the framebuffer's size times the scale ($DRAVIK_SCALE, else the
-//    largest that fits the screen). -1 when no video device or window.
+//    the framebuffer's size times the scale ($DRAVIK_SCALE, but never
+//    larger than the screen; else the largest that fits it), and tells the
+//    window manager the framebuffer's size as the smallest window size.
+//    -1 when no video device or window. The frame is shown at the largest
+//    integer scale that fits the window, centred, black around; with
+//    DRAVIK_SCALE=fit it fills the window keeping its aspect ratio,
+//    smoothly scaled.
+//  - F11 switches full screen on and off (integer scale, centred); it is
+//    not passed on.
 //  - present() copies the frame and shows it at once; the toolkit keeps
 //    its presents to the display refresh (refresh_interval_ms()).
 //  - next_input() waits at most timeout_ms. PrintScreen and F12 write
@@ -32,19 +39,32 @@ namespace display {
 // Where the framebuffer lies in an area of the window: an integer scale,
 // centred, the rest left black.
 struct ViewLayout {
-    int scale = 1;
+    int scale = 1; // the integer scale (with `fit`: the whole part of it)
     int left = 0;
     int top = 0;
     int frame_width = 0;
     int frame_height = 0;
+    // The frame's size in the window: frame size times `scale`, or with
+    // `fit` whatever keeps the aspect ratio.
+    int width = 0;
+    int height = 0;
 };
 
 // The largest integer scale (at least 1) at which the frame fits the area.
 int fitting_scale(int frame_width, int frame_height, int area_width, int area_height);
 
+// The window's scale: `asked` (0: none asked) but never more than fits the
+// usable screen with room for the window's decorations; the largest that
+// fits when none is asked. A screen of no size (unknown) keeps `asked`.
+int window_scale(int asked, int frame_width, int frame_height, int screen_width, int screen_height);
+
 // The frame centred in the area at `scale` (clamped to what fits, at least 1).
 ViewLayout layout_view(int frame_width, int frame_height, int area_width, int area_height,
                        int scale);
+
+// The frame as large as the area allows keeping its aspect ratio (any
+// scale, at least the frame's own size), centred.
+ViewLayout layout_fit(int frame_width, int frame_height, int area_width, int area_height);
 
 // Window position to framebuffer pixel. False when the position lies
 // outside the framebuffer; (fx, fy) are then clamped to its edge.
@@ -52,6 +72,8 @@ bool window_to_frame(const ViewLayout& view, int wx, int wy, int& fx, int& fy);
 
 // $DRAVIK_SCALE when it is a whole number from 1 to 16, else 0.
 int scale_from_environment();
+// Whether $DRAVIK_SCALE is "fit".
+bool fit_from_environment();
 
 // The key code for a key press, or 0 when the key produces its character
 // through text input instead (plain characters, with or without Shift) or
@@ -87,6 +109,7 @@ class SdlWindow final : public Backend {
     // The colour the window shows at window pixel (x, y), as 0xRRGGBB;
     // -1 when it cannot be read.
     long pixel_at(int x, int y);
+    bool full_screen() const;
     // The file the last screenshot key wrote ("" for none).
     const std::string& last_screenshot() const { return last_screenshot_; }
 
@@ -108,12 +131,17 @@ class SdlWindow final : public Backend {
     void restore_title_if_due();
     void set_mouse(input::InputKind kind, int wx, int wy, uint8_t buttons, bool drop_outside,
                    uint8_t clicks = 1);
+    ViewLayout layout_in(int area_width, int area_height) const;
+    void toggle_full_screen();
+    void set_smooth(bool smooth);
 
     std::unique_ptr<SDL_Window, WindowFree> window_;
     std::unique_ptr<SDL_Renderer, RendererFree> renderer_;
     std::unique_ptr<SDL_Texture, TextureFree> texture_;
     bool video_started_ = false;
     int scale_ = 1;
+    bool fit_ = false;    // DRAVIK_SCALE=fit
+    bool smooth_ = false; // the texture is scaled smoothly
     int refresh_ms_ = 16;
     gfx::Framebuffer last_frame_;
     std::vector<uint32_t> rgb_;

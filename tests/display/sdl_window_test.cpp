@@ -155,6 +155,57 @@ TEST(SdlView, WindowPositionsMapBackToFramePixels) {
     }
 }
 
+TEST(SdlView, FitFillsTheAreaKeepingTheAspectRatioAndMapsBack) {
+    struct Case {
+        int area_w, area_h;
+        int left, top, width, height;
+    };
+    const Case cases[] = {
+        {1000, 600, 100, 0, 800, 600}, // height decides
+        {800, 900, 0, 150, 800, 600},  // width decides
+        {640, 480, 0, 0, 640, 480},    // the frame's own size
+        {500, 300, 0, 0, 640, 480},    // never below it
+    };
+    for (const Case& c : cases) {
+        const auto v = display::layout_fit(640, 480, c.area_w, c.area_h);
+        EXPECT_EQ(v.left, c.left) << c.area_w << "x" << c.area_h;
+        EXPECT_EQ(v.top, c.top) << c.area_w << "x" << c.area_h;
+        EXPECT_EQ(v.width, c.width) << c.area_w << "x" << c.area_h;
+        EXPECT_EQ(v.height, c.height) << c.area_w << "x" << c.area_h;
+    }
+    // 1.25 times: window pixel 100 + 5 * 1.25 * k shows frame pixel 5 * k.
+    const auto v = display::layout_fit(640, 480, 1000, 600);
+    int fx = 0;
+    int fy = 0;
+    EXPECT_TRUE(display::window_to_frame(v, 100 + 25, 10, fx, fy));
+    EXPECT_EQ(fx, 20);
+    EXPECT_EQ(fy, 8);
+    EXPECT_TRUE(display::window_to_frame(v, 899, 599, fx, fy));
+    EXPECT_EQ(fx, 639);
+    EXPECT_EQ(fy, 479);
+    EXPECT_FALSE(display::window_to_frame(v, 99, 10, fx, fy));
+    EXPECT_FALSE(display::window_to_frame(v, 900, 10, fx, fy));
+}
+
+TEST(SdlView, AScaleAskedForNeverMakesTheWindowLargerThanTheScreen) {
+    struct Case {
+        int asked, screen_w, screen_h, scale;
+    };
+    const Case cases[] = {
+        {0, 1920, 1080, 2},  // none asked: the largest that fits, title bar included
+        {0, 1920, 1000, 1},  // 960 + the decorations do not fit in 1000
+        {16, 2560, 1440, 2}, // asked for more than fits
+        {1, 2560, 1440, 1},  // asked for less: kept
+        {0, 600, 400, 1},    // a screen smaller than the frame: still 1
+        {3, 0, 0, 3},        // no screen size known: as asked
+        {0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(display::window_scale(c.asked, 640, 480, c.screen_w, c.screen_h), c.scale)
+            << c.asked << " on " << c.screen_w << "x" << c.screen_h;
+    }
+}
+
 TEST(SdlView, ScaleFromTheEnvironmentIsAWholeNumberOrIgnored) {
     const std::pair<const char*, int> cases[] = {{"3", 3},  {"1", 1},  {"16", 16}, {"0", 0},
                                                  {"17", 0}, {"2x", 0}, {"", 0},    {"-2", 0}};
@@ -342,6 +393,80 @@ TEST_F(SdlWindowTest, F12AndPrintScreenWriteAScreenshotAndNameItInTheTitle) {
         std::remove(shot.c_str());
     }
     ASSERT_EQ(chdir(old_dir), 0);
+}
+
+TEST_F(SdlWindowTest, TheWindowManagerIsToldTheFramesSizeAsTheSmallestWindow) {
+    int w = 0;
+    int h = 0;
+    SDL_Window* win = SDL_GetWindowFromID(window_.window_id());
+    ASSERT_NE(win, nullptr);
+    SDL_GetWindowMinimumSize(win, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    SDL_SetWindowSize(win, 300, 200);
+    SDL_GetWindowSize(win, &w, &h);
+    EXPECT_GE(w, 640);
+    EXPECT_GE(h, 480);
+}
+
+TEST_F(SdlWindowTest, F11SwitchesFullScreenOnAndOffShowingTheFrameCentredAtAnIntegerScale) {
+    auto frame = gfx::make_framebuffer(mode_);
+    std::fill(frame.pixels.begin(), frame.pixels.end(), gfx::RED);
+    window_.present(frame);
+    ASSERT_FALSE(window_.full_screen());
+    push_key(SDLK_F11, 0);
+    EXPECT_TRUE(drain().empty()) << "not passed on";
+    ASSERT_TRUE(window_.full_screen());
+    SDL_PumpEvents();
+    drain();
+    const auto v = window_.view();
+    SDL_DisplayMode dm{};
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &dm), 0);
+    EXPECT_EQ(v.scale, display::fitting_scale(640, 480, dm.w, dm.h));
+    EXPECT_EQ(v.width, 640 * v.scale);
+    EXPECT_EQ(v.left, (dm.w - v.width) / 2);
+    EXPECT_EQ(v.top, (dm.h - v.height) / 2);
+    window_.present(frame);
+    EXPECT_EQ(window_.pixel_at(v.left + 1, v.top + 1), 0xAA0000);
+    if (v.left > 0) {
+        EXPECT_EQ(window_.pixel_at(v.left - 1, v.top + 1), 0x000000) << "black around";
+    }
+    push_key(SDLK_F11, 0);
+    drain();
+    EXPECT_FALSE(window_.full_screen());
+}
+
+// A window opened with DRAVIK_SCALE set as the test says.
+class SdlScaleTest : public ::testing::Test {
+  protected:
+    void open_with_scale(const char* scale) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+        setenv("DRAVIK_SCALE", scale, 1);
+        ASSERT_EQ(window_.open(*uir::find_display_mode(72)), 0) << SDL_GetError();
+        unsetenv("DRAVIK_SCALE");
+        win_ = SDL_GetWindowFromID(window_.window_id());
+        ASSERT_NE(win_, nullptr);
+    }
+    display::SdlWindow window_;
+    SDL_Window* win_ = nullptr;
+};
+
+TEST_F(SdlScaleTest, FitFillsAWindowOfAnySizeKeepingTheAspectRatio) {
+    open_with_scale("fit");
+    SDL_SetWindowSize(win_, 1000, 600);
+    auto frame = gfx::make_framebuffer(*uir::find_display_mode(72));
+    std::fill(frame.pixels.begin(), frame.pixels.end(), gfx::RED);
+    window_.present(frame);
+    const auto v = window_.view();
+    EXPECT_EQ(v.left, 100);
+    EXPECT_EQ(v.width, 800);
+    EXPECT_EQ(v.height, 600);
+    EXPECT_EQ(window_.pixel_at(500, 300), 0xAA0000);
+    EXPECT_EQ(window_.pixel_at(102, 300), 0xAA0000);
+    EXPECT_EQ(window_.pixel_at(98, 300), 0x000000);
+    EXPECT_EQ(window_.pixel_at(902, 300), 0x000000);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ using Bytes = std::vector<std::pair<int, int>>; // (status byte, value)
 
 struct Transition {
     std::string name;
-    Bytes start; // changes to the default block before the commands
+    Bytes start; // changes to the base block before the commands
     std::vector<int> commands;
     Bytes expected; // changes to the start block after the commands
 };
@@ -29,11 +29,16 @@ StatusBlock with(StatusBlock s, const Bytes& changes) {
     return s;
 }
 
+// The default block with the hold bit clear: a running instrument.
+StatusBlock base_block() {
+    return with(sim::default_status(), {{STATUS_HOLD.byte, TRIGGER_MODE_AUTO}});
+}
+
 class ModelTransition : public testing::TestWithParam<Transition> {};
 
 TEST_P(ModelTransition, CommandsChangeOnlyTheirFields) {
     const Transition& t = GetParam();
-    const StatusBlock start = with(sim::default_status(), t.start);
+    const StatusBlock start = with(base_block(), t.start);
     sim::ModelState m = sim::make_model(start);
     for (int c : t.commands) {
         sim::apply_command(m, static_cast<std::uint8_t>(c));
@@ -41,7 +46,7 @@ TEST_P(ModelTransition, CommandsChangeOnlyTheirFields) {
     EXPECT_EQ(m.status, with(start, t.expected));
 }
 
-// Default block: timebase 8, flags1 0, level A 143, flags3 0x10, vertical 6,
+// Base block: timebase 8, flags1 0, level A 143, flags3 0x10, vertical 6,
 // level B 100, flags6 0 (Auto, running, PreTrig off).
 const Transition TRANSITIONS[] = {
     {"TimebaseBigAndSmallStepUp", {}, {99, 113, 97}, {{0, 12}}},

@@ -34,12 +34,13 @@ TEST(SimOptions, ValidCommandLines) {
     }
 }
 
-TEST(SimOptions, DefaultsAreARunningInstrumentAt19200) {
+TEST(SimOptions, DefaultsAreAnInstrumentTheProgramStartsAcquiringFromAt19200) {
     sim::SimOptions o;
     std::string error;
     ASSERT_TRUE(sim::parse_options({"--pty"}, o, error)) << error;
     EXPECT_EQ(o.baud, 19200);
-    EXPECT_FALSE(status_hold(o.status));
+    // The program's start-up leaves its hold switch off for a set hold bit.
+    EXPECT_EQ(status_hold(o.status), 1);
     EXPECT_EQ(o.status, sim::default_status());
 }
 

@@ -108,7 +108,8 @@ TEST_P(SessionFault, AnswersAsTheFaultSays) {
     for (const auto& f : c.faults) {
         ASSERT_TRUE(sim::add_fault(plan, f)) << f;
     }
-    Session s(sim::default_status(), QUIET, plan, 7);
+    // Running, hold bit clear: the replies below show the toggles of 17.
+    Session s(with_flags6(TRIGGER_MODE_AUTO), QUIET, plan, 7);
     for (std::size_t i = 0; i < c.commands.size(); ++i) {
         const auto step = s.on_byte(static_cast<std::uint8_t>(c.commands[i]), 0.0);
         const auto& want = c.replies[i];

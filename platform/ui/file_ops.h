@@ -2,7 +2,8 @@
 // The toolkit's file operations, used by the data-file writer.
 //
 // Two libraries implement this header: dravik_file_ops (POSIX files) and
-// dravik_ui_double (real files with scripted failures, for tests).
+// dravik_ui_double (the same POSIX operations with scripted failures, for
+// tests).
 
 #include <cstdint>
 

@@ -1,8 +1,9 @@
-// The toolkit's file operations on POSIX files.
+// The POSIX file operations behind the toolkit's file_ops.h.
 //
 // Handles are indexes into a small table of open files. Text files turn every
 // line feed into carriage return and line feed on the way to the disk.
 #include "platform/ui/file_ops.h"
+#include "platform/ui/posix_files.h"
 
 #include <array>
 #include <cerrno>
@@ -53,7 +54,9 @@ std::size_t write_fully(int fd, const char* bytes, std::size_t count) {
 
 } // namespace
 
-int16_t file_open(const char* path, int16_t access_mode, int16_t write_action, int16_t type) {
+namespace posix_files {
+
+int16_t open_file(const char* path, int16_t access_mode, int16_t write_action, int16_t type) {
     if (path == nullptr || access_mode != FILE_ACCESS_WRITE_ONLY ||
         (write_action != FILE_ACTION_TRUNCATE && write_action != FILE_ACTION_APPEND) ||
         (type != FILE_TYPE_TEXT && type != FILE_TYPE_BINARY)) {
@@ -77,7 +80,7 @@ int16_t file_open(const char* path, int16_t access_mode, int16_t write_action, i
     return static_cast<int16_t>(slot);
 }
 
-int16_t file_write(int16_t handle, const char* bytes, int16_t count) {
+int16_t write_file(int16_t handle, const char* bytes, int16_t count) {
     OpenFile* f = lookup(handle);
     if (f == nullptr || bytes == nullptr || count < 0) {
         return -1;
@@ -113,7 +116,7 @@ int16_t file_write(int16_t handle, const char* bytes, int16_t count) {
     return callers;
 }
 
-int16_t file_close(int16_t handle) {
+int16_t close_file(int16_t handle) {
     OpenFile* f = lookup(handle);
     if (f == nullptr) {
         return -1;
@@ -126,16 +129,18 @@ int16_t file_close(int16_t handle) {
     return synced && closed ? int16_t{0} : int16_t{-1};
 }
 
-int16_t file_rename(const char* from, const char* to) {
+int16_t rename_file(const char* from, const char* to) {
     if (from == nullptr || to == nullptr) {
         return -1;
     }
     return std::rename(from, to) == 0 ? int16_t{0} : int16_t{-1};
 }
 
-int16_t file_remove(const char* path) {
+int16_t remove_file(const char* path) {
     if (path == nullptr) {
         return -1;
     }
     return ::unlink(path) == 0 ? int16_t{0} : int16_t{-1};
 }
+
+} // namespace posix_files

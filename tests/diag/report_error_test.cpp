@@ -1,12 +1,15 @@
 #include "diag/report_error.h"
 
+#include "diag/error_texts.h"
 #include "diag/shared_state.h"
 #include "platform/process_exit.h"
+#include "platform/serial/com.h"
 #include "tests/doubles/ui_double.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,41 +112,12 @@ TEST_F(ReportError, FatalToolkitStatusDeclinedSetsTheBreakFlagAndSaysSo) {
     }
 }
 
-TEST_F(ReportError, EverySerialLibraryCodeShowsItsTextWithThePort) {
+// A few of the serial library's texts word for word, the port composed into
+// those that name it.
+TEST_F(ReportError, SerialLibraryCodesShowTheirTextsAndPortTextsNameThePort) {
     const CodeText rows[] = {
-        {-1, "User action caused COM break !"},
-        {2, "RS-232 port 2 number invalid !"},
-        {3, "RS-232 port 2 is not open !"},
-        {6, "RS-232 port 2 not found !"},
-        {11, "RS-232 Memory allocation error !"},
-        {14, "Invalid RS-232 Baud rate !"},
-        {24, "Invalid RS-232 parity mode !"},
-        {34, "Illegal RS-232 number of data bits !"},
-        {44, "Illegal RS-232 number of stop bits !"},
-        {90, "Bad file handle over RS-232 !"},
-        {94, "RS-232 byte count out of range !"},
-        {97, "Invalid RS-232 IRQ level !"},
-        {98, "Default RS-232 port address not defined !"},
-        {99, "RS-232 I/O time-out !"},
-        {104, "Bad RS-232 time-out setting !"},
-        {114, "Bad RS-232 input queue size !"},
-        {124, "Bad RS-232 output queue size !"},
-        {200, "RS-232 library not linked !"},
-        {257, "No RS-232 ACK received after send !"},
-        {258, "RS-232 data could not be sent within retry limits !"},
-        {259, "RS-232 data not received within retry limits !"},
-        {260, "Unexpected End-Of-Transfer over RS-232 !"},
-        {261, "Could not read RS-232 packet number !"},
-        {262, "Bad RS-232 packet number !"},
-        {263, "RS-232 data could not be read !"},
-        {264, "RS-232 Checksum could not be read !"},
-        {265, "RS-232 Checksum does not match !"},
-        {269, "Invalid RS-232 packet size !"},
-        {300, "Error opening file over RS-232 !"},
-        {301, "Error reading file over RS-232 !"},
-        {303, "No RS-232 ACK after EOT !"},
-        {305, "RS-232 Start or EOT not received when expected !"},
-        {400, "RS-232 Buffer memory allocation error !"},
+        {-1, "User action caused COM break !"},   {2, "RS-232 port 2 number invalid !"},
+        {6, "RS-232 port 2 not found !"},         {99, "RS-232 I/O time-out !"},
         {401, "RS-232 code rellocation error !"},
     };
     for (const CodeText& row : rows) {
@@ -153,6 +127,29 @@ TEST_F(ReportError, EverySerialLibraryCodeShowsItsTextWithThePort) {
         EXPECT_EQ(report_error(REPORT_SERIAL_LIBRARY, row.code, -1), 1) << row.code;
         EXPECT_EQ(ui_double::popup_texts(), (Texts{row.text, BREAK_QUESTION})) << row.code;
         EXPECT_EQ(comm_break_flag, 1) << row.code;
+    }
+}
+
+// Every row of the table is worded alone and asked about, no code has two
+// rows, and every code the serial library reports has one.
+TEST_F(ReportError, EverySerialLibraryCodeHasOneTextAndEveryListedCodeIsShown) {
+    std::set<int16_t> codes;
+    for (const SerialErrorText& row : serial_error_texts()) {
+        EXPECT_TRUE(codes.insert(row.code).second) << row.code << " listed twice";
+        const std::string text =
+            row.with_port ? std::string("RS-232 port 2") + row.text : std::string(row.text);
+        EXPECT_TRUE(text.ends_with(" !")) << row.code << ": " << text;
+        ui_double::reset();
+        ui_double::push_confirm(1);
+        comm_break_flag = 0;
+        EXPECT_EQ(report_error(REPORT_SERIAL_LIBRARY, row.code, -1), 1) << row.code;
+        EXPECT_EQ(ui_double::popup_texts(), (Texts{text, BREAK_QUESTION})) << row.code;
+        EXPECT_EQ(comm_break_flag, 1) << row.code;
+    }
+    for (int16_t code : {COM_ERR_PORT_NUMBER, COM_ERR_NOT_OPEN, COM_ERR_NO_PORT, COM_ERR_QUEUE_SIZE,
+                         COM_ERR_BAUD, COM_ERR_PARITY, COM_ERR_DATA_BITS, COM_ERR_STOP_BITS,
+                         COM_ERR_IRQ, COM_ERR_TIMEOUT, COM_ERR_TIMEOUT_SETTING}) {
+        EXPECT_EQ(codes.count(code), 1u) << "the library's code " << code << " has no text";
     }
 }
 

@@ -1,0 +1,24 @@
+// The toolkit's file operations are the POSIX ones.
+#include "platform/ui/file_ops.h"
+
+#include "platform/ui/posix_files.h"
+
+int16_t file_open(const char* path, int16_t access_mode, int16_t write_action, int16_t type) {
+    return posix_files::open_file(path, access_mode, write_action, type);
+}
+
+int16_t file_write(int16_t handle, const char* bytes, int16_t count) {
+    return posix_files::write_file(handle, bytes, count);
+}
+
+int16_t file_close(int16_t handle) {
+    return posix_files::close_file(handle);
+}
+
+int16_t file_rename(const char* from, const char* to) {
+    return posix_files::rename_file(from, to);
+}
+
+int16_t file_remove(const char* path) {
+    return posix_files::remove_file(path);
+}

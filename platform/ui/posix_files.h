@@ -1,0 +1,16 @@
+#pragma once
+// The POSIX file operations behind file_ops.h, under names of their own so
+// that the toolkit double runs the same operations beneath its scripted
+// failures. Contracts as in file_ops.h.
+
+#include <cstdint>
+
+namespace posix_files {
+
+int16_t open_file(const char* path, int16_t access_mode, int16_t write_action, int16_t type);
+int16_t write_file(int16_t handle, const char* bytes, int16_t count);
+int16_t close_file(int16_t handle);
+int16_t rename_file(const char* from, const char* to);
+int16_t remove_file(const char* path);
+
+} // namespace posix_files

@@ -3,7 +3,11 @@
 // switch texts, hidden and focused controls.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/ui/toolkit.h"
+#include "tests/ui/case_names.h"
 #include "tests/ui/ui_test_support.h"
 #include "uir/display_modes.h"
 
@@ -38,6 +42,30 @@ struct FramePixel {
 
 class FrameStyles : public Draw, public ::testing::WithParamInterface<FramePixel> {};
 
+const char* colour_word(int colour) {
+    switch (colour) {
+    case LIGHT:
+        return "Light";
+    case DARK:
+        return "Dark";
+    case BG:
+        return "Background";
+    case FRAME_C:
+        return "Frame";
+    default:
+        return "Other";
+    }
+}
+
+// Style1_FromLeft5FromBottom1_Dark: the pixel's colour in frame style 1.
+std::string frame_pixel_name(const FramePixel& c) {
+    const std::string x =
+        c.dx >= 0 ? "FromLeft" + std::to_string(c.dx) : "FromRight" + std::to_string(-c.dx);
+    const std::string y =
+        c.dy >= 0 ? "FromTop" + std::to_string(c.dy) : "FromBottom" + std::to_string(-c.dy);
+    return "Style" + std::to_string(c.style) + "_" + x + y + "_" + colour_word(c.colour);
+}
+
 TEST_P(FrameStyles, DrawTheirEdgesAndLines) {
     const FramePixel& c = GetParam();
     show(make_panel(LEFT, TOP, WIDTH, HEIGHT, {}, c.style));
@@ -64,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Pixels, FrameStyles,
                              FramePixel{3, 2, 2, LIGHT}, FramePixel{3, -1, -1, DARK},
                              FramePixel{3, -2, -2, DARK}, FramePixel{3, -3, -3, DARK},
                              FramePixel{3, 3, 3, BG}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) { return frame_pixel_name(info.param); });
 
 TEST_F(Draw, PanelLeavesTheScreenAroundItInTheScreenColour) {
     show(make_panel(LEFT, TOP, WIDTH, HEIGHT, {}, 0));
@@ -112,6 +140,7 @@ TEST_F(Draw, LabelPlainOrInARaisedBox) {
 }
 
 struct TextCase {
+    const char* name;
     uint8_t flags;   // text_flags
     int first_x;     // first glyph column relative to `left`
     int background;  // colour of the blank column after the first glyph
@@ -141,13 +170,13 @@ TEST_P(TextMessages, AlignOnLeftWithBackgroundAndFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, TextMessages,
-                         ::testing::Values(TextCase{0x00, 0, 14, BG},            // starts at left
-                                           TextCase{0x10, -GLYPH_WIDTH, 14, BG}, // centred on left
-                                           TextCase{0x20, -2 * GLYPH_WIDTH, 14, BG}, // ends at left
-                                           TextCase{0x04, 0, BG, BG},                // transparent
-                                           TextCase{0x02, 0, 14, LIGHT},             // framed
-                                           TextCase{0x06, 0, BG, LIGHT}), // framed, transparent
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         ::testing::Values(TextCase{"starts at left", 0x00, 0, 14, BG},
+                                           TextCase{"centred on left", 0x10, -GLYPH_WIDTH, 14, BG},
+                                           TextCase{"ends at left", 0x20, -2 * GLYPH_WIDTH, 14, BG},
+                                           TextCase{"transparent", 0x04, 0, BG, BG},
+                                           TextCase{"framed", 0x02, 0, 14, LIGHT},
+                                           TextCase{"framed and transparent", 0x06, 0, BG, LIGHT}),
+                         [](const auto& info) { return case_name(info.param.name); });
 
 TEST_F(Draw, SwitchShowsItsOnTextAboveAndOffTextBelow) {
     std::vector<uir::Control> c;
@@ -210,6 +239,14 @@ struct ColourCase {
 
 class ColourValues : public ::testing::TestWithParam<ColourCase> {};
 
+// Mode72_0F0E_Index14, or _Refused for a value the display has no index for.
+std::string colour_case_name(const ColourCase& c) {
+    char value[8];
+    std::snprintf(value, sizeof value, "%04X", c.value);
+    return "Mode" + std::to_string(c.mode) + "_" + value + "_" +
+           (c.index < 0 ? std::string("Refused") : "Index" + std::to_string(c.index));
+}
+
 TEST_P(ColourValues, ResolveByTheDisplay) {
     ui::Toolkit& tk = ui::toolkit();
     tk.close();
@@ -225,6 +262,6 @@ INSTANTIATE_TEST_SUITE_P(Table, ColourValues,
                                            ColourCase{72, 0x1000, -1}, ColourCase{79, 0x00C8, 200},
                                            ColourCase{8, 0x0F00, 15}, ColourCase{8, 0x0003, 0},
                                            ColourCase{8, 0x1000, -1}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) { return colour_case_name(info.param); });
 
 } // namespace

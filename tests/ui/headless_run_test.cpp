@@ -82,6 +82,7 @@ TEST_F(HeadlessRun, ScriptDrivesTheRunAndTheTranscriptEndsWithTheExitLine) {
 }
 
 struct OpenCase {
+    const char* name;
     const char* display;
     const char* video_mode;
     int exit_code; // 10 - the load's result
@@ -107,12 +108,12 @@ TEST_P(HeadlessOpen, UnusableSettingsFailTheOpenWithMinusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, HeadlessOpen,
-                         ::testing::Values(OpenCase{"headless", "5", 11},   // no such mode
-                                           OpenCase{"headless", "72x", 11}, // not a number
-                                           OpenCase{"teletype", "72", 11},  // no such display
-                                           OpenCase{"headless", "99", 12},  // no system font
-                                           OpenCase{"headless", "72", 3}),  // opens; script ends
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         ::testing::Values(OpenCase{"NoSuchMode", "headless", "5", 11},
+                                           OpenCase{"ModeNotANumber", "headless", "72x", 11},
+                                           OpenCase{"NoSuchDisplay", "teletype", "72", 11},
+                                           OpenCase{"NoSystemFont", "headless", "99", 12},
+                                           OpenCase{"OpensAndTheScriptEnds", "headless", "72", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeadlessRun, UnreadableScriptEndsTheRunWithItsReason) {
     std::string uir_path = write_panel_file(run_panel(), "headless_noscript");

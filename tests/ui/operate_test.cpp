@@ -10,6 +10,7 @@
 #include "platform/ui/install.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
+#include "tests/ui/case_names.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
@@ -194,13 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                         true, "two"}),
         ::testing::Bool()),
     [](const auto& info) {
-        std::string n = std::get<0>(info.param).name;
-        for (char& ch : n) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return n + (std::get<1>(info.param) ? "_event" : "_normal");
+        return case_name(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "InEventMode" : "InNormalMode");
     });
 
 class OperateRules : public ToolkitTest {};
@@ -302,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       input::KEY_BACKSPACE, '4', '2', input::KEY_ENTER},
                                      42},
                       CorrectionCase{"given up", {input::KEY_ESC}, 5}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return case_name(info.param.name); });
 
 TEST_F(OperateRules, TabMovesTheFocusOverControlsThatCanTakeIt) {
     uir::Panel p = operate_panel(TOGGLE, INDICATOR_FLAGS);

@@ -9,6 +9,7 @@
 #include "platform/ui/script.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
+#include "tests/ui/case_names.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
@@ -170,15 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"text read as a number", [](PanelHandle h) { return get_int(h, TEXT); }, -10},
         ErrorCase{"number set into a text field",
                   [](PanelHandle h) { return ui_set_value(h, TEXT_ENTRY, 1); }, -10}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        for (char& ch : n) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return n;
-    });
+    [](const auto& info) { return case_name(info.param.what); });
 
 struct SetGetCase {
     const char* what;
@@ -214,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SetGetCase{"gauge within range", GAUGE, 2.5, 2.5},
                       SetGetCase{"gauge outside its range keeps the value", GAUGE, 15, 15},
                       SetGetCase{"toggle on", TOGGLE, 1, 1}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return case_name(info.param.what); });
 
 TEST_F(Panels, ButtonReadsAsZero) {
     PanelHandle h = show(every_type_panel());

@@ -4,13 +4,17 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "platform/process_exit.h"
 #include "platform/ui/script.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
+#include "tests/ui/case_names.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
@@ -88,6 +92,7 @@ class Script : public ToolkitTest {
 };
 
 struct ErrorCase {
+    const char* name;
     const char* script;
     const char* line; // the transcript's script line
 };
@@ -105,33 +110,43 @@ TEST_P(ScriptErrors, EndTheRunWithTheirLineAndStatus3) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptErrors,
-    ::testing::Values(ErrorCase{"", "script: ended"},
-                      ErrorCase{"set 0 1\n# done\n", "script: ended"},
-                      ErrorCase{"bogus 1", "script: line 1: unknown action 'bogus'"},
-                      ErrorCase{"# comment\n\nset 99 1", "script: line 3: no control 99"},
-                      ErrorCase{"set 3 1", "script: line 1: control 3 is an indicator"},
-                      ErrorCase{"set 4 1", "script: line 1: control 4 has no value to set"},
-                      ErrorCase{"set 1 1", "script: line 1: control 1 has no value to set"},
-                      ErrorCase{"set 2 7", "script: line 1: control 2 refuses '7'"},
-                      ErrorCase{"set 2 x", "script: line 1: bad value 'x'"},
-                      ErrorCase{"set 6 abc", "script: line 1: control 6 refuses 'abc'"},
-                      ErrorCase{"set x 1", "script: line 1: bad control 'x'"},
-                      ErrorCase{"press 0", "script: line 1: control 0 is not a command button"},
-                      ErrorCase{"yes", "script: line 1: 'yes' answers no popup"},
-                      ErrorCase{"cancel", "script: line 1: 'cancel' answers no popup"},
-                      ErrorCase{"key Nope", "script: line 1: unknown key 'Nope'"},
-                      ErrorCase{"click 1", "script: line 1: click needs 2 coordinates"},
-                      ErrorCase{"drag 1 2 a 4", "script: line 1: bad coordinate 'a'"},
-                      ErrorCase{"idle -2", "script: line 1: bad count '-2'"},
-                      ErrorCase{"sleep x", "script: line 1: bad time 'x'"},
-                      ErrorCase{"screenshot", "script: line 1: screenshot needs a file name"},
-                      ErrorCase{"screenshot /nonexistent/dir/a.png",
-                                "script: line 1: cannot write /nonexistent/dir/a.png"},
-                      ErrorCase{"menu 768", "script: line 1: 'menu' is not available"},
-                      // Coordinates beyond what a pixel position can hold.
-                      ErrorCase{"click 1e12 10", "script: line 1: bad coordinate '1e12'"},
-                      ErrorCase{"drag 0 0 10 -3e9", "script: line 1: bad coordinate '-3e9'"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    ::testing::Values(
+        ErrorCase{"EmptyScriptEnds", "", "script: ended"},
+        ErrorCase{"ScriptRunOutEnds", "set 0 1\n# done\n", "script: ended"},
+        ErrorCase{"UnknownAction", "bogus 1", "script: line 1: unknown action 'bogus'"},
+        ErrorCase{"LinesCountCommentsAndBlankLines", "# comment\n\nset 99 1",
+                  "script: line 3: no control 99"},
+        ErrorCase{"IndicatorCannotBeSet", "set 3 1", "script: line 1: control 3 is an indicator"},
+        ErrorCase{"DecorationHasNoValueToSet", "set 4 1",
+                  "script: line 1: control 4 has no value to set"},
+        ErrorCase{"ButtonHasNoValueToSet", "set 1 1",
+                  "script: line 1: control 1 has no value to set"},
+        ErrorCase{"RingRefusesAValueOfNoItem", "set 2 7", "script: line 1: control 2 refuses '7'"},
+        ErrorCase{"ValueThatIsNoNumber", "set 2 x", "script: line 1: bad value 'x'"},
+        ErrorCase{"NumericEntryRefusesText", "set 6 abc",
+                  "script: line 1: control 6 refuses 'abc'"},
+        ErrorCase{"ControlThatIsNoNumber", "set x 1", "script: line 1: bad control 'x'"},
+        ErrorCase{"PressNeedsACommandButton", "press 0",
+                  "script: line 1: control 0 is not a command button"},
+        ErrorCase{"YesWithoutPopup", "yes", "script: line 1: 'yes' answers no popup"},
+        ErrorCase{"CancelWithoutPopup", "cancel", "script: line 1: 'cancel' answers no popup"},
+        ErrorCase{"UnknownKey", "key Nope", "script: line 1: unknown key 'Nope'"},
+        ErrorCase{"ClickNeedsTwoCoordinates", "click 1",
+                  "script: line 1: click needs 2 coordinates"},
+        ErrorCase{"CoordinateThatIsNoNumber", "drag 1 2 a 4", "script: line 1: bad coordinate 'a'"},
+        ErrorCase{"NegativeIdleCount", "idle -2", "script: line 1: bad count '-2'"},
+        ErrorCase{"TimeThatIsNoNumber", "sleep x", "script: line 1: bad time 'x'"},
+        ErrorCase{"ScreenshotNeedsAFileName", "screenshot",
+                  "script: line 1: screenshot needs a file name"},
+        ErrorCase{"UnwritableScreenshot", "screenshot /nonexistent/dir/a.png",
+                  "script: line 1: cannot write /nonexistent/dir/a.png"},
+        ErrorCase{"MenuWithoutMenuBar", "menu 768", "script: line 1: 'menu' is not available"},
+        // Coordinates beyond what a pixel position can hold.
+        ErrorCase{"ClickBeyondThePixelRange", "click 1e12 10",
+                  "script: line 1: bad coordinate '1e12'"},
+        ErrorCase{"DragBeyondThePixelRange", "drag 0 0 10 -3e9",
+                  "script: line 1: bad coordinate '-3e9'"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Script, ActionsAndObservationsWriteTheirLines) {
     PanelHandle h = show(script_panel());
@@ -223,6 +238,26 @@ struct KeyCase {
 
 class KeyNames : public ::testing::TestWithParam<KeyCase> {};
 
+// "Sh-/" with code 0x003F: ShSlashIs003F.
+std::string key_case_name(const KeyCase& c) {
+    std::string words;
+    for (const char* p = c.name; *p != '\0'; ++p) {
+        words += *p == '^'    ? "Ctrl "
+                 : *p == '/'  ? " Slash"
+                 : *p == '\\' ? " Backslash"
+                              : std::string(1, *p);
+    }
+    char code[8];
+    std::snprintf(code, sizeof code, "%04X", c.code);
+    std::string name;
+    for (char ch : words) {
+        if (std::isalnum(static_cast<unsigned char>(ch)) != 0) {
+            name.push_back(ch);
+        }
+    }
+    return name + "Is" + code;
+}
+
 TEST_P(KeyNames, MapToKeyCodes) {
     EXPECT_EQ(ui::ScriptRunner::key_code(GetParam().name), GetParam().code) << GetParam().name;
 }
@@ -239,6 +274,6 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Sh-/", '?'}, KeyCase{"Sh-\\", '|'}, KeyCase{"Sh-Enter", 0x000D},
                       KeyCase{"Sh-Backspace", 0x0408}, KeyCase{"Sh-Esc", 0x041B},
                       KeyCase{"Sh-Space", 0x0420}, KeyCase{"Sh-Nope", 0}, KeyCase{"Nope", 0}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return key_case_name(info.param); });
 
 } // namespace

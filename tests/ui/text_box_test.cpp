@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/install.h"
+#include "tests/ui/case_names.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         AppendCase{"oldest line dropped when full", {"1", "2", "3", "4\n5"}, {"3", "4", "5"}},
         AppendCase{"empty line between feeds kept", {"a\n\nb"}, {"a", "", "b"}},
         AppendCase{"empty text appends nothing", {""}, {}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return ui_test::case_name(info.param.name); });
 
 TEST(TextBoxAppend, LineIsCutAfter200CharactersUpToTheNextLineFeed) {
     uir::TextBoxBody box;

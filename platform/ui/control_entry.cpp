@@ -331,15 +331,9 @@ void check_entry_fields(Toolkit& tk, Panel& panel) {
 }
 
 ControlOps entry_ops() {
-    ControlOps ops;
-    ops.layout = layout;
-    ops.reset = reset;
-    ops.paint = paint;
-    ops.on_input = on_input;
-    ops.get_value = get_value;
-    ops.set_value = set_value;
+    // The user's operation is typing a text, which the program's set is not.
+    ControlOps ops = settable_ops(layout, reset, paint, on_input, get_value, set_value);
     ops.operate = operate;
-    ops.can_focus = always_focusable;
     return ops;
 }
 

@@ -78,44 +78,4 @@ ControlOps decoration_ops() {
     return ops;
 }
 
-bool always_focusable(const Toolkit&, const Panel&, int) {
-    return true;
-}
-
-void reset_to_default(Toolkit&, Panel& panel, int index) {
-    uir::reset_control(panel.control(index));
-}
-
-ControlOps settable_ops(decltype(ControlOps::layout) layout, decltype(ControlOps::reset) reset,
-                        decltype(ControlOps::paint) paint, decltype(ControlOps::on_input) on_input,
-                        decltype(ControlOps::get_value) get_value,
-                        decltype(ControlOps::set_value) set_value) {
-    ControlOps ops;
-    ops.layout = layout;
-    ops.reset = reset;
-    ops.paint = paint;
-    ops.on_input = on_input;
-    ops.get_value = get_value;
-    ops.set_value = set_value;
-    ops.operate = set_value;
-    ops.can_focus = always_focusable;
-    return ops;
-}
-
-void install_core_control_ops(std::array<ControlOps, 16>& t) {
-    t[uir::CONTROL_ENTRY] = entry_ops();
-    t[uir::CONTROL_SWITCH] = switch_ops();
-    t[uir::CONTROL_SELECTOR] = selector_ops();
-    t[uir::CONTROL_RING] = ring_ops();
-    t[uir::CONTROL_BUTTON] = button_ops();
-    t[uir::CONTROL_LED] = led_ops();
-    t[uir::CONTROL_GAUGE] = gauge_ops();
-    t[uir::CONTROL_TEXT] = text_ops();
-    t[uir::CONTROL_TOGGLE] = toggle_ops();
-    t[uir::CONTROL_LIST] = list_ops();
-    t[uir::CONTROL_PICTURE] = picture_ops();
-    t[uir::CONTROL_TEXT_BOX] = text_box_ops();
-    t[uir::CONTROL_DECORATION] = decoration_ops();
-}
-
 } // namespace ui

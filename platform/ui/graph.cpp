@@ -576,17 +576,16 @@ bool graph_can_focus(const Toolkit&, const Panel& panel, int index) {
     return g != nullptr && !g->cursors.empty();
 }
 
-[[maybe_unused]] const bool registered = [] {
+} // namespace
+
+ControlOps graph_ops() {
     ControlOps ops;
     ops.layout = graph_layout;
     ops.reset = graph_reset;
     ops.paint = graph_paint;
     ops.on_input = graph_input;
     ops.can_focus = graph_can_focus;
-    register_control_ops(uir::CONTROL_GRAPH, ops);
-    return true;
-}();
-
-} // namespace
+    return ops;
+}
 
 } // namespace ui

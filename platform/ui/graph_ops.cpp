@@ -9,6 +9,7 @@
 
 #include "platform/ui/graph.h"
 #include "platform/ui/install.h"
+#include "platform/ui/script.h"
 #include "platform/ui/ui.h"
 
 using ui::Cursor;
@@ -209,8 +210,8 @@ bool parse_integer(std::string_view w, int& out) {
 }
 
 // The graph control a script line names on the current panel.
-int script_graph(Toolkit& tk, std::string_view word, Panel*& panel, int& index,
-                 std::string& error) {
+int find_script_graph(Toolkit& tk, std::string_view word, Panel*& panel, int& index,
+                      std::string& error) {
     panel = tk.current_panel();
     if (panel == nullptr) {
         error = "no panel is displayed";
@@ -232,11 +233,11 @@ int script_graph(Toolkit& tk, std::string_view word, Panel*& panel, int& index,
 }
 
 // `cursor CTRL N X Y`: the user drags cursor N of graph CTRL to (X, Y).
-int script_cursor(Toolkit& tk, std::string_view argument, ScriptEvent&, std::string& error) {
+int cursor_line(Toolkit& tk, std::string_view argument, std::string& error) {
     std::string_view rest = argument;
     Panel* panel = nullptr;
     int index = 0;
-    if (script_graph(tk, next_word(rest), panel, index, error) < 0) {
+    if (find_script_graph(tk, next_word(rest), panel, index, error) < 0) {
         return -1;
     }
     int n = 0;
@@ -279,11 +280,11 @@ int script_cursor(Toolkit& tk, std::string_view argument, ScriptEvent&, std::str
 }
 
 // `graph CTRL`: the state of the graph as a transcript line.
-int script_graph_state(Toolkit& tk, std::string_view argument, ScriptEvent&, std::string& error) {
+int graph_line(Toolkit& tk, std::string_view argument, std::string& error) {
     std::string_view rest = argument;
     Panel* panel = nullptr;
     int index = 0;
-    if (script_graph(tk, next_word(rest), panel, index, error) < 0) {
+    if (find_script_graph(tk, next_word(rest), panel, index, error) < 0) {
         return -1;
     }
     if (!next_word(rest).empty()) {
@@ -295,11 +296,16 @@ int script_graph_state(Toolkit& tk, std::string_view argument, ScriptEvent&, std
     return 0;
 }
 
-[[maybe_unused]] const bool registered = [] {
-    register_script_action("cursor", script_cursor, false);
-    register_script_action("graph", script_graph_state, true);
-    return true;
-}();
-
 } // namespace
+
+ScriptStep script_cursor(ScriptCall& call) {
+    return cursor_line(call.tk, call.argument, call.error) < 0 ? ScriptStep::refused
+                                                               : ScriptStep::done;
+}
+
+ScriptStep script_graph(ScriptCall& call) {
+    return graph_line(call.tk, call.argument, call.error) < 0 ? ScriptStep::refused
+                                                              : ScriptStep::done;
+}
+
 } // namespace ui

@@ -1,16 +1,12 @@
 #pragma once
-// Installing, laying out and drawing whole panels, and the core's table of
-// control behaviours (types 1 to 13).
+// Installing, laying out and drawing whole panels, and the behaviour rows of
+// the control types (gathered in control_table.cpp).
 
 #include <array>
 
 #include "platform/ui/toolkit.h"
 
 namespace ui {
-
-// Fills the rows of control types 1 to 13 (14 and 15 come from the graph
-// code through register_control_ops).
-void install_core_control_ops(std::array<ControlOps, 16>& table);
 
 // Placement of a panel already in pixels: its screen and client rectangles.
 void place_panel(Toolkit& tk, Panel& panel);
@@ -56,6 +52,8 @@ ControlOps list_ops();
 ControlOps picture_ops();
 ControlOps text_box_ops();
 ControlOps decoration_ops();
+ControlOps graph_ops();       // graph.cpp
+ControlOps strip_chart_ops(); // strip_chart.cpp
 
 // Entry field helpers shared with the checks of the core.
 bool entry_text_valid(const Panel& panel, int index);

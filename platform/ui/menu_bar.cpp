@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/draw.h"
+#include "platform/ui/script.h"
 #include "platform/ui/text.h"
 #include "uir/key_names.h"
 #include "uir/reader.h"
@@ -354,32 +355,6 @@ int16_t hook_close_entry(const Toolkit& tk) {
     return s != nullptr && find_enabled_entry(s->bar, QUIT_ENTRY) ? QUIT_ENTRY : -1;
 }
 
-// `menu ID`: the user picks that entry.
-int script_menu(Toolkit& tk, std::string_view argument, ScriptEvent& event, std::string& error) {
-    std::string word(argument);
-    while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) {
-        word.pop_back();
-    }
-    char* end = nullptr;
-    const long id = std::strtol(word.c_str(), &end, 10);
-    if (word.empty() || *end != '\0' || id < -32768 || id > 32767) {
-        error = "bad menu entry \"" + word + "\"";
-        return -1;
-    }
-    if (!pick_menu_entry(tk, static_cast<int16_t>(id))) {
-        error = "no enabled menu entry " + std::to_string(id);
-        return -1;
-    }
-    event.source = MENU_BAR_HANDLE;
-    event.id = static_cast<int16_t>(id);
-    return 1;
-}
-
-[[maybe_unused]] const bool registered = [] {
-    register_script_action("menu", script_menu, false);
-    return true;
-}();
-
 } // namespace
 
 MenuBarState* installed_menu_bar(Toolkit& tk) {
@@ -402,6 +377,29 @@ int16_t install_menu_bar(Toolkit& tk, uir::MenuBar bar) {
     tk.invalidate(Rect{0, 0, tk.mode().width, tk.menu_bar_height()});
     tk.repaint();
     return MENU_BAR_HANDLE;
+}
+
+// `menu ID`: the user picks that entry. Without a menu bar there is nothing
+// to pick from.
+ScriptStep script_menu(ScriptCall& call) {
+    if (state_of(call.tk) == nullptr) {
+        return call.refuse("'menu' is not available");
+    }
+    std::string word(call.argument);
+    while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) {
+        word.pop_back();
+    }
+    char* end = nullptr;
+    const long id = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || id < -32768 || id > 32767) {
+        return call.refuse("bad menu entry \"" + word + "\"");
+    }
+    if (!pick_menu_entry(call.tk, static_cast<int16_t>(id))) {
+        return call.refuse("no enabled menu entry " + std::to_string(id));
+    }
+    call.event.source = MENU_BAR_HANDLE;
+    call.event.id = static_cast<int16_t>(id);
+    return ScriptStep::event;
 }
 
 bool pick_menu_entry(Toolkit& tk, int16_t id) {

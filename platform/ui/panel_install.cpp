@@ -11,8 +11,6 @@ namespace ui {
 
 namespace {
 
-MessageHook message_hook = nullptr;
-
 // The width of a frame style's border in pixels.
 int frame_width(int style) {
     switch (style) {
@@ -28,18 +26,6 @@ int frame_width(int style) {
 }
 
 } // namespace
-
-void set_message_hook(MessageHook hook) {
-    message_hook = hook;
-}
-
-void show_message(const char* text) {
-    if (message_hook != nullptr) {
-        message_hook(text);
-    } else {
-        toolkit().transcript.line("message", text);
-    }
-}
 
 void place_panel(Toolkit& tk, Panel& panel) {
     uir::PanelPlacement p = uir::place_panel(panel.record, tk.mode());

@@ -272,14 +272,3 @@ int16_t ui_confirm(const char* text) {
                        (popup.result() == 1 ? " -> yes" : " -> no"));
     return popup.result();
 }
-
-namespace {
-
-// The core's own messages ("Control value is still invalid!") show as
-// message popups.
-[[maybe_unused]] const bool registered = [] {
-    ui::set_message_hook(ui_message);
-    return true;
-}();
-
-} // namespace

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <thread>
 
 #include "platform/process_exit.h"
@@ -15,16 +14,6 @@
 namespace ui {
 
 namespace {
-
-struct ActionEntry {
-    ScriptActionHandler handler = nullptr;
-    bool observation = false;
-};
-
-std::map<std::string, ActionEntry, std::less<>>& action_table() {
-    static std::map<std::string, ActionEntry, std::less<>> table;
-    return table;
-}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
@@ -95,9 +84,8 @@ std::string format_value(const UiValue& v) {
     return buf;
 }
 
-bool is_answer_verb(std::string_view verb) {
-    return verb == "yes" || verb == "no" || verb == "file" || verb == "cancel";
-}
+// The longest a poll that does not wait sleeps through a `sleep` pause.
+constexpr int IDLE_WAIT_MS = 10;
 
 void sleep_ms(int64_t ms) {
     if (ms > 0) {
@@ -106,10 +94,6 @@ void sleep_ms(int64_t ms) {
 }
 
 } // namespace
-
-void register_script_action(std::string_view verb, ScriptActionHandler handler, bool observation) {
-    action_table()[std::string(verb)] = {handler, observation};
-}
 
 ScriptRunner::ScriptRunner(std::string text) {
     int number = 0;
@@ -266,173 +250,226 @@ std::string ScriptRunner::values_line(const Toolkit& tk, const Panel& panel) {
 
 bool ScriptRunner::observe(Toolkit& tk, const Line& line, std::string_view verb,
                            std::string_view rest) {
-    if (verb == "values") {
-        const Panel* panel = tk.current_panel();
-        tk.transcript.line(panel != nullptr ? values_line(tk, *panel) : std::string("values:"));
-        return true;
+    const ScriptVerb* v = find_script_verb(verb);
+    if (v == nullptr || v->kind != VerbKind::observation) {
+        return false;
     }
-    if (verb == "screenshot") {
-        if (rest.empty()) {
-            fail(tk, "screenshot needs a file name");
-        }
-        tk.paint_now();
-        std::string path(rest);
-        int rc = tk.backend() != nullptr ? tk.backend()->screenshot(tk.frame(), path.c_str())
-                                         : display::write_png_screenshot(tk.frame(), path.c_str());
-        if (rc != 0) {
-            fail(tk, "cannot write " + path);
-        }
-        tk.transcript.line("screenshot: " + path);
-        return true;
+    ScriptCall call(tk, *this, line.text, rest, false);
+    if (v->run(call) == ScriptStep::refused) {
+        fail(tk, call.error);
     }
-    auto it = action_table().find(verb);
-    if (it != action_table().end() && it->second.observation) {
-        ScriptEvent ev;
-        std::string error;
-        if (it->second.handler(tk, rest, ev, error) < 0) {
-            fail(tk, error);
-        }
-        (void)line;
-        return true;
-    }
-    return false;
+    return true;
 }
 
-int ScriptRunner::act(Toolkit& tk, const Line& line, std::string_view verb, std::string_view rest,
-                      ScriptEvent& event) {
-    using input::InputEvent;
-    using input::InputKind;
-    auto carried = [&]() { tk.transcript.line("action: " + line.text); };
-    auto take = [&]() {
-        if (tk.take_event(event.source, event.id)) {
-            return 1;
-        }
-        return 0;
-    };
-    if (verb == "set" || verb == "press" || verb == "event") {
-        std::string_view args = rest;
-        std::string_view ctrl_word = take_word(args);
-        int index = 0;
-        if (!parse_int(ctrl_word, index)) {
-            fail(tk, "bad control " + quoted(ctrl_word));
-        }
-        Panel* panel = tk.current_panel();
-        if (panel == nullptr) {
-            fail(tk, "no panel is displayed");
-        }
-        if (index < 0 || index >= panel->control_count()) {
-            fail(tk, "no control " + std::to_string(index));
-        }
-        const uir::Control& c = panel->control(index);
-        std::string name = "control " + std::to_string(index);
-        if (uir::control_hidden(c) || !uir::control_enabled(c)) {
-            fail(tk, name + " cannot be operated");
-        }
-        if (uir::input_mode(c) == uir::MODE_INDICATOR) {
-            fail(tk, name + " is an indicator");
-        }
-        const ControlOps& ops = control_ops(c.type);
-        if (verb == "press" && c.type != uir::CONTROL_BUTTON) {
-            fail(tk, name + " is not a command button");
-        }
-        if (verb == "set") {
-            if (ops.operate == nullptr) {
-                fail(tk, name + " has no value to set");
-            }
-            if (args.empty()) {
-                fail(tk, "set needs a value");
-            }
-            UiValue v;
-            v.text = std::string(args);
-            double n = 0;
-            bool numeric = parse_number(args, n);
-            bool text_control = false;
-            if (const auto* e = std::get_if<uir::EntryBody>(&c.body)) {
-                text_control = true;
-                v.is_text = e->data_type == uir::VALUE_STRING || !numeric;
-            } else if (!numeric) {
-                fail(tk, "bad value " + quoted(args));
-            }
-            v.number = n;
-            if (!text_control) {
-                v.is_text = false;
-            }
-            if (ops.operate(tk, *panel, index, v) < 0) {
-                fail(tk, name + " refuses " + quoted(args));
-            }
-        } else if (!rest.empty() && !args.empty()) {
-            fail(tk, "unexpected " + quoted(args));
-        }
-        if (tk.can_take_focus(*panel, index)) {
-            tk.set_focus(*panel, index);
-        }
-        carried();
-        tk.control_operated(*panel, index);
-        return take();
+void ScriptRunner::sleep_ms_from_now(int64_t ms) {
+    sleep_until_ms_ = ms == 0 ? 0 : monotonic_ms() + ms;
+}
+
+void ScriptCall::carried() {
+    if (!carried_) {
+        carried_ = true;
+        tk.transcript.line("action: " + std::string(line));
     }
-    if (verb == "key") {
-        uint16_t code = key_code(rest);
-        if (code == 0) {
-            fail(tk, "unknown key " + quoted(rest));
-        }
-        carried();
-        InputEvent ev;
-        ev.kind = InputKind::key;
-        ev.key = code;
-        tk.dispatch_input(ev);
-        return take();
+}
+
+ScriptStep ScriptCall::refuse(std::string reason) {
+    error = std::move(reason);
+    return ScriptStep::refused;
+}
+
+// ---------------------------------------------------------------------------
+// The verbs the runner carries out itself.
+
+namespace {
+
+// `set`, `press` and `event`: the user operates control CTRL of the current
+// panel.
+ScriptStep operate_control(ScriptCall& call, std::string_view verb) {
+    Toolkit& tk = call.tk;
+    std::string_view args = call.argument;
+    std::string_view ctrl_word = take_word(args);
+    int index = 0;
+    if (!parse_int(ctrl_word, index)) {
+        return call.refuse("bad control " + quoted(ctrl_word));
     }
-    if (verb == "click" || verb == "drag") {
-        std::string_view args = rest;
-        std::vector<int> xy;
-        while (!args.empty()) {
-            int v = 0;
-            std::string_view w = take_word(args);
-            if (!parse_coordinate(w, v)) {
-                fail(tk, "bad coordinate " + quoted(w));
-            }
-            xy.push_back(v);
-        }
-        size_t want = verb == "click" ? 2 : 4;
-        if (xy.size() != want) {
-            fail(tk, std::string(verb) + " needs " + std::to_string(want) + " coordinates");
-        }
-        carried();
-        InputEvent ev;
-        ev.kind = InputKind::mouse_down;
-        ev.x = xy[0];
-        ev.y = xy[1];
-        ev.buttons = 1;
-        tk.dispatch_input(ev);
-        if (verb == "drag") {
-            ev.kind = InputKind::mouse_move;
-            ev.x = xy[2];
-            ev.y = xy[3];
-            tk.dispatch_input(ev);
-        }
-        ev.kind = InputKind::mouse_up;
-        ev.buttons = 0;
-        tk.dispatch_input(ev);
-        return take();
+    Panel* panel = tk.current_panel();
+    if (panel == nullptr) {
+        return call.refuse("no panel is displayed");
     }
-    auto it = action_table().find(verb);
-    if (it != action_table().end() && !it->second.observation && it->second.handler != nullptr) {
-        std::string error;
-        ScriptEvent ev;
-        int r = it->second.handler(tk, rest, ev, error);
-        if (r < 0) {
-            fail(tk, error);
-        }
-        carried();
-        if (r > 0) {
-            tk.queue_event(ev.source, ev.id);
-        }
-        return take();
+    if (index < 0 || index >= panel->control_count()) {
+        return call.refuse("no control " + std::to_string(index));
     }
-    if (verb == "menu" || verb == "cursor" || verb == "graph") {
-        fail(tk, quoted(verb) + " is not available");
+    const uir::Control& c = panel->control(index);
+    std::string name = "control " + std::to_string(index);
+    if (uir::control_hidden(c) || !uir::control_enabled(c)) {
+        return call.refuse(name + " cannot be operated");
     }
-    fail(tk, "unknown action " + quoted(verb));
+    if (uir::input_mode(c) == uir::MODE_INDICATOR) {
+        return call.refuse(name + " is an indicator");
+    }
+    const ControlOps& ops = control_ops(c.type);
+    if (verb == "press" && c.type != uir::CONTROL_BUTTON) {
+        return call.refuse(name + " is not a command button");
+    }
+    if (verb == "set") {
+        if (ops.operate == nullptr) {
+            return call.refuse(name + " has no value to set");
+        }
+        if (args.empty()) {
+            return call.refuse("set needs a value");
+        }
+        UiValue v;
+        v.text = std::string(args);
+        double n = 0;
+        bool numeric = parse_number(args, n);
+        bool text_control = false;
+        if (const auto* e = std::get_if<uir::EntryBody>(&c.body)) {
+            text_control = true;
+            v.is_text = e->data_type == uir::VALUE_STRING || !numeric;
+        } else if (!numeric) {
+            return call.refuse("bad value " + quoted(args));
+        }
+        v.number = n;
+        if (!text_control) {
+            v.is_text = false;
+        }
+        if (ops.operate(tk, *panel, index, v) < 0) {
+            return call.refuse(name + " refuses " + quoted(args));
+        }
+    } else if (!call.argument.empty() && !args.empty()) {
+        return call.refuse("unexpected " + quoted(args));
+    }
+    if (tk.can_take_focus(*panel, index)) {
+        tk.set_focus(*panel, index);
+    }
+    call.carried();
+    tk.control_operated(*panel, index);
+    return ScriptStep::done;
+}
+
+// `click` and `drag`: presses at the first point, moves to the second (a
+// drag), releases.
+ScriptStep press_and_release(ScriptCall& call, std::string_view verb, size_t want) {
+    std::string_view args = call.argument;
+    std::vector<int> xy;
+    while (!args.empty()) {
+        int v = 0;
+        std::string_view w = take_word(args);
+        if (!parse_coordinate(w, v)) {
+            return call.refuse("bad coordinate " + quoted(w));
+        }
+        xy.push_back(v);
+    }
+    if (xy.size() != want) {
+        return call.refuse(std::string(verb) + " needs " + std::to_string(want) + " coordinates");
+    }
+    call.carried();
+    input::InputEvent ev;
+    ev.kind = input::InputKind::mouse_down;
+    ev.x = xy[0];
+    ev.y = xy[1];
+    ev.buttons = 1;
+    call.tk.dispatch_input(ev);
+    if (want == 4) {
+        ev.kind = input::InputKind::mouse_move;
+        ev.x = xy[2];
+        ev.y = xy[3];
+        call.tk.dispatch_input(ev);
+    }
+    ev.kind = input::InputKind::mouse_up;
+    ev.buttons = 0;
+    call.tk.dispatch_input(ev);
+    return ScriptStep::done;
+}
+
+} // namespace
+
+ScriptStep script_set(ScriptCall& call) {
+    return operate_control(call, "set");
+}
+
+ScriptStep script_press(ScriptCall& call) {
+    return operate_control(call, "press");
+}
+
+ScriptStep script_event(ScriptCall& call) {
+    return operate_control(call, "event");
+}
+
+ScriptStep script_key(ScriptCall& call) {
+    uint16_t code = ScriptRunner::key_code(call.argument);
+    if (code == 0) {
+        return call.refuse("unknown key " + quoted(call.argument));
+    }
+    call.carried();
+    input::InputEvent ev;
+    ev.kind = input::InputKind::key;
+    ev.key = code;
+    call.tk.dispatch_input(ev);
+    return ScriptStep::done;
+}
+
+ScriptStep script_click(ScriptCall& call) {
+    return press_and_release(call, "click", 2);
+}
+
+ScriptStep script_drag(ScriptCall& call) {
+    return press_and_release(call, "drag", 4);
+}
+
+ScriptStep script_idle(ScriptCall& call) {
+    int n = 0;
+    if (!parse_int(call.argument, n) || n < 0) {
+        return call.refuse("bad count " + quoted(call.argument));
+    }
+    if (call.wait) {
+        return ScriptStep::next_line; // skipped while the program waits for an event
+    }
+    call.carried();
+    if (n == 0) {
+        return ScriptStep::next_line;
+    }
+    call.runner.idle_polls(n - 1);
+    return ScriptStep::done;
+}
+
+ScriptStep script_sleep(ScriptCall& call) {
+    double s = 0;
+    if (!parse_number(call.argument, s) || s < 0 || s > 86400) {
+        return call.refuse("bad time " + quoted(call.argument));
+    }
+    call.carried();
+    int64_t ms = static_cast<int64_t>(std::llround(s * 1000.0));
+    if (call.wait) {
+        sleep_ms(ms);
+        return ScriptStep::next_line;
+    }
+    call.runner.sleep_ms_from_now(ms);
+    sleep_ms(std::min<int64_t>(ms, IDLE_WAIT_MS));
+    return ScriptStep::done;
+}
+
+ScriptStep script_values(ScriptCall& call) {
+    const Panel* panel = call.tk.current_panel();
+    call.tk.transcript.line(panel != nullptr ? ScriptRunner::values_line(call.tk, *panel)
+                                             : std::string("values:"));
+    return ScriptStep::done;
+}
+
+ScriptStep script_screenshot(ScriptCall& call) {
+    Toolkit& tk = call.tk;
+    if (call.argument.empty()) {
+        return call.refuse("screenshot needs a file name");
+    }
+    tk.paint_now();
+    std::string path(call.argument);
+    int rc = tk.backend() != nullptr ? tk.backend()->screenshot(tk.frame(), path.c_str())
+                                     : display::write_png_screenshot(tk.frame(), path.c_str());
+    if (rc != 0) {
+        return call.refuse("cannot write " + path);
+    }
+    tk.transcript.line("screenshot: " + path);
+    return ScriptStep::done;
 }
 
 const ScriptRunner::Line& ScriptRunner::next_command(Toolkit& tk, std::string_view& verb,
@@ -451,7 +488,6 @@ const ScriptRunner::Line& ScriptRunner::next_command(Toolkit& tk, std::string_vi
 }
 
 int16_t ScriptRunner::poll(Toolkit& tk, bool wait, int16_t& source, int16_t& id) {
-    constexpr int IDLE_WAIT_MS = 10;
     if (wait) {
         idle_left_ = 0; // what is left of an idle line is skipped while waiting
     } else if (idle_left_ > 0) {
@@ -472,46 +508,26 @@ int16_t ScriptRunner::poll(Toolkit& tk, bool wait, int16_t& source, int16_t& id)
         std::string_view verb;
         std::string_view rest;
         const Line& line = next_command(tk, verb, rest);
-        if (is_answer_verb(verb)) {
+        const ScriptVerb* v = find_script_verb(verb);
+        if (v == nullptr) {
+            fail(tk, "unknown action " + quoted(verb));
+        }
+        if (v->kind == VerbKind::answer) {
             fail(tk, quoted(verb) + " answers no popup");
         }
-        if (verb == "idle") {
-            int n = 0;
-            if (!parse_int(rest, n) || n < 0) {
-                fail(tk, "bad count " + quoted(rest));
-            }
-            if (wait) {
-                continue; // skipped while the program waits for an event
-            }
-            tk.transcript.line("action: " + line.text);
-            if (n == 0) {
-                continue;
-            }
-            idle_left_ = n - 1;
-            return 0;
+        ScriptCall call(tk, *this, line.text, rest, wait);
+        const ScriptStep step = v->run(call);
+        if (step == ScriptStep::refused) {
+            fail(tk, call.error);
         }
-        if (verb == "sleep") {
-            double s = 0;
-            if (!parse_number(rest, s) || s < 0 || s > 86400) {
-                fail(tk, "bad time " + quoted(rest));
-            }
-            tk.transcript.line("action: " + line.text);
-            int64_t ms = static_cast<int64_t>(std::llround(s * 1000.0));
-            if (wait) {
-                sleep_ms(ms);
-                continue;
-            }
-            sleep_until_ms_ = monotonic_ms() + ms;
-            if (ms == 0) {
-                sleep_until_ms_ = 0;
-            }
-            sleep_ms(std::min<int64_t>(ms, IDLE_WAIT_MS));
-            return 0;
+        if (step == ScriptStep::next_line) {
+            continue;
         }
-        ScriptEvent ev;
-        if (act(tk, line, verb, rest, ev) > 0) {
-            source = ev.source;
-            id = ev.id;
+        call.carried();
+        if (step == ScriptStep::event) {
+            tk.queue_event(call.event.source, call.event.id);
+        }
+        if (tk.take_event(source, id)) {
             return 1;
         }
         if (!wait) {
@@ -526,7 +542,8 @@ void ScriptRunner::answer(Toolkit& tk, ModalPopup& popup) {
         std::string_view rest;
         next_command(tk, verb, rest);
         if (!popup.accepts_answer(verb)) {
-            if (is_answer_verb(verb)) {
+            const ScriptVerb* v = find_script_verb(verb);
+            if (v != nullptr && v->kind == VerbKind::answer) {
                 fail(tk, quoted(verb) + " does not answer this popup");
             }
             fail(tk, "a popup needs an answer, not " + quoted(verb));

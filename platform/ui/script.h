@@ -13,6 +13,75 @@
 
 namespace ui {
 
+class ScriptRunner;
+
+// What a verb's handler did with its line.
+enum class ScriptStep : uint8_t {
+    refused,   // not carried out; `error` says why (the run then ends)
+    done,      // carried out; whatever events it caused are queued
+    event,     // carried out, and `event` is the user event it produced
+    next_line, // nothing for this poll: the next line is taken at once
+};
+
+// One script line as its verb's handler sees it.
+struct ScriptCall {
+    ScriptCall(Toolkit& toolkit, ScriptRunner& script, std::string_view whole_line,
+               std::string_view after_verb, bool waiting)
+        : tk(toolkit), runner(script), line(whole_line), argument(after_verb), wait(waiting) {}
+
+    Toolkit& tk;
+    ScriptRunner& runner;
+    std::string_view line;     // the whole line, as written
+    std::string_view argument; // the line after the verb
+    bool wait = false;         // the program waits for an event
+    ScriptEvent event;
+    std::string error;
+
+    // Writes the line's "action:" transcript line, once. An action's
+    // handler calls it when it has checked the line, before the effects
+    // (whose own lines, such as a message, come after it); the runner calls
+    // it after every other carried-out action.
+    void carried();
+    ScriptStep refuse(std::string reason);
+
+  private:
+    bool carried_ = false;
+};
+
+using ScriptVerbHandler = ScriptStep (*)(ScriptCall& call);
+
+enum class VerbKind : uint8_t {
+    action,      // taken when the program asks for an event
+    observation, // carried out when reading reaches it; reading goes on
+    answer,      // answers a popup (the popup takes it)
+};
+
+struct ScriptVerb {
+    std::string_view name;
+    VerbKind kind = VerbKind::action;
+    ScriptVerbHandler run = nullptr; // null for answers
+};
+
+// The verb of that name in the table of verbs (control_table.cpp), or null.
+const ScriptVerb* find_script_verb(std::string_view name);
+
+// The handlers of the verbs: the runner's own (script.cpp), the graph's
+// `cursor` and `graph` (graph_ops.cpp) and the menu bar's `menu`
+// (menu_bar.cpp).
+ScriptStep script_set(ScriptCall& call);
+ScriptStep script_press(ScriptCall& call);
+ScriptStep script_event(ScriptCall& call);
+ScriptStep script_key(ScriptCall& call);
+ScriptStep script_click(ScriptCall& call);
+ScriptStep script_drag(ScriptCall& call);
+ScriptStep script_idle(ScriptCall& call);
+ScriptStep script_sleep(ScriptCall& call);
+ScriptStep script_values(ScriptCall& call);
+ScriptStep script_screenshot(ScriptCall& call);
+ScriptStep script_cursor(ScriptCall& call);
+ScriptStep script_graph(ScriptCall& call);
+ScriptStep script_menu(ScriptCall& call);
+
 class ScriptRunner {
   public:
     explicit ScriptRunner(std::string text);
@@ -38,6 +107,11 @@ class ScriptRunner {
     [[noreturn]] void fail(Toolkit& tk, const std::string& reason);
     [[noreturn]] void fail_ended(Toolkit& tk);
 
+    // Pacing by `idle` and `sleep`: the next `polls` polls that do not wait
+    // return no event; the next polls return none until `ms` have passed.
+    void idle_polls(int polls) { idle_left_ = polls; }
+    void sleep_ms_from_now(int64_t ms);
+
   private:
     struct Line {
         int number = 0;
@@ -51,9 +125,6 @@ class ScriptRunner {
     // other line, split into its verb and the rest. Ends the run when the
     // script ends first.
     const Line& next_command(Toolkit& tk, std::string_view& verb, std::string_view& rest);
-    // Carries out an action: 1 event, 0 none.
-    int act(Toolkit& tk, const Line& line, std::string_view verb, std::string_view rest,
-            ScriptEvent& event);
 
     std::vector<Line> lines_;
     size_t next_ = 0;

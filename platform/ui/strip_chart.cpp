@@ -125,16 +125,15 @@ void strip_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int i
     }
 }
 
-[[maybe_unused]] const bool registered = [] {
+} // namespace
+
+ControlOps strip_chart_ops() {
     ControlOps ops;
     ops.layout = strip_layout;
     ops.reset = strip_reset;
     ops.paint = strip_paint;
-    register_control_ops(uir::CONTROL_STRIP_CHART, ops);
-    return true;
-}();
-
-} // namespace
+    return ops;
+}
 
 int16_t ui_plot_strip_chart(PanelHandle handle, int16_t control, const double* values,
                             int16_t count) {

@@ -67,19 +67,7 @@ int colour_index(const Toolkit& tk, uir::Colour colour) {
     return tk.frame().colours == 16 ? index & 0x0F : index;
 }
 
-// ---------------------------------------------------------------------------
-// Tables of behaviours and script actions.
-
 namespace {
-
-std::array<ControlOps, 16>& ops_table() {
-    static std::array<ControlOps, 16> table = [] {
-        std::array<ControlOps, 16> t{};
-        install_core_control_ops(t);
-        return t;
-    }();
-    return table;
-}
 
 void write_exit_line(int status) {
     Toolkit& tk = toolkit();
@@ -87,20 +75,6 @@ void write_exit_line(int status) {
 }
 
 } // namespace
-
-void register_control_ops(int16_t type, const ControlOps& ops) {
-    if (type >= 1 && type <= 15) {
-        ops_table()[static_cast<size_t>(type)] = ops;
-    }
-}
-
-const ControlOps& control_ops(int16_t type) {
-    static const ControlOps none{};
-    if (type < 1 || type > 15) {
-        return none;
-    }
-    return ops_table()[static_cast<size_t>(type)];
-}
 
 Toolkit& toolkit() {
     static Toolkit instance;

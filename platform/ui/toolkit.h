@@ -2,27 +2,21 @@
 // The toolkit's inner state and its extension points.
 //
 // ui.h is what the program sees; this header is what the toolkit's own
-// parts see. The core (panels, controls 1 to 13, events, the scripted run)
-// fills the state; the graph and strip chart, the menu bar and the popups
-// plug in through the tables and hooks below:
+// parts see. The core (panels, controls, events, the scripted run) fills
+// the state; the parts meet through the tables and hooks below:
 //
 //  - ControlOps: one row per control type (paint, input, get/set value,
-//    focus, layout, reset). Types 14 and 15 are registered by the graph code
-//    with register_control_ops().
+//    focus, layout, reset), looked up with control_ops().
 //  - MenuBarHooks: drawn over the panels; sees every input event before the
 //    panels and may turn it into a menu event.
 //  - run_modal(): the loop a modal popup runs in. It paints the popup over
 //    the screen and feeds it input from the backend, or, in a scripted run,
 //    hands it the script's answer lines (`yes`, `no`, `file`, `cancel`).
-//  - register_script_action(): handlers for script lines the core does not
-//    carry out itself (`menu`, `cursor`, `graph`).
 //  - Transcript: one line per happening (`message:`, `confirm:`, `file:`
 //    lines are written by the popups through it).
 //
-// Registration: the parts register from the code that the program reaches
-// anyway (a static initialiser in a file that also defines a ui_* function
-// the program calls, or the first such call), so that linking the static
-// library keeps them.
+// control_table.cpp names every control type's row, every script verb and
+// the message popup in one place.
 //
 // Everything runs on the program's one thread; no locks.
 
@@ -164,8 +158,7 @@ struct ControlOps {
     bool focus_as_indicator = false;
 };
 
-// Replaces the behaviour of a control type (1 to 15).
-void register_control_ops(int16_t type, const ControlOps& ops);
+// The row of a control type (1 to 15); a row of nulls for any other type.
 const ControlOps& control_ops(int16_t type);
 
 // Menu bar hooks (the menu bar code installs them when it loads a bar).
@@ -210,25 +203,18 @@ int16_t run_modal(ModalPopup& popup);
 // the popups draw with: 0, or the error of either.
 int16_t prepare_popup(Toolkit& tk);
 
-// The message popup that the toolkit's own checks show ("Control value is
-// still invalid!"). The popup code registers ui_message here; until then the
-// text only goes to the transcript as a `message:` line.
+// How the toolkit's own checks show a message ("Control value is still
+// invalid!"): the message popup, ui_message (control_table.cpp). A toolkit
+// run without popups may set nullptr: the text then only goes to the
+// transcript as a `message:` line.
 using MessageHook = int16_t (*)(const char* text);
 void set_message_hook(MessageHook hook);
 
-// A script line handler: carries out `argument` (the line after the verb).
-// Returns 1 when the action produced an event (`source`, `id` set), 0 when
-// it produced none, and -1 to refuse the line with `error` as the reason.
+// A user event: its source (panel or menu bar handle) and id.
 struct ScriptEvent {
     int16_t source = -1;
     int16_t id = -1;
 };
-using ScriptActionHandler = int (*)(Toolkit& tk, std::string_view argument, ScriptEvent& event,
-                                    std::string& error);
-// `observation`: carried out when reading reaches it, and reading goes on
-// (like `graph`); otherwise an action taken when the program asks for an
-// event (like `menu`, `cursor`).
-void register_script_action(std::string_view verb, ScriptActionHandler handler, bool observation);
 
 // The toolkit's state, one instance for the process (toolkit()).
 class Toolkit {

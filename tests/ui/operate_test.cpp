@@ -104,6 +104,23 @@ std::string value_text(const ui::Panel& p, int i) {
     return buf;
 }
 
+// This test program calls no graph code, yet graphs and strip charts
+// behave: every type's row comes from the one table, not from what the
+// linker happens to keep.
+TEST(ControlTable, EveryControlTypeHasItsRowAndOtherTypesNone) {
+    for (int16_t type = 1; type <= 15; ++type) {
+        const ui::ControlOps& ops = ui::control_ops(type);
+        EXPECT_NE(ops.layout, nullptr) << "type " << type;
+        EXPECT_NE(ops.paint, nullptr) << "type " << type;
+    }
+    EXPECT_NE(ui::control_ops(uir::CONTROL_GRAPH).on_input, nullptr);
+    for (int16_t type : {0, 16, -1}) {
+        const ui::ControlOps& ops = ui::control_ops(type);
+        EXPECT_EQ(ops.layout, nullptr) << "type " << type;
+        EXPECT_EQ(ops.paint, nullptr) << "type " << type;
+    }
+}
+
 TEST_P(Operate, GivesTheValueAndTheEventOfItsMode) {
     const auto& [c, event_mode] = GetParam();
     uint8_t flags = event_mode ? MODE_EVENT_FLAGS : ENABLED;
@@ -254,7 +271,19 @@ struct CorrectionCase {
     int value; // of the field afterwards
 };
 
-class FieldCorrection : public ToolkitTest, public ::testing::WithParamInterface<CorrectionCase> {};
+class FieldCorrection : public ToolkitTest, public ::testing::WithParamInterface<CorrectionCase> {
+  protected:
+    // The message before the correction goes to the transcript only, so
+    // that the keys below all reach the field.
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        ui::set_message_hook(nullptr);
+    }
+    void TearDown() override {
+        ui::set_message_hook(ui_message);
+        ToolkitTest::TearDown();
+    }
+};
 
 TEST_P(FieldCorrection, UserCorrectsOrGivesUpBeforeTheCheckedEvent) {
     PanelHandle h = show(operate_panel(ENTRY, ENABLED));

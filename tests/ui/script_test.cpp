@@ -145,7 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ClickBeyondThePixelRange", "click 1e12 10",
                   "script: line 1: bad coordinate '1e12'"},
         ErrorCase{"DragBeyondThePixelRange", "drag 0 0 10 -3e9",
-                  "script: line 1: bad coordinate '-3e9'"}),
+                  "script: line 1: bad coordinate '-3e9'"},
+        // The graph's verbs are there although this program calls no graph
+        // code.
+        ErrorCase{"GraphOfAControlThatIsNoGraph", "graph 4",
+                  "script: line 1: control 4 is not a graph"},
+        ErrorCase{"CursorOfAControlThatIsNoGraph", "cursor 0 1 2 3",
+                  "script: line 1: control 0 is not a graph"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Script, ActionsAndObservationsWriteTheirLines) {

@@ -55,11 +55,15 @@ void compose_measurements(const analysis::Measurements& m, Text& out) {
                   duty);
 }
 
-void compose_amplitudes(const analysis::Measurements& m, Text& out) {
-    std::snprintf(out, sizeof out, "Vpp %s    Mean %s    RMS %s    Max %s    Min %s%s",
-                  volt_text(m.vpp_v).c_str(), volt_text(m.vmean_v).c_str(),
-                  volt_text(m.vrms_v).c_str(), volt_text(m.vmax_v).c_str(),
-                  volt_text(m.vmin_v).c_str(), m.clipped ? "    CLIPPED" : "");
+void compose_extremes(const analysis::Measurements& m, Text& out) {
+    std::snprintf(out, sizeof out, "Vpp %s     Max %s     Min %s%s", volt_text(m.vpp_v).c_str(),
+                  volt_text(m.vmax_v).c_str(), volt_text(m.vmin_v).c_str(),
+                  m.clipped ? "     CLIPPED" : "");
+}
+
+void compose_averages(const analysis::Measurements& m, Text& out) {
+    std::snprintf(out, sizeof out, "Mean %s     RMS %s", volt_text(m.vmean_v).c_str(),
+                  volt_text(m.vrms_v).c_str());
 }
 
 void compose_cursor_units(const MainState& state, double delta_t_s, double volts_per_count,
@@ -129,7 +133,8 @@ void update_unit_readouts(MainState& state) {
     }
     Text texts[UNIT_READOUT_COUNT];
     compose_measurements(m, texts[CTRL_MEASUREMENTS - FIRST_READOUT]);
-    compose_amplitudes(m, texts[CTRL_AMPLITUDES - FIRST_READOUT]);
+    compose_extremes(m, texts[CTRL_EXTREMES - FIRST_READOUT]);
+    compose_averages(m, texts[CTRL_AVERAGES - FIRST_READOUT]);
     compose_cursor_units(state, delta_t_s, volts_per_count,
                          texts[CTRL_CURSOR_UNITS - FIRST_READOUT]);
     compose_level(state, CTRL_LEVEL_A, volts_per_count, texts[CTRL_LEVEL_A_VOLTS - FIRST_READOUT]);

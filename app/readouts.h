@@ -3,7 +3,7 @@
 // in samples and counts (which keep their values).
 //
 // A panel has them when control 20 is a text message labelled exactly
-// "Measurements" and controls 21 to 24 are text messages without a label.
+// "Measurements" and controls 21 to 25 are text messages without a label.
 // A panel that meets only the contract has no reason to carry that label
 // there; with any other panel the program never sets, reads or depends on
 // controls 20 and beyond, and runs exactly as without this file.
@@ -23,12 +23,13 @@ struct MainState;
 
 enum : int16_t {
     CTRL_MEASUREMENTS = 20,  // frequency, period, duty cycle of the latest trace
-    CTRL_AMPLITUDES = 21,    // peak-to-peak, mean, RMS, maximum, minimum
-    CTRL_CURSOR_UNITS = 22,  // dt, dV and 1/dt while the measurement pair is selected
-    CTRL_LEVEL_A_VOLTS = 23, // level A (control 3) in volts
-    CTRL_LEVEL_B_VOLTS = 24, // level B (control 12) in volts
+    CTRL_EXTREMES = 21,      // peak-to-peak, maximum, minimum, clipping
+    CTRL_AVERAGES = 22,      // mean and RMS
+    CTRL_CURSOR_UNITS = 23,  // dt, dV and 1/dt while the measurement pair is selected
+    CTRL_LEVEL_A_VOLTS = 24, // level A (control 3) in volts
+    CTRL_LEVEL_B_VOLTS = 25, // level B (control 12) in volts
 };
-inline constexpr int16_t UNIT_READOUT_COUNT = 5;
+inline constexpr int16_t UNIT_READOUT_COUNT = 6;
 inline constexpr const char* MEASUREMENTS_LABEL = "Measurements";
 inline constexpr std::size_t READOUT_TEXT_SIZE = 96;
 

@@ -147,12 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    add_readouts();
                                    control(FIRST).kind = ControlKind::numeric;
                                }},
-                      NearMiss{"LabelButAnotherKindAtTwentyTwo",
+                      NearMiss{"LabelButAnotherKindInTheMiddle",
                                [] {
                                    add_readouts();
                                    control(CTRL_CURSOR_UNITS).kind = ControlKind::numeric;
                                }},
-                      NearMiss{"LabelButALabelledMessageAtTwentyFour",
+                      NearMiss{"LabelButALabelledMessageLast",
                                [] {
                                    add_readouts();
                                    control(CTRL_LEVEL_B_VOLTS).label = "Level B";
@@ -187,7 +187,7 @@ TEST_F(Readouts, ShowTheLatestTraceAndTheCursorsInSecondsAndVolts) {
     EXPECT_NEAR(number_after(timing, "Freq ") / 100.0, 1.0, 0.005) << timing;
     EXPECT_NEAR(number_after(timing, "Period ") / 0.01, 1.0, 0.005) << timing;
     EXPECT_NEAR(number_after(timing, "Duty "), 50.0, 1.0) << timing;
-    const std::string& volts = control(CTRL_AMPLITUDES).text;
+    const std::string volts = control(CTRL_EXTREMES).text + " " + control(CTRL_AVERAGES).text;
     const double count_v = 1.0 / 15.0;
     EXPECT_NEAR(number_after(volts, "Vpp "), 4.0, count_v) << volts;
     EXPECT_NEAR(number_after(volts, "Mean "), 0.0, count_v) << volts;
@@ -239,8 +239,8 @@ TEST_F(Readouts, ClippedTraceIsMarked) {
     instrument(s);
     start();
     run_acquisition_cycle(state);
-    EXPECT_NE(control(CTRL_AMPLITUDES).text.find("CLIPPED"), std::string::npos)
-        << control(CTRL_AMPLITUDES).text;
+    EXPECT_NE(control(CTRL_EXTREMES).text.find("CLIPPED"), std::string::npos)
+        << control(CTRL_EXTREMES).text;
 }
 
 } // namespace

@@ -124,8 +124,8 @@ TEST(MeasurementReadouts, ShowTheSimulatedSignalAndAgreeWithTheSavedFile) {
     ASSERT_EQ(run.exit_status, 0);
     const std::string values = last_values(run);
     const std::string timing = text_of(values, 20);
-    const std::string volts = text_of(values, 21);
-    const std::string cursors = text_of(values, 22);
+    const std::string volts = text_of(values, 21) + " " + text_of(values, 22);
+    const std::string cursors = text_of(values, 23);
     const double count_v = 0.5 / 15.0;
 
     // The known signal, within the accuracy the readouts promise.
@@ -139,8 +139,8 @@ TEST(MeasurementReadouts, ShowTheSimulatedSignalAndAgreeWithTheSavedFile) {
     EXPECT_NEAR(number_after(volts, "RMS "), std::sqrt(0.25 + 0.5), count_v) << volts;
     // dX 200 samples, dY 140 counts; level A 143 and level B 100 in volts.
     EXPECT_EQ(cursors, "Cursors     dt 2.000 ms     dV 4.67 V     1/dt 500.0 Hz");
-    EXPECT_EQ(text_of(values, 23), "500 mV");
-    EXPECT_EQ(text_of(values, 24), "-933 mV");
+    EXPECT_EQ(text_of(values, 24), "500 mV");
+    EXPECT_EQ(text_of(values, 25), "-933 mV");
 
     // The saved file of the same trace gives the same volts and seconds.
     const SigFile f = read_sig(run.work_dir + "/m.sig");
@@ -206,14 +206,15 @@ TEST(MeasurementReadouts, PanelWithAnotherControlAtTwentyShowsAndSendsWhatItDoes
         std::string extra;
         std::string file_values; // controls 20 and on, as the file leaves them
     } others[] = {
-        {"text message labelled Measurement, four unlabelled after it",
+        {"text message labelled Measurement, five unlabelled after it",
          ",{\"id\": 20, \"type\": \"text\", \"at\": [12, 300], \"label\": \"Measurement\", "
          "\"message\": \"m0\"},"
          "{\"id\": 21, \"type\": \"text\", \"at\": [12, 320], \"message\": \"m1\"},"
          "{\"id\": 22, \"type\": \"text\", \"at\": [12, 340], \"message\": \"m2\"},"
          "{\"id\": 23, \"type\": \"text\", \"at\": [12, 360], \"message\": \"m3\"},"
-         "{\"id\": 24, \"type\": \"text\", \"at\": [12, 380], \"message\": \"m4\"}",
-         " 20=\"m0\" 21=\"m1\" 22=\"m2\" 23=\"m3\" 24=\"m4\""},
+         "{\"id\": 24, \"type\": \"text\", \"at\": [12, 380], \"message\": \"m4\"},"
+         "{\"id\": 25, \"type\": \"text\", \"at\": [12, 400], \"message\": \"m5\"}",
+         " 20=\"m0\" 21=\"m1\" 22=\"m2\" 23=\"m3\" 24=\"m4\" 25=\"m5\""},
         {"numeric indicator labelled Measurements",
          ",{\"id\": 20, \"type\": \"entry\", \"mode\": \"indicator\", \"at\": [12, 300], "
          "\"label\": \"Measurements\", \"width\": 5, \"max_length\": 6, \"default\": 7}",

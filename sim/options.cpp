@@ -245,7 +245,10 @@ Modes:
   --launch -- PROGRAM [ARGS...]
                         create the pseudo-terminal, start PROGRAM with
                         DRAVIK_COM2 set to its path, serve until PROGRAM exits
-                        and exit with its status (128 + signal if it was killed)
+                        and exit with its status (128 + signal if it was killed);
+                        SIGINT, SIGTERM or SIGHUP hang up the line like an
+                        unplugged adapter and let PROGRAM end by itself, which
+                        a second signal, or 5 seconds, end with SIGKILL
 
 Options:
   --status HEX44        the 22 status bytes at start, as 44 hex digits

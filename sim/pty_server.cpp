@@ -133,7 +133,10 @@ pid_t launch(const std::vector<std::string>& program, const std::string& pty_pat
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    // A group of its own: a terminal's Ctrl-C reaches the simulator only,
+    // which pulls the line so that the program can end by itself.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
     const int rc = ::posix_spawnp(&pid, argv[0], nullptr, &attr, argv.data(), envp.data());
     posix_spawnattr_destroy(&attr);
@@ -190,6 +193,7 @@ class Server {
     bool write_blocked_ = false; // the terminal buffer was full at the last write
     double hup_since_s_ = -1.0;  // since when the program side has had the line closed
     double kill_at_s_ = -1.0;    // when a signalled child gets SIGKILL
+    bool signalled_ = false;     // a signal has hung up the line
     double close_at_s_ = -1.0;   // when a hang-up fault closes the line
 };
 
@@ -202,6 +206,8 @@ constexpr int IDLE_POLL_MS = 200;
 // Closing the master side discards what the program has not read yet; a real
 // line drop comes after the last byte has reached the PC, so wait a little.
 constexpr double HANGUP_LINGER_S = 0.25;
+// How long a program whose line a signal hung up may take to end by itself.
+constexpr double SIGNAL_GRACE_S = 5.0;
 
 int Server::poll_timeout_ms() const {
     int timeout = IDLE_POLL_MS;
@@ -342,10 +348,17 @@ int Server::run() {
                 if (child_ < 0) {
                     return 0;
                 }
-                ::kill(child_, sig[i]); // the program decides; it gets a few seconds
-                if (kill_at_s_ < 0.0) {
-                    kill_at_s_ = now_s() + 3.0;
+                if (signalled_) {
+                    ::kill(child_, SIGKILL); // a second signal: end it now
+                    continue;
                 }
+                // Like an adapter pulled out: the program sees the line go
+                // and ends by itself, with its own status, within a grace.
+                signalled_ = true;
+                log("signal " + std::to_string(sig[i]) + ": line hung up");
+                pacer_.clear();
+                close_line();
+                kill_at_s_ = now_s() + SIGNAL_GRACE_S;
             }
         }
 

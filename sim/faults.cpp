@@ -96,6 +96,20 @@ bool add_fault(FaultPlan& plan, std::string_view text) {
     if (starts_with(text, "noise=", rest)) {
         return parse_probability(rest, plan.noise_probability);
     }
+    if (starts_with(text, "chaos=", rest)) {
+        const auto comma = rest.find(',');
+        double rate = 0.05;
+        if (comma != std::string_view::npos && !parse_probability(rest.substr(comma + 1), rate)) {
+            return false;
+        }
+        if (!parse_long(rest.substr(0, comma), 0, MAX_COUNT, n)) {
+            return false;
+        }
+        plan.chaos = true;
+        plan.chaos_seed = static_cast<std::uint64_t>(n);
+        plan.chaos_rate = rate;
+        return true;
+    }
     return false;
 }
 

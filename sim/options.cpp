@@ -269,6 +269,8 @@ Options:
                           MS tx waveform N    a waveform reply of N bytes
                           MS tx noise BYTE    a stray byte
                           MS fault WHAT       a fault taking effect
+                          MS line closed      the line hung up
+                          MS program ended N  the launched program's status
                         MS is the time in milliseconds since the start
   --fault FAULT         may be given several times:
     no-echo@N           the Nth command (counted from 1) is lost: no echo,
@@ -283,6 +285,12 @@ Options:
     silent-after=N      commands after the Nth get no answer and no effect
     hangup-after=N      the line is closed once the Nth command is answered
     noise=P             after each reply a stray byte with probability P
+    chaos=SEED[,RATE]   each command meets a fault with probability RATE
+                        (default 0.05), of a kind drawn at random: lost, wrong
+                        echo, garbled, cut or padded reply, stray bytes before
+                        the echo, a noise burst larger than the program's input
+                        queue, a reply up to 1.5 s late, the line hung up; the
+                        same SEED gives the same faults
   --help                this text
   --version             the version
 

@@ -237,7 +237,7 @@ void Server::receive() {
         for (const auto& line : step.log) {
             log(line);
         }
-        pacer_.enqueue(step.reply, t);
+        pacer_.enqueue(step.reply, t + step.delay_s);
         if (step.hang_up) {
             hang_up_pending_ = true;
             break; // a closed line hears nothing more
@@ -315,6 +315,7 @@ int Server::run() {
         if (child_ > 0) {
             int status = 0;
             if (::waitpid(child_, &status, WNOHANG) == child_) {
+                log("program ended " + std::to_string(exit_status_of(status)));
                 return exit_status_of(status);
             }
             if (kill_at_s_ >= 0.0 && now_s() >= kill_at_s_) {

@@ -16,7 +16,8 @@ std::string line(const char* what, int value) {
 
 Session::Session(const StatusBlock& status, const Signal& signal, const FaultPlan& faults,
                  std::uint64_t seed)
-    : model_(make_model(status)), signal_(signal), faults_(faults), rng_(seed) {
+    : model_(make_model(status)), signal_(signal), faults_(faults), rng_(seed),
+      chaos_rng_(faults.chaos_seed) {
     // A held or waiting instrument shows what it last acquired: start with one record.
     last_record_ = synthesize(signal_, model_.status, 0.0, rng_).samples;
 }
@@ -55,6 +56,98 @@ std::vector<std::uint8_t> Session::waveform_reply(double now_s) {
     return reply;
 }
 
+namespace {
+
+// Chaos fault kinds and their weights: every kind alike, a hang-up rarer.
+enum ChaosKind {
+    CHAOS_LOST,
+    CHAOS_WRONG_ECHO,
+    CHAOS_GARBLED,
+    CHAOS_CUT,
+    CHAOS_PADDED,
+    CHAOS_STRAY_FIRST,
+    CHAOS_BURST,
+    CHAOS_LATE,
+    CHAOS_HANG_UP,
+    CHAOS_KINDS
+};
+constexpr double CHAOS_WEIGHTS[CHAOS_KINDS] = {4, 4, 4, 4, 4, 4, 4, 4, 1};
+constexpr const char* CHAOS_NAMES[CHAOS_KINDS] = {
+    "lost", "wrong-echo", "garbled", "cut", "padded", "stray-first", "burst", "late", "hang-up"};
+// A burst larger than the program's 1024-byte input queue.
+constexpr int BURST_MIN = 1100;
+constexpr int BURST_MAX = 2500;
+constexpr double LATE_MAX_S = 1.5;
+
+} // namespace
+
+int Session::draw_chaos() {
+    if (!faults_.chaos || !std::bernoulli_distribution(faults_.chaos_rate)(chaos_rng_)) {
+        return -1;
+    }
+    std::discrete_distribution<int> kind(std::begin(CHAOS_WEIGHTS), std::end(CHAOS_WEIGHTS));
+    return kind(chaos_rng_);
+}
+
+std::vector<std::uint8_t> Session::random_bytes(std::size_t n) {
+    std::uniform_int_distribution<int> b(0, 255);
+    std::vector<std::uint8_t> out(n);
+    for (auto& x : out) {
+        x = static_cast<std::uint8_t>(b(chaos_rng_));
+    }
+    return out;
+}
+
+void Session::apply_chaos(int kind, std::uint8_t byte, SessionStep& step,
+                          std::vector<std::uint8_t>& body) {
+    auto between = [this](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(chaos_rng_);
+    };
+    step.log.push_back(std::string("fault chaos ") + CHAOS_NAMES[kind]);
+    switch (kind) {
+    case CHAOS_WRONG_ECHO:
+        step.reply.back() = static_cast<std::uint8_t>(byte + between(1, 255));
+        break;
+    case CHAOS_GARBLED:
+        for (int i = between(1, 8); i > 0 && !body.empty(); --i) {
+            body[static_cast<std::size_t>(between(0, static_cast<int>(body.size()) - 1))] ^=
+                static_cast<std::uint8_t>(between(1, 255));
+        }
+        break;
+    case CHAOS_CUT:
+        if (body.empty()) {
+            step.reply.clear(); // nothing but the echo to cut
+        } else {
+            body.resize(static_cast<std::size_t>(between(0, static_cast<int>(body.size()) - 1)));
+        }
+        break;
+    case CHAOS_PADDED: {
+        const auto pad = random_bytes(static_cast<std::size_t>(between(1, 64)));
+        body.insert(body.end(), pad.begin(), pad.end());
+        break;
+    }
+    case CHAOS_STRAY_FIRST: {
+        const auto stray = random_bytes(static_cast<std::size_t>(between(1, 4)));
+        step.reply.insert(step.reply.begin(), stray.begin(), stray.end());
+        break;
+    }
+    case CHAOS_BURST: {
+        const auto burst = random_bytes(static_cast<std::size_t>(between(BURST_MIN, BURST_MAX)));
+        body.insert(body.end(), burst.begin(), burst.end());
+        break;
+    }
+    case CHAOS_LATE:
+        step.delay_s = std::uniform_real_distribution<double>(0.0, LATE_MAX_S)(chaos_rng_);
+        break;
+    case CHAOS_HANG_UP:
+        step.hang_up = true;
+        step.log.push_back("fault line closed");
+        break;
+    default:
+        break;
+    }
+}
+
 SessionStep Session::on_byte(std::uint8_t byte, double now_s) {
     SessionStep step;
     const long n = ++commands_;
@@ -73,6 +166,11 @@ SessionStep Session::on_byte(std::uint8_t byte, double now_s) {
         step.log.push_back("fault no-echo");
         return step;
     }
+    const int chaos = draw_chaos();
+    if (chaos == CHAOS_LOST) {
+        step.log.push_back("fault chaos lost");
+        return step;
+    }
 
     const ReplyKind kind = apply_command(model_, byte);
 
@@ -89,10 +187,16 @@ SessionStep Session::on_byte(std::uint8_t byte, double now_s) {
     if (kind == ReplyKind::status) {
         body.assign(model_.status.begin(), model_.status.end());
         fit_length(body, faults_.short_status);
-        step.log.push_back(line("tx status", static_cast<int>(body.size())));
     } else if (kind == ReplyKind::waveform) {
         body = waveform_reply(now_s);
         fit_length(body, faults_.short_waveform);
+    }
+    if (chaos >= 0) {
+        apply_chaos(chaos, byte, step, body);
+    }
+    if (kind == ReplyKind::status) {
+        step.log.push_back(line("tx status", static_cast<int>(body.size())));
+    } else if (kind == ReplyKind::waveform) {
         step.log.push_back(line("tx waveform", static_cast<int>(body.size())));
     }
     step.reply.insert(step.reply.end(), body.begin(), body.end());

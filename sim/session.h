@@ -19,6 +19,7 @@ struct SessionStep {
     std::vector<std::uint8_t> reply; // bytes to send, in order (echo first)
     std::vector<std::string> log;    // one line per received byte and per reply part
     bool hang_up = false;            // close the line once the reply has gone out
+    double delay_s = 0.0;            // the reply starts this much later
 };
 
 class Session {
@@ -38,11 +39,17 @@ class Session {
   private:
     std::vector<std::uint8_t> waveform_reply(double now_s);
     static void fit_length(std::vector<std::uint8_t>& reply, int wanted);
+    // The chaos fault of one command (kinds in session.cpp), -1 for none.
+    int draw_chaos();
+    void apply_chaos(int kind, std::uint8_t byte, SessionStep& step,
+                     std::vector<std::uint8_t>& body);
+    std::vector<std::uint8_t> random_bytes(std::size_t n);
 
     ModelState model_;
     Signal signal_;
     FaultPlan faults_;
     std::mt19937_64 rng_;
+    std::mt19937_64 chaos_rng_; // apart from rng_: the signal stays as without chaos
     SampleRecord last_record_ = {};
     long commands_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -63,8 +64,13 @@ ProgramRun run_program(const RunOptions& options) {
     } else {
         args = {program};
     }
+    // Sanitizer reports go to files of their own, read back below.
+    const std::string report_prefix = run.work_dir + "/sanitizer";
+    std::vector<std::string> env = options.env;
+    env.push_back("ASAN_OPTIONS=log_path=" + report_prefix);
+    env.push_back("UBSAN_OPTIONS=print_stacktrace=1:log_path=" + report_prefix);
     const pid_t pid =
-        spawn_headless(std::move(args), run.work_dir, script_path, transcript_path, options.env);
+        spawn_headless(std::move(args), run.work_dir, script_path, transcript_path, env);
     if (pid < 0) {
         return run;
     }
@@ -98,6 +104,11 @@ ProgramRun run_program(const RunOptions& options) {
     }
     if (WIFEXITED(status)) {
         run.exit_status = WEXITSTATUS(status);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(run.work_dir)) {
+        if (entry.path().filename().string().rfind("sanitizer", 0) == 0) {
+            run.sanitizer_report += read_file(entry.path().string());
+        }
     }
     run.transcript = split_lines(read_file(transcript_path));
     run.sim_log = read_file(log_path);

@@ -11,6 +11,9 @@ struct ProgramRun {
     std::vector<std::string> transcript; // lines of DRAVIK_TRANSCRIPT
     std::string sim_log;                 // the simulator's --log file
     std::string work_dir;                // where the program ran (saved files land here)
+    // What the address and undefined-behaviour sanitizers reported about the
+    // program or the simulator (a sanitized build); empty when nothing.
+    std::string sanitizer_report;
 };
 
 struct RunOptions {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -172,6 +174,50 @@ TEST(SessionFaultPlan, NoiseFollowsTheSeed) {
     EXPECT_NE(a, run(6));
     EXPECT_GT(a.size(), 64u);
     EXPECT_LT(a.size(), 128u);
+}
+
+TEST(SessionChaos, FollowsItsSeedMeetsEveryKindAtItsRate) {
+    auto run = [](const char* fault, std::vector<std::string>* kinds) {
+        sim::FaultPlan plan;
+        EXPECT_TRUE(sim::add_fault(plan, fault));
+        Session s(sim::default_status(), QUIET, plan, 1);
+        std::vector<std::uint8_t> all;
+        int faults = 0;
+        for (int i = 0; i < 3000; ++i) {
+            const std::uint8_t cmd = i % 3 == 0 ? 244 : (i % 3 == 1 ? 240 : 17);
+            const auto step = s.on_byte(cmd, i * 0.01);
+            all.insert(all.end(), step.reply.begin(), step.reply.end());
+            for (const auto& l : step.log) {
+                if (l.rfind("fault chaos ", 0) == 0) {
+                    ++faults;
+                    if (kinds != nullptr) {
+                        kinds->push_back(l.substr(12));
+                    }
+                }
+            }
+        }
+        return std::make_pair(all, faults);
+    };
+    std::vector<std::string> kinds;
+    const auto a = run("chaos=7,0.3", &kinds);
+    EXPECT_EQ(a, run("chaos=7,0.3", nullptr));
+    EXPECT_NE(a.first, run("chaos=8,0.3", nullptr).first);
+    EXPECT_GT(a.second, 800);
+    EXPECT_LT(a.second, 1000);
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"burst", "cut", "garbled", "hang-up", "late", "lost",
+                                               "padded", "stray-first", "wrong-echo"}));
+    // Without chaos the same commands meet no fault.
+    EXPECT_EQ(run("noise=0", nullptr).second, 0);
+}
+
+TEST(SessionChaos, MalformedChaosIsRefused) {
+    for (const char* bad : {"chaos=", "chaos=x", "chaos=1,", "chaos=1,1.5", "chaos=-1"}) {
+        sim::FaultPlan plan;
+        EXPECT_FALSE(sim::add_fault(plan, bad)) << bad;
+        EXPECT_FALSE(plan.chaos) << bad;
+    }
 }
 
 } // namespace

@@ -37,9 +37,10 @@ asan-build: deps
 	  -DDRAVIK_SANITIZE=ON -DDRAVIK_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
-# Unit tests again under the sanitizers.
+# Unit and end-to-end tests again under the sanitizers (the e2e tests run
+# the sanitized program and simulator).
 asan-check: asan-build
-	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) -L unit --timeout 600
+	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) -L 'unit|e2e' --timeout 600
 
 # Every fuzz target for FUZZ_SECONDS each (FUZZ_PARALLEL of them side by
 # side), built optimised with the sanitizers in a build of its own.

@@ -57,7 +57,7 @@ endfunction()
 
 # dravik_e2e_test(NAME SOURCES... LIBS... [TOOLKIT impl] [DEPENDS ...]): an
 # end-to-end GoogleTest binary labelled "e2e"; it runs the built programs named
-# in DEPENDS, so only the normal build runs it.
+# in DEPENDS (in the sanitizer build: the sanitized programs).
 function(dravik_e2e_test name)
   dravik_test_program(${name} ${CMAKE_BINARY_DIR}/tests ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)

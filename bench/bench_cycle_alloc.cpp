@@ -1,0 +1,180 @@
+// Heap use of the running program in steady state: the program's own logic
+// with the real toolkit (headless) on an instrument that answers at once
+// (virtual clock), one event-loop pass with its acquisition cycle per
+// iteration. A counting operator new counts what the pass allocates; the
+// goal is none once the program runs.
+//
+// Counters: allocs = allocations per pass, bytes = bytes they asked for.
+
+#include "app/handlers.h"
+#include "diag/shared_state.h"
+#include "platform/serial/clock.h"
+#include "platform/serial/com.h"
+#include "platform/serial/port_device.h"
+#include "scope/scope_status.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+namespace {
+
+bool counting = false;
+size_t allocations = 0;
+size_t allocated_bytes = 0;
+
+void* counted(std::size_t n) {
+    if (counting) {
+        ++allocations;
+        allocated_bytes += n;
+    }
+    return std::malloc(n != 0 ? n : 1);
+}
+
+// An instrument that answers every byte at once: the echo, and for 240 and
+// 244 the status block (running, Auto) and 512 samples of a triangle.
+class InstantInstrument final : public PortDevice {
+  public:
+    int16_t configure(const LineSettings&) override { return COM_OK; }
+    std::size_t read_some(uint8_t* buffer, std::size_t max) override {
+        std::size_t n = 0;
+        while (n < max && next_ < length_) {
+            buffer[n++] = reply_[next_++];
+        }
+        return n;
+    }
+    std::size_t write_some(const uint8_t* bytes, std::size_t count) override {
+        for (std::size_t i = 0; i < count; ++i) {
+            answer(bytes[i]);
+        }
+        return count;
+    }
+    bool wait_readable(Clock&, ClockTime) override { return next_ < length_; }
+    bool wait_writable(Clock&, ClockTime) override { return true; }
+    void set_hardware_handshake(bool) override {}
+    void set_xon_xoff(bool) override {}
+    void flush_input() override { next_ = length_; }
+    void flush_output() override {}
+    uint16_t line_events() override { return 0; }
+
+  private:
+    void answer(uint8_t byte) {
+        next_ = 0;
+        length_ = 0;
+        reply_[length_++] = byte;
+        if (byte != 240 && byte != 244) {
+            return;
+        }
+        const uint8_t status[SCOPE_STATUS_SIZE] = {5, 0, 100, 0, 7, 150, 0x02};
+        for (uint8_t b : status) {
+            reply_[length_++] = b;
+        }
+        if (byte == 244) {
+            for (int i = 0; i < 512; ++i) {
+                reply_[length_++] =
+                    static_cast<uint8_t>(i % 128 < 64 ? 64 + i % 128 : 192 - i % 128);
+            }
+        }
+    }
+
+    std::array<uint8_t, 1 + 22 + 512> reply_{};
+    std::size_t length_ = 0;
+    std::size_t next_ = 0;
+};
+
+void BM_EventPassWithAcquisition(benchmark::State& st) {
+    const std::string dir = DRAVIK_BIN_DIR;
+    const std::string script = "/tmp/dravik-bench-cycle-alloc.txt";
+    if (std::FILE* f = std::fopen(script.c_str(), "w")) {
+        std::fputs("set 9 0\nidle 1000000000\n", f);
+        std::fclose(f);
+    }
+    setenv("DRAVIK_DISPLAY", "headless", 1);
+    setenv("DRAVIK_SCRIPT", script.c_str(), 1);
+    setenv("DRAVIK_FONT_DIR", (dir + "/fonts").c_str(), 1);
+    if (chdir(dir.c_str()) != 0) {
+        st.SkipWithError("no build directory");
+        return;
+    }
+    VirtualClock clock;
+    set_serial_clock(&clock);
+    com_set_device_opener([](int16_t, const std::string&, std::unique_ptr<PortDevice>& device) {
+        device = std::make_unique<InstantInstrument>();
+        return COM_OK;
+    });
+
+    MainState state;
+    run_startup(state);
+    if (state.quit_requested || state.last_result != 22) {
+        st.SkipWithError("start-up failed");
+        return;
+    }
+    ui_set_value(state.panel, CTRL_HOLD, 0);
+    for (int i = 0; i < 5; ++i) {
+        run_event_pass(state); // warming up: the first plots, fonts, buffers
+    }
+    size_t passes = 0;
+    allocations = 0;
+    allocated_bytes = 0;
+    for (auto _ : st) {
+        counting = true;
+        run_event_pass(state);
+        counting = false;
+        ++passes;
+    }
+    if (state.data_saved || state.last_result != 1) {
+        st.SkipWithError("the passes did not acquire");
+    }
+    st.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(passes));
+    st.counters["bytes"] =
+        benchmark::Counter(static_cast<double>(allocated_bytes) / static_cast<double>(passes));
+    com_close_all();
+    com_set_device_opener({});
+    set_serial_clock(nullptr);
+}
+BENCHMARK(BM_EventPassWithAcquisition)->Iterations(200);
+
+} // namespace
+
+// The replacements below pair malloc with free; GCC cannot see that through
+// its inlining of the standard allocators.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t n) {
+    if (void* p = counted(n)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return counted(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return counted(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+BENCHMARK_MAIN();

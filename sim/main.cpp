@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     sim::SimOptions options;
     std::string error;
     if (!sim::parse_options(args, options, error)) {
-        std::fprintf(stderr, "dravik-sim: %s\n", error.c_str());
+        std::fprintf(stderr, "dravik-sim: %s\n%s", error.c_str(), sim::usage_text());
         return 2;
     }
     if (options.help) {

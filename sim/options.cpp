@@ -229,10 +229,13 @@ bool parse_options(const std::vector<std::string>& args, SimOptions& o, std::str
     return true;
 }
 
-const char* help_text() {
-    return R"(Usage: dravik-sim [OPTIONS] --pty
-       dravik-sim [OPTIONS] --launch -- PROGRAM [ARGS...]
+const char* usage_text() {
+    return "Usage: dravik-sim [OPTIONS] --pty\n"
+           "       dravik-sim [OPTIONS] --launch -- PROGRAM [ARGS...]\n";
+}
 
+const char* help_text() {
+    static const std::string text = usage_text() + std::string(R"(
 A simulated digital storage oscilloscope on a pseudo-terminal. It echoes
 every byte it receives; it answers 240 with the 22-byte status block and 244
 with the status block followed by 512 samples. Replies go out at the line
@@ -301,7 +304,8 @@ level -30 -2 +30 +2); 17 hold; 71 PreTrig 0-1-2-3; 127 three-way 0-1-2;
 87 trigger mode Auto-Manual-Normal-Single; 95, 111, 79 toggle byte 1 bit 7,
 byte 3 bit 7 and byte 3 bit 6; 51 re-arms a single shot. Other bytes are
 echoed and ignored.
-)";
+)");
+    return text.c_str();
 }
 
 } // namespace sim

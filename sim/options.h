@@ -31,7 +31,9 @@ struct SimOptions {
 // error when an option is unknown, lacks its value or has a bad value.
 bool parse_options(const std::vector<std::string>& args, SimOptions& options, std::string& error);
 
-// The text that --help prints.
+// The text that --help prints, and its first lines, which follow every
+// complaint about the command line.
 const char* help_text();
+const char* usage_text();
 
 } // namespace sim

@@ -50,7 +50,8 @@ struct PlotModel {
 // and start values of the program's resource file: rings 1 (1 ms), 4 (1 V),
 // 10 (Level A), 13, 15 with their items, the three-way selector 0..2,
 // switches 9 (on), 16, 17, 18, level readouts at 128, a graph with 5 cursors
-// of which cursor 2 is active.
+// of which cursor 2 is active. program_panel_double_test checks these
+// against the built dravik.UIR.
 void set_up_program_panel();
 
 // Results of the loading steps (handle or negative code).

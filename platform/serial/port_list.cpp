@@ -87,8 +87,9 @@ std::vector<FileId> locked_files(const std::string& locks_file) {
     }
     char line[256];
     while (std::fgets(line, sizeof line, f) != nullptr) {
-        for (char* word = std::strtok(line, " \t\n"); word != nullptr;
-             word = std::strtok(nullptr, " \t\n")) {
+        char* rest_of_line = nullptr;
+        for (char* word = strtok_r(line, " \t\n", &rest_of_line); word != nullptr;
+             word = strtok_r(nullptr, " \t\n", &rest_of_line)) {
             FileId id;
             char rest = 0;
             if (std::sscanf(word, "%x:%x:%lu%c", &id.major_number, &id.minor_number, &id.inode,

@@ -296,14 +296,11 @@ int16_t open_termios_device(int16_t, const std::string& path, std::unique_ptr<Po
     }
     // One program at a time: the advisory lock that serial tools take, then
     // the terminal's exclusive mode, so that neither a polite nor a careless
-    // second opener can disturb the running exchange.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+    // second opener can disturb the running exchange. A device that takes no
+    // locks at all is used with the exclusive mode alone.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
-        if (error == EWOULDBLOCK) {
-            return open_failed(path, ComOpenFailure::held, "held by another program (locked)");
-        }
-        return open_failed(path, ComOpenFailure::other, std::strerror(error));
+        return open_failed(path, ComOpenFailure::held, "held by another program (locked)");
     }
     ioctl(fd, TIOCEXCL); // root may still open it; the lock covers that
     device = std::make_unique<TermiosDevice>(fd);

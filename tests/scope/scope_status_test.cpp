@@ -82,6 +82,41 @@ TEST(ScopeStatus, FieldDecoding) {
     }
 }
 
+// The simulated instrument writes its block through the same descriptions:
+// a written field reads back, the byte's other bits and the other bytes stay.
+TEST(ScopeStatus, WritingAFieldChangesOnlyItsBits) {
+    struct WriteCase {
+        StatusField field;
+        int value;
+        std::size_t byte;
+        uint8_t after; // the byte, starting from 0xA5
+    };
+    const WriteCase cases[] = {
+        {STATUS_HOLD, 1, 6, 0xA7},      {STATUS_HOLD, 0, 6, 0xA5},
+        {STATUS_PRETRIG, 2, 6, 0xB5},   {STATUS_TRIGGER_MODE, 64, 6, 0x45},
+        {STATUS_THREE_WAY, 1, 3, 0x95}, {STATUS_CHANNEL, 1, 3, 0xE5},
+        {STATUS_PROBE, 0, 3, 0x25},     {STATUS_SLOPE, 1, 1, 0xA5},
+        {STATUS_LEVEL_A, 200, 2, 200},  {STATUS_LEVEL_B, 7, 5, 7},
+    };
+    for (const WriteCase& c : cases) {
+        StatusBytes b;
+        b.fill(0xA5);
+        set_status_field(b, c.field, c.value);
+        EXPECT_EQ(b[c.byte], c.after) << "byte " << c.byte << " value " << c.value;
+        EXPECT_EQ(status_field(b, c.field), c.value) << "byte " << c.byte;
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            if (i != c.byte) {
+                EXPECT_EQ(b[i], 0xA5) << "byte " << i;
+            }
+        }
+    }
+    StatusBytes b{};
+    toggle_status_bit(b, STATUS_CHANNEL);
+    EXPECT_EQ(b[3], 0x40);
+    toggle_status_bit(b, STATUS_CHANNEL);
+    EXPECT_EQ(b[3], 0x00);
+}
+
 struct ValueCase {
     int16_t index;
     double timebase;

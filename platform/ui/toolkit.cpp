@@ -647,16 +647,18 @@ bool Toolkit::service_while_waiting(int timeout_ms) {
 }
 
 int16_t Toolkit::poll_backend(bool wait) {
-    constexpr int IDLE_WAIT_MS = 10;
+    // A program that polls back to back waits up to a display refresh for
+    // input, so that it does not spin (input still wakes it at once); one
+    // that is busy in between is not held.
+    constexpr int IDLE_WAIT_MS = 16;
+    constexpr int WAIT_ROUND_MS = 50;
     for (;;) {
         paint_now();
         int64_t now = backend_ ? backend_->now_ms() : monotonic_ms();
         int timeout = 0;
         if (wait) {
-            timeout = input_wait_ms(IDLE_WAIT_MS * 5);
+            timeout = input_wait_ms(WAIT_ROUND_MS);
         } else {
-            // A program that polls back to back waits a little for input so
-            // that it does not spin; one that is busy in between is not held.
             int64_t since = now - last_poll_ms_;
             if (since < IDLE_WAIT_MS) {
                 timeout = static_cast<int>(IDLE_WAIT_MS - since);

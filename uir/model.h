@@ -356,6 +356,17 @@ struct TextBoxBody {
 // Graph and strip chart (types 14 and 15): one 524-byte body (172 before
 // version 5), the three strings, and for type 15 the strip chart record.
 
+// Bits of axis_flags; bits 7 to 10 hold the scale label step (at least 1).
+inline constexpr uint16_t AXIS_GRID = 1u << 0;
+inline constexpr uint16_t AXIS_SCALE_NUMBERS = 1u << 1;
+inline constexpr uint16_t AXIS_AUTOSCALE = 1u << 2;
+inline constexpr uint16_t AXIS_LOG = 1u << 3;
+inline constexpr uint16_t AXIS_EXPONENT_FORM = 1u << 4;
+inline constexpr uint16_t AXIS_AUTO_DIVISIONS = 1u << 5;
+inline constexpr uint16_t AXIS_MINOR_TICKS = 1u << 12;
+inline constexpr uint16_t AXIS_AUTO_DIGITS = 1u << 13;
+inline constexpr int AXIS_LABEL_STEP_SHIFT = 7;
+
 struct AxisRecord {
     uint16_t axis_flags = 0; // bits 6 and 11 are run time but kept as read
     int16_t axis_divisions = 0;
@@ -375,6 +386,10 @@ struct CursorRecord {
     bool operator==(const CursorRecord&) const = default;
 };
 
+// Bits of trace_style.
+inline constexpr uint8_t TRACE_HIDDEN = 0x80;
+inline constexpr uint8_t TRACE_STYLE_MASK = 0x3F;
+
 struct TraceRecord {
     Colour trace_colour = 0;
     uint8_t trace_style = 0;       // bit 7 hidden; bits 0-5 line style
@@ -382,6 +397,9 @@ struct TraceRecord {
     std::vector<int16_t> history;  // `points` zero rows, allocated by the loader
     bool operator==(const TraceRecord&) const = default;
 };
+
+// chart_flags bit 1: the chart holds no points (nothing is drawn).
+inline constexpr uint16_t STRIP_CHART_EMPTY = 1u << 1;
 
 struct StripChartRecord {
     std::array<uint8_t, 6> bytes_0{}; // offsets 0-5, stored as read
@@ -393,6 +411,11 @@ struct StripChartRecord {
     std::vector<TraceRecord> traces;
     bool operator==(const StripChartRecord&) const = default;
 };
+
+// Bits of graph_flags (bits 2 to 5 hold the frame style).
+inline constexpr uint16_t GRAPH_OWN_COPY = 1u << 0;
+inline constexpr uint16_t GRAPH_PLOT_AREA_ONLY = 1u << 6;
+inline constexpr int GRAPH_FRAME_SHIFT = 2;
 
 struct GraphBody {
     FileString graph_title;

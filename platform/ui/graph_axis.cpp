@@ -93,7 +93,7 @@ AxisScale compute_axis_scale(const uir::AxisRecord& axis, std::optional<DataRang
     s.maximum = axis.axis_maximum;
     s.divisions = std::max<int>(1, axis.axis_divisions);
     // A step of 0 would never advance along the axis; it is taken as 1.
-    s.label_step = std::max(1, (axis.axis_flags >> 7) & 0x0F);
+    s.label_step = std::max(1, (axis.axis_flags >> uir::AXIS_LABEL_STEP_SHIFT) & 0x0F);
     s.digits = std::clamp<int>(axis.axis_digits, 0, 15);
     s.exponent = std::clamp<int>(axis.axis_exponent, -300, 300);
     const bool autoscale = (axis.axis_flags & AXIS_AUTOSCALE) != 0 && data.has_value() &&

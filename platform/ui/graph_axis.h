@@ -16,15 +16,15 @@
 
 namespace ui {
 
-// axis_flags bits.
-inline constexpr uint16_t AXIS_GRID = 1u << 0;
-inline constexpr uint16_t AXIS_SCALE_NUMBERS = 1u << 1;
-inline constexpr uint16_t AXIS_AUTOSCALE = 1u << 2;
-inline constexpr uint16_t AXIS_LOG = 1u << 3;
-inline constexpr uint16_t AXIS_EXPONENT_FORM = 1u << 4;
-inline constexpr uint16_t AXIS_AUTO_DIVISIONS = 1u << 5;
-inline constexpr uint16_t AXIS_MINOR_TICKS = 1u << 12;
-inline constexpr uint16_t AXIS_AUTO_DIGITS = 1u << 13;
+// axis_flags bits (beside the record in uir/model.h).
+using uir::AXIS_AUTO_DIGITS;
+using uir::AXIS_AUTO_DIVISIONS;
+using uir::AXIS_AUTOSCALE;
+using uir::AXIS_EXPONENT_FORM;
+using uir::AXIS_GRID;
+using uir::AXIS_LOG;
+using uir::AXIS_MINOR_TICKS;
+using uir::AXIS_SCALE_NUMBERS;
 
 // The span of the values plotted on an axis.
 struct DataRange {

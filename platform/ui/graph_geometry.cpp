@@ -32,7 +32,7 @@ void narrow(Rect& area, int dx, int dy) {
 } // namespace
 
 GraphFrame graph_frame_style(uint16_t graph_flags) {
-    switch ((graph_flags >> 2) & 0x0F) {
+    switch ((graph_flags >> uir::GRAPH_FRAME_SHIFT) & 0x0F) {
     case 1:
         return GraphFrame::flat;
     case 2:

@@ -13,9 +13,9 @@
 
 namespace ui {
 
-// graph_flags bits.
-inline constexpr uint16_t GRAPH_OWN_COPY = 1u << 0;
-inline constexpr uint16_t GRAPH_PLOT_AREA_ONLY = 1u << 6;
+// graph_flags bits (beside the record in uir/model.h).
+using uir::GRAPH_OWN_COPY;
+using uir::GRAPH_PLOT_AREA_ONLY;
 
 // Frame styles of a graph (graph_flags bits 2 to 5).
 enum class GraphFrame : uint8_t { raised, flat, sunken };

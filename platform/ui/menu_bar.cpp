@@ -346,10 +346,6 @@ bool hook_input(Toolkit& tk, const input::InputEvent& ev, int16_t& entry_id) {
     return on_mouse(tk, *s, ev, entry_id);
 }
 
-int hook_pick(Toolkit& tk, int16_t id) {
-    return pick_menu_entry(tk, id) ? 1 : 0;
-}
-
 int16_t hook_close_entry(const Toolkit& tk) {
     const MenuBarState* s = state_of(tk);
     return s != nullptr && find_enabled_entry(s->bar, QUIT_ENTRY) ? QUIT_ENTRY : -1;
@@ -372,7 +368,6 @@ int16_t install_menu_bar(Toolkit& tk, uir::MenuBar bar) {
     tk.menu_bar = std::move(s); // the old bar is released here
     tk.menu_bar_hooks.paint = paint_bar;
     tk.menu_bar_hooks.on_input = hook_input;
-    tk.menu_bar_hooks.pick = hook_pick;
     tk.menu_bar_hooks.close_entry = hook_close_entry;
     tk.invalidate(Rect{0, 0, tk.mode().width, tk.menu_bar_height()});
     tk.repaint();

@@ -13,11 +13,10 @@
 
 namespace ui {
 
-// Trace style bits.
-inline constexpr uint8_t TRACE_HIDDEN = 0x80;
-inline constexpr uint8_t TRACE_STYLE_MASK = 0x3F;
-// chart_flags bit 1: the chart holds no points (nothing is drawn).
-inline constexpr uint16_t STRIP_CHART_EMPTY = 1u << 1;
+// Trace style and chart flag bits (beside the records in uir/model.h).
+using uir::STRIP_CHART_EMPTY;
+using uir::TRACE_HIDDEN;
+using uir::TRACE_STYLE_MASK;
 
 struct StripChartState {
     int points = 2; // points kept per trace, at least 2

@@ -168,8 +168,6 @@ struct MenuBarHooks {
     // Sees every input event before the panels. Returns true when it took
     // the event; sets `entry_id` (>= 0) when the user picked an entry.
     bool (*on_input)(Toolkit& tk, const input::InputEvent& event, int16_t& entry_id) = nullptr;
-    // The script's `menu ID`: 1 picked (event for `entry_id`), 0 refused.
-    int (*pick)(Toolkit& tk, int16_t id) = nullptr;
     // The window's close button: the id of an enabled entry 768, or -1.
     int16_t (*close_entry)(const Toolkit& tk) = nullptr;
 };

@@ -393,15 +393,15 @@ void read_axis(JsonObject& parent, std::string_view key, uir::AxisRecord& a) {
     a.axis_exponent = static_cast<int16_t>(o.integer("exponent", 0, -300, 300));
     // Bits 6 and 11 are the toolkit's run-time marks and stay clear.
     uint16_t f = 0;
-    f |= o.boolean("grid", true) ? 0x0001 : 0;
-    f |= o.boolean("scale", true) ? 0x0002 : 0;
-    f |= o.boolean("autoscale", false) ? 0x0004 : 0;
-    f |= logarithmic ? 0x0008 : 0;
-    f |= o.boolean("exponent_form", false) ? 0x0010 : 0;
-    f |= o.boolean("auto_divisions", false) ? 0x0020 : 0;
-    f |= static_cast<uint16_t>(o.integer("scale_step", 1, 1, 15) << 7);
-    f |= o.boolean("minor_ticks", false) ? 0x1000 : 0;
-    f |= o.boolean("auto_digits", false) ? 0x2000 : 0;
+    f |= o.boolean("grid", true) ? uir::AXIS_GRID : 0;
+    f |= o.boolean("scale", true) ? uir::AXIS_SCALE_NUMBERS : 0;
+    f |= o.boolean("autoscale", false) ? uir::AXIS_AUTOSCALE : 0;
+    f |= logarithmic ? uir::AXIS_LOG : 0;
+    f |= o.boolean("exponent_form", false) ? uir::AXIS_EXPONENT_FORM : 0;
+    f |= o.boolean("auto_divisions", false) ? uir::AXIS_AUTO_DIVISIONS : 0;
+    f |= static_cast<uint16_t>(o.integer("scale_step", 1, 1, 15) << uir::AXIS_LABEL_STEP_SHIFT);
+    f |= o.boolean("minor_ticks", false) ? uir::AXIS_MINOR_TICKS : 0;
+    f |= o.boolean("auto_digits", false) ? uir::AXIS_AUTO_DIGITS : 0;
     a.axis_flags = f;
     o.finish();
 }
@@ -422,7 +422,7 @@ void read_trace(const Json& j, const std::string& path, uint16_t points, uir::Tr
     int style = o.choice("style", 0, {"line", "line_points", "points", "thick"});
     static constexpr std::array<uint8_t, 4> STYLE_BITS = {0, 1, 2, 5};
     t.trace_style = static_cast<uint8_t>(STYLE_BITS[static_cast<size_t>(style)] |
-                                         (o.boolean("hidden", false) ? 0x80 : 0));
+                                         (o.boolean("hidden", false) ? uir::TRACE_HIDDEN : 0));
     t.trace_point_style = static_cast<uint8_t>(o.integer("point_style", 4, 0, 11));
     t.history.assign(points, 0); // what the loader allocates
     o.finish();
@@ -452,11 +452,12 @@ void read_graph(Site s) {
     read_axis(s.o, "y_axis", b.y_axis);
 
     uint16_t f = 0;
-    f |= s.o.boolean("own_copy", true) ? 0x0001 : 0;
+    f |= s.o.boolean("own_copy", true) ? uir::GRAPH_OWN_COPY : 0;
     static constexpr std::array<uint16_t, 3> FRAMES = {0, 1, 2};
     f |= static_cast<uint16_t>(
-        FRAMES[static_cast<size_t>(s.o.choice("frame", 0, {"raised", "flat", "sunken"}))] << 2);
-    f |= s.o.boolean("plot_area_only", false) ? 0x0040 : 0;
+        FRAMES[static_cast<size_t>(s.o.choice("frame", 0, {"raised", "flat", "sunken"}))]
+        << uir::GRAPH_FRAME_SHIFT);
+    f |= s.o.boolean("plot_area_only", false) ? uir::GRAPH_PLOT_AREA_ONLY : 0;
     b.graph_flags = f;
 
     if (const Json* cs = s.o.find("cursors")) {
@@ -476,7 +477,7 @@ void read_graph(Site s) {
 
     if (s.control.type == uir::CONTROL_STRIP_CHART) {
         uir::StripChartRecord chart;
-        chart.chart_flags = 0x0002; // holds no points until the first is added
+        chart.chart_flags = uir::STRIP_CHART_EMPTY; // holds no points until the first is added
         chart.points = static_cast<uint16_t>(s.o.integer("points", 100, 2, 0x7FFF));
         std::string path = s.o.field_path("traces");
         const Json& list = read_array(s.o.require("traces"), path, 1, 0xFFFF);

@@ -41,10 +41,9 @@ constexpr double BOUND_PER_BYTE_S = 5.0 + 41 * 2 / 18.2065;
 // settle pauses of an advance cycle.
 constexpr double BOUND_PER_PASS_S = 1.5;
 
-constexpr int16_t CONTROLS[] = {CTRL_GRAPH,     CTRL_TIMEBASE,      CTRL_VERTICAL,
-                                CTRL_HOLD,      CTRL_CURSOR_SELECT, CTRL_PRETRIG,
-                                CTRL_THREE_WAY, CTRL_TRIGGER_MODE,  CTRL_SWITCH_16,
-                                CTRL_SWITCH_17, CTRL_SWITCH_18,     CTRL_BUTTON_19};
+constexpr int16_t CONTROLS[] = {
+    CTRL_GRAPH,     CTRL_TIMEBASE,     CTRL_VERTICAL, CTRL_HOLD,  CTRL_CURSOR_SELECT, CTRL_PRETRIG,
+    CTRL_THREE_WAY, CTRL_TRIGGER_MODE, CTRL_SLOPE,    CTRL_PROBE, CTRL_CHANNEL,       CTRL_AUTOSET};
 
 // The instrument: each byte the program sends is answered as the input says.
 class Instrument {
@@ -70,8 +69,9 @@ class Instrument {
             reply.push_back(byte);
             break;
         case 4: // CTS off for up to 6 s from now
-            line_.hold_cts_until(
-                at + std::chrono::milliseconds(in_.ConsumeIntegralInRange<int>(0, 6000)));
+            cts_off_until =
+                at + std::chrono::milliseconds(in_.ConsumeIntegralInRange<int>(0, 6000));
+            line_.hold_cts_until(cts_off_until);
             reply.push_back(byte);
             break;
         case 5: // the line is pulled out, now or a little later
@@ -90,6 +90,9 @@ class Instrument {
         append_body(reply, length);
         line_.arrive_paced(t, BYTE_TIME, reply);
     }
+
+    // Until when the instrument last held CTS off.
+    ClockTime cts_off_until = {};
 
   private:
     // The first bytes from the input, the rest from a small generator seeded
@@ -155,7 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             run_event_pass(state);
 
             const double took_s = std::chrono::duration<double>(clock.now() - started).count();
-            const size_t written = line.writes().size() - written_before;
+            // Bytes sent while CTS is off wait unseen in the output queue (8
+            // bytes) or are dropped after the write time-out (as CTS is off
+            // for at most 6 s, at most twice); they count too.
+            const bool held_off = instrument.cts_off_until > started;
+            const size_t written = line.writes().size() - written_before + (held_off ? 10 : 0);
             if (took_s > BOUND_PER_PASS_S + BOUND_PER_BYTE_S * static_cast<double>(written)) {
                 __builtin_trap(); // a wait beyond what the time-outs allow
             }

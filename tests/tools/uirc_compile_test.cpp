@@ -143,6 +143,8 @@ const ErrorCase ERROR_CASES[] = {
     {"NotJson", R"({"panels": [)",
      "description is not valid JSON: parse error at line 1, column 13: syntax error while "
      "parsing value - unexpected end of input; expected '[', '{', or a literal"},
+    {"NumberBeyondADouble", R"({"version": 1e999})",
+     "description is not valid JSON: number overflow parsing '1e999'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DescriptionError, testing::ValuesIn(ERROR_CASES),

@@ -591,8 +591,9 @@ CompileResult compile_description(std::string_view json_text, const CompileOptio
         Json root;
         try {
             root = Json::parse(json_text.begin(), json_text.end());
-        } catch (const Json::parse_error& e) {
-            // The library's message starts with its own tag; the reader needs
+        } catch (const Json::exception& e) {
+            // A syntax error, or a number beyond what a double holds. The
+            // library's message starts with its own tag; the reader needs
             // only the place and the reason.
             std::string what = e.what();
             auto tag_end = what.find("] ");

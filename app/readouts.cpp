@@ -16,9 +16,8 @@ namespace {
 // deserve four digits; volts come from 8-bit counts and get three.
 constexpr int TIME_DIGITS = 4;
 constexpr int VOLT_DIGITS = 3;
-// The toolkit's fonts hold Latin-1 glyphs, the micro sign among them.
-constexpr analysis::MicroSign MICRO = analysis::MicroSign::latin1;
-constexpr int16_t MEASUREMENT_PAIR = 4; // control 10's value for cursors 4 and 5
+// The toolkit's fonts hold Latin-1 glyphs; the micro sign is byte 0xB5.
+constexpr uint8_t LATIN1_MICRO_SIGN = 0xB5;
 constexpr int16_t FIRST_READOUT = CTRL_MEASUREMENTS;
 
 using Text = char[READOUT_TEXT_SIZE];
@@ -32,11 +31,13 @@ bool is_text_message(PanelHandle panel, int16_t control, const char* label) {
     return ui_get_label(panel, control, text, sizeof text) == 0 && std::strcmp(text, label) == 0;
 }
 
-std::string time_text(std::optional<double> v, const char* unit) {
-    return analysis::format_si(v, unit, TIME_DIGITS, MICRO);
+using analysis::MicroSign;
+
+std::string time_text(MicroSign micro, std::optional<double> v, const char* unit) {
+    return analysis::format_si(v, unit, TIME_DIGITS, micro);
 }
-std::string volt_text(std::optional<double> v) {
-    return analysis::format_si(v, "V", VOLT_DIGITS, MICRO);
+std::string volt_text(MicroSign micro, std::optional<double> v) {
+    return analysis::format_si(v, "V", VOLT_DIGITS, micro);
 }
 
 int16_t panel_value(const MainState& state, int16_t control) {
@@ -45,30 +46,30 @@ int16_t panel_value(const MainState& state, int16_t control) {
     return v;
 }
 
-void compose_measurements(const analysis::Measurements& m, Text& out) {
+void compose_measurements(MicroSign micro, const analysis::Measurements& m, Text& out) {
     char duty[16] = "---";
     if (m.duty_cycle) {
         std::snprintf(duty, sizeof duty, "%.1f %%", *m.duty_cycle * 100.0);
     }
     std::snprintf(out, sizeof out, "Freq %s     Period %s     Duty %s",
-                  time_text(m.frequency_hz, "Hz").c_str(), time_text(m.period_s, "s").c_str(),
-                  duty);
+                  time_text(micro, m.frequency_hz, "Hz").c_str(),
+                  time_text(micro, m.period_s, "s").c_str(), duty);
 }
 
-void compose_extremes(const analysis::Measurements& m, Text& out) {
-    std::snprintf(out, sizeof out, "Vpp %s     Max %s     Min %s%s", volt_text(m.vpp_v).c_str(),
-                  volt_text(m.vmax_v).c_str(), volt_text(m.vmin_v).c_str(),
-                  m.clipped ? "     CLIPPED" : "");
+void compose_extremes(MicroSign micro, const analysis::Measurements& m, Text& out) {
+    std::snprintf(out, sizeof out, "Vpp %s     Max %s     Min %s%s",
+                  volt_text(micro, m.vpp_v).c_str(), volt_text(micro, m.vmax_v).c_str(),
+                  volt_text(micro, m.vmin_v).c_str(), m.clipped ? "     CLIPPED" : "");
 }
 
-void compose_averages(const analysis::Measurements& m, Text& out) {
-    std::snprintf(out, sizeof out, "Mean %s     RMS %s", volt_text(m.vmean_v).c_str(),
-                  volt_text(m.vrms_v).c_str());
+void compose_averages(MicroSign micro, const analysis::Measurements& m, Text& out) {
+    std::snprintf(out, sizeof out, "Mean %s     RMS %s", volt_text(micro, m.vmean_v).c_str(),
+                  volt_text(micro, m.vrms_v).c_str());
 }
 
-void compose_cursor_units(const MainState& state, double delta_t_s, double volts_per_count,
-                          Text& out) {
-    if (panel_value(state, CTRL_CURSOR_SELECT) != MEASUREMENT_PAIR) {
+void compose_cursor_units(MicroSign micro, const MainState& state, double delta_t_s,
+                          double volts_per_count, Text& out) {
+    if (panel_value(state, CTRL_CURSOR_SELECT) != CURSOR_MEASURE_FIRST) {
         out[0] = '\0';
         return;
     }
@@ -77,14 +78,14 @@ void compose_cursor_units(const MainState& state, double delta_t_s, double volts
         analysis::cursor_distances(panel_value(state, CTRL_DELTA_X),
                                    panel_value(state, CTRL_DELTA_Y), delta_t_s, volts_per_count);
     std::snprintf(out, sizeof out, "Cursors     dt %s     dV %s     1/dt %s",
-                  time_text(d.delta_t_s, "s").c_str(), volt_text(d.delta_v).c_str(),
-                  time_text(d.inverse_dt_hz, "Hz").c_str());
+                  time_text(micro, d.delta_t_s, "s").c_str(), volt_text(micro, d.delta_v).c_str(),
+                  time_text(micro, d.inverse_dt_hz, "Hz").c_str());
 }
 
-void compose_level(const MainState& state, int16_t level_control, double volts_per_count,
-                   Text& out) {
+void compose_level(MicroSign micro, const MainState& state, int16_t level_control,
+                   double volts_per_count, Text& out) {
     const double v = analysis::sample_volts(panel_value(state, level_control), volts_per_count);
-    std::snprintf(out, sizeof out, "%s", volt_text(v).c_str());
+    std::snprintf(out, sizeof out, "%s", volt_text(micro, v).c_str());
 }
 
 } // namespace
@@ -104,6 +105,13 @@ bool has_unit_readouts(PanelHandle panel) {
 void find_unit_readouts(MainState& state) {
     state.readouts = UnitReadouts{};
     state.readouts.present = has_unit_readouts(state.panel);
+    for (int16_t c = FIRST_READOUT; c < FIRST_READOUT + UNIT_READOUT_COUNT; ++c) {
+        int16_t has = 0;
+        if (state.readouts.present &&
+            (ui_text_has_glyph(state.panel, c, LATIN1_MICRO_SIGN, &has) != 0 || has == 0)) {
+            state.readouts.micro_sign = false;
+        }
+    }
     // No text the program composes starts with this, so all are set.
     for (auto& shown : state.readouts.shown) {
         shown[0] = '\x01';
@@ -123,6 +131,7 @@ void update_unit_readouts(MainState& state) {
     if (!r.present) {
         return;
     }
+    const MicroSign micro = r.micro_sign ? MicroSign::latin1 : MicroSign::ascii;
     const double delta_t_s = sampling_interval_s(panel_value(state, CTRL_TIMEBASE));
     const double volts_per_count = vertical_scale(panel_value(state, CTRL_VERTICAL));
     analysis::Measurements m;
@@ -132,13 +141,15 @@ void update_unit_readouts(MainState& state) {
             delta_t_s, volts_per_count);
     }
     Text texts[UNIT_READOUT_COUNT];
-    compose_measurements(m, texts[CTRL_MEASUREMENTS - FIRST_READOUT]);
-    compose_extremes(m, texts[CTRL_EXTREMES - FIRST_READOUT]);
-    compose_averages(m, texts[CTRL_AVERAGES - FIRST_READOUT]);
-    compose_cursor_units(state, delta_t_s, volts_per_count,
+    compose_measurements(micro, m, texts[CTRL_MEASUREMENTS - FIRST_READOUT]);
+    compose_extremes(micro, m, texts[CTRL_EXTREMES - FIRST_READOUT]);
+    compose_averages(micro, m, texts[CTRL_AVERAGES - FIRST_READOUT]);
+    compose_cursor_units(micro, state, delta_t_s, volts_per_count,
                          texts[CTRL_CURSOR_UNITS - FIRST_READOUT]);
-    compose_level(state, CTRL_LEVEL_A, volts_per_count, texts[CTRL_LEVEL_A_VOLTS - FIRST_READOUT]);
-    compose_level(state, CTRL_LEVEL_B, volts_per_count, texts[CTRL_LEVEL_B_VOLTS - FIRST_READOUT]);
+    compose_level(micro, state, CTRL_LEVEL_A, volts_per_count,
+                  texts[CTRL_LEVEL_A_VOLTS - FIRST_READOUT]);
+    compose_level(micro, state, CTRL_LEVEL_B, volts_per_count,
+                  texts[CTRL_LEVEL_B_VOLTS - FIRST_READOUT]);
     for (int16_t i = 0; i < UNIT_READOUT_COUNT; ++i) {
         if (std::strcmp(texts[i], r.shown[i]) != 0) {
             ui_set_text(state.panel, static_cast<int16_t>(FIRST_READOUT + i), texts[i]);

@@ -35,6 +35,7 @@ inline constexpr std::size_t READOUT_TEXT_SIZE = 96;
 
 struct UnitReadouts {
     bool present = false;
+    bool micro_sign = true; // every readout's font draws the micro sign; else "u"
     // Samples of the latest trace (the first `trace_samples` of the state's
     // buffer); 0 while no trace is shown.
     int16_t trace_samples = 0;

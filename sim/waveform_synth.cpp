@@ -53,7 +53,7 @@ std::optional<double> rising_crossing(const Signal& s, double level_v) {
 } // namespace
 
 double sample_interval_s(int timebase_index) {
-    return ::timebase_value(static_cast<int16_t>(timebase_index)) / 20.0;
+    return ::sampling_interval_s(static_cast<int16_t>(timebase_index));
 }
 
 int trigger_sample(int pretrig) {
@@ -61,8 +61,7 @@ int trigger_sample(int pretrig) {
 }
 
 std::uint8_t sample_of(double volts, int vertical_index) {
-    const double counts =
-        128.0 + volts * 15.0 / ::vertical_value(static_cast<int16_t>(vertical_index));
+    const double counts = 128.0 + volts / ::vertical_scale(static_cast<int16_t>(vertical_index));
     return static_cast<std::uint8_t>(std::clamp(std::lround(counts), 0L, 255L));
 }
 
@@ -90,7 +89,7 @@ Capture synthesize(const Signal& signal, const StatusBlock& status, double now_s
     const int vertical = status[STATUS_VERTICAL_INDEX.byte];
     const double dt = sample_interval_s(status[STATUS_TIMEBASE_INDEX.byte]);
     const double level_v =
-        (status_level_a(status) - 128.0) * ::vertical_value(static_cast<int16_t>(vertical)) / 15.0;
+        (status_level_a(status) - 128.0) * ::vertical_scale(static_cast<int16_t>(vertical));
     const int origin = trigger_sample(status_pretrig(status));
 
     double origin_phase = wrap_phase(signal.frequency_hz * now_s);

@@ -1,4 +1,5 @@
 #include "platform/ui/text.h"
+#include <algorithm>
 
 #include <array>
 #include <optional>
@@ -61,6 +62,24 @@ const gfx::Font* font_for(const Toolkit& ctk, uir::FontNumber number) {
 }
 
 } // namespace
+
+bool font_has_glyph(const Toolkit& tk, uir::FontNumber font, uint8_t c) {
+    const gfx::Font* f = font_for(tk, font);
+    if (f == nullptr || c < f->first_char() || c > f->last_char()) {
+        return false;
+    }
+    int bytes = 0;
+    int width = 0;
+    const std::span<const uint8_t> rows = f->glyph_rows(c, bytes, width);
+    if (std::all_of(rows.begin(), rows.end(), [](uint8_t b) { return b == 0; })) {
+        return false;
+    }
+    int q_bytes = 0;
+    int q_width = 0;
+    const std::span<const uint8_t> q = f->glyph_rows('?', q_bytes, q_width);
+    return c == '?' || width != q_width ||
+           !std::equal(rows.begin(), rows.end(), q.begin(), q.end());
+}
 
 int font_height(const Toolkit& tk, uir::FontNumber font) {
     const gfx::Font* f = font_for(tk, font);

@@ -13,6 +13,9 @@ namespace ui {
 
 // Height of a line of text in that font (pixels).
 int font_height(const Toolkit& tk, uir::FontNumber font);
+// Whether that font draws character `c` with a glyph of its own: not blank
+// and not the stand-in '?' that fonts give the codes they lack.
+bool font_has_glyph(const Toolkit& tk, uir::FontNumber font, uint8_t c);
 // Width of `text` in that font (pixels).
 int text_width(const Toolkit& tk, uir::FontNumber font, std::string_view text);
 // Width of one character cell: the width of "0" (fields sized in characters).

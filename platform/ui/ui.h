@@ -48,6 +48,9 @@ int16_t ui_set_text(PanelHandle panel, int16_t control, const char* text);
 inline constexpr int16_t CONTROL_TYPE_TEXT_MESSAGE = 8;
 int16_t ui_get_control_type(PanelHandle panel, int16_t control, int16_t* type);
 int16_t ui_get_label(PanelHandle panel, int16_t control, char* text, int16_t size);
+// Whether a text message's font draws the Latin-1 character `c` with a
+// glyph of its own (not blank, not the stand-in '?'): *has = 1 or 0.
+int16_t ui_text_has_glyph(PanelHandle panel, int16_t control, uint8_t c, int16_t* has);
 
 // Modal popups. ui_message has one button " OK "; ui_confirm has "Yes"
 // (result 1) and "No" (result 0). Negative when no popup can be shown.

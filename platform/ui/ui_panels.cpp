@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/ui/install.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toolkit.h"
 #include "uir/reader.h"
 
@@ -192,6 +193,22 @@ int16_t ui_get_control_type(PanelHandle handle, int16_t control, int16_t* type) 
     return ui::UI_OK;
 }
 
+int16_t ui_text_has_glyph(PanelHandle handle, int16_t control, uint8_t c, int16_t* has) {
+    Toolkit& tk = toolkit();
+    ui::Panel* panel = nullptr;
+    if (int16_t rc = resolve(tk, handle, control, panel); rc < 0) {
+        return rc;
+    }
+    const auto* text = std::get_if<uir::TextBody>(&panel->control(control).body);
+    if (text == nullptr) {
+        return ui::UI_ERR_WRONG_TYPE;
+    }
+    if (has != nullptr) {
+        *has = ui::font_has_glyph(tk, text->font, c) ? 1 : 0;
+    }
+    return ui::UI_OK;
+}
+
 int16_t ui_get_label(PanelHandle handle, int16_t control, char* text, int16_t size) {
     if (text == nullptr || size < 1) {
         return ui::UI_ERR_VALUE;
@@ -200,9 +217,12 @@ int16_t ui_get_label(PanelHandle handle, int16_t control, char* text, int16_t si
     if (int16_t rc = resolve(toolkit(), handle, control, panel); rc < 0) {
         return rc;
     }
+    // A control without a label has no bytes at all, not even a pointer.
     const std::string_view label = uir::text_of(panel->control(control).label);
     const size_t n = std::min(label.size(), static_cast<size_t>(size - 1));
-    std::memcpy(text, label.data(), n);
+    if (n > 0) {
+        std::memcpy(text, label.data(), n);
+    }
     text[n] = '\0';
     return ui::UI_OK;
 }

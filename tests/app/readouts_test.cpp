@@ -87,6 +87,15 @@ class Readouts : public AppTest {
         return std::vector<int>(all.begin() + static_cast<long>(before), all.end());
     }
 
+    // Cursors 4 and 5 at dX 60 and dY -30, selected, and the readouts updated.
+    void select_measurement_pair() {
+        cursor(4) = {100.0, 50.0, 0};
+        cursor(5) = {40.0, 80.0, 0};
+        ui_set_value(state.panel, CTRL_CURSOR_SELECT, 3);
+        handle_cursor_select(state);
+        update_unit_readouts(state);
+    }
+
     void restart() {
         TearDown();
         SetUp();
@@ -196,12 +205,7 @@ TEST_F(Readouts, ShowTheLatestTraceAndTheCursorsInSecondsAndVolts) {
     EXPECT_NEAR(number_after(volts, "Min "), -2.0, count_v) << volts;
     EXPECT_EQ(volts.find("CLIPPED"), std::string::npos);
 
-    // The measurement pair: from dX 60 and dY -30.
-    cursor(4) = {100.0, 50.0, 0};
-    cursor(5) = {40.0, 80.0, 0};
-    ui_set_value(state.panel, CTRL_CURSOR_SELECT, 3);
-    handle_cursor_select(state);
-    update_unit_readouts(state);
+    select_measurement_pair();
     EXPECT_EQ(control(CTRL_CURSOR_UNITS).text,
               "Cursors     dt 30.00 ms     dV -2.00 V     1/dt 33.33 Hz");
     ui_set_value(state.panel, CTRL_CURSOR_SELECT, 0);
@@ -229,6 +233,22 @@ TEST_F(Readouts, ShowTheLatestTraceAndTheCursorsInSecondsAndVolts) {
     ui_double::push_confirm(1);
     run_acquisition_cycle(state);
     EXPECT_EQ(control(CTRL_MEASUREMENTS).text, "Freq ---     Period ---     Duty ---");
+}
+
+TEST_F(Readouts, MicroPrefixIsAPlainUWhereAReadoutsFontLacksTheMicroSign) {
+    for (const bool font_has_it : {true, false}) {
+        restart();
+        add_readouts();
+        control(CTRL_AVERAGES).font_has_micro_sign = font_has_it;
+        sim::StatusBlock s = running_status();
+        s[0] = 0; // 2 us/div: 0.1 us between samples
+        instrument(s);
+        start();
+        select_measurement_pair();
+        EXPECT_EQ(control(CTRL_CURSOR_UNITS).text,
+                  font_has_it ? "Cursors     dt 6.000 \xB5s     dV -2.00 V     1/dt 166.7 kHz"
+                              : "Cursors     dt 6.000 us     dV -2.00 V     1/dt 166.7 kHz");
+    }
 }
 
 TEST_F(Readouts, ClippedTraceIsMarked) {

@@ -319,6 +319,16 @@ int16_t ui_get_control_type(PanelHandle panel_handle, int16_t control, int16_t* 
     return 0;
 }
 
+int16_t ui_text_has_glyph(PanelHandle panel_handle, int16_t control, uint8_t c, int16_t* has) {
+    const ControlModel* c_model = ui_double::find(panel_handle, control);
+    if (c_model == nullptr || c_model->kind != ControlKind::text) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    // Every character but the micro sign is taken to be in the font.
+    *has = (c != 0xB5 || c_model->font_has_micro_sign) ? 1 : 0;
+    return 0;
+}
+
 int16_t ui_get_label(PanelHandle panel_handle, int16_t control, char* text, int16_t size) {
     const ControlModel* c = ui_double::find(panel_handle, control);
     if (c == nullptr || size < 1) {

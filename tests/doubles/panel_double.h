@@ -32,6 +32,7 @@ struct ControlModel {
     bool on = false;
     std::string label;
     std::string text;
+    bool font_has_micro_sign = true; // text: whether its font draws Latin-1 0xB5
     int value_ops = 0; // calls that got or set its value or text, failed ones included
 };
 

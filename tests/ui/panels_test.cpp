@@ -392,3 +392,40 @@ TEST_F(Presenting, AClosedPopupIsGoneFromTheScreenWhenItReturns) {
 }
 
 } // namespace
+
+namespace {
+
+// What a program asks to recognise optional controls: type, label, glyphs.
+TEST_F(ToolkitTest, ControlTypeLabelAndGlyphQueriesDescribeTheControl) {
+    uir::TextBody text;
+    text.message = uir::make_text("hi");
+    std::vector<uir::Control> c;
+    c.push_back(make_control(uir::CONTROL_TEXT, INDICATOR_FLAGS, text, 10, 10, "Measurements"));
+    c.push_back(make_control(uir::CONTROL_ENTRY, INDICATOR_FLAGS, int_entry(0, 9), 10, 40));
+    const PanelHandle h = show(make_panel(0, 0, 300, 100, c));
+    int16_t type = 0;
+    EXPECT_EQ(ui_get_control_type(h, 0, &type), 0);
+    EXPECT_EQ(type, CONTROL_TYPE_TEXT_MESSAGE);
+    EXPECT_EQ(ui_get_control_type(h, 1, &type), 0);
+    EXPECT_EQ(type, uir::CONTROL_ENTRY);
+    EXPECT_EQ(ui_get_control_type(h, 2, &type), ui::UI_ERR_CONTROL);
+    char label[32] = "x";
+    EXPECT_EQ(ui_get_label(h, 0, label, sizeof label), 0);
+    EXPECT_STREQ(label, "Measurements");
+    EXPECT_EQ(ui_get_label(h, 0, label, 5), 0);
+    EXPECT_STREQ(label, "Meas");
+    EXPECT_EQ(ui_get_label(h, 1, label, sizeof label), 0);
+    EXPECT_STREQ(label, "");
+    // The box font draws every character as the same box, '?' included:
+    // only '?' itself counts as its own glyph, and the blank is none.
+    int16_t has = -1;
+    EXPECT_EQ(ui_text_has_glyph(h, 0, '?', &has), 0);
+    EXPECT_EQ(has, 1);
+    EXPECT_EQ(ui_text_has_glyph(h, 0, 0xB5, &has), 0);
+    EXPECT_EQ(has, 0);
+    EXPECT_EQ(ui_text_has_glyph(h, 0, ' ', &has), 0);
+    EXPECT_EQ(has, 0);
+    EXPECT_EQ(ui_text_has_glyph(h, 1, '?', &has), ui::UI_ERR_WRONG_TYPE);
+}
+
+} // namespace

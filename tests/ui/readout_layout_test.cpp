@@ -1,6 +1,6 @@
 // The program's panel at every display mode: its readouts in seconds and
 // volts, at their longest, stay inside the panel and clear of every other
-// control.
+// control, and their font draws the micro sign.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +46,9 @@ TEST(ReadoutLayout, LongestReadoutsStayClearOfEveryOtherControlAtEveryDisplayMod
         ASSERT_EQ(ui_display_panel(handle), 0);
         for (const LongText& t : LONGEST) {
             ASSERT_EQ(ui_set_text(handle, t.control, t.text), 0);
+            int16_t micro = 0;
+            ASSERT_EQ(ui_text_has_glyph(handle, t.control, 0xB5, &micro), 0);
+            EXPECT_EQ(micro, 1) << "control " << t.control;
         }
         const Panel& p = *tk.find_panel(handle);
         for (const LongText& t : LONGEST) {

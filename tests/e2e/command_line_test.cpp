@@ -330,7 +330,10 @@ TEST(SerialPortUse, ASecondProgramIsRefusedWhileTheFirstHoldsThePortAndAdmittedA
 
     first.stop();
     first.finish();
-    Child third({built("dravik"), "--port", line}, headless(dir, "third", "menu 768\nyes\n"), dir);
+    // --port wins over the environment's device.
+    std::vector<std::string> env = headless(dir, "third", "menu 768\nyes\n");
+    env.push_back("DRAVIK_COM2=/nonexistent/tty");
+    Child third({built("dravik"), "--port", line}, env, dir);
     const Captured admitted = third.finish();
     EXPECT_EQ(admitted.status, 0) << admitted.err;
     EXPECT_EQ(admitted.err.find("cannot open"), std::string::npos) << admitted.err;

@@ -251,14 +251,9 @@ int cursor_line(Toolkit& tk, std::string_view argument, std::string& error) {
         error = "cursor needs CTRL N X Y";
         return -1;
     }
-    const uir::Control& c = panel->control(index);
     const std::string name = "control " + std::to_string(index);
-    if (uir::control_hidden(c) || !uir::control_enabled(c)) {
-        error = name + " cannot be operated";
-        return -1;
-    }
-    if (uir::input_mode(c) == uir::MODE_INDICATOR) {
-        error = name + " is an indicator";
+    error = operate_refusal(panel->control(index), index);
+    if (!error.empty()) {
         return -1;
     }
     GraphState* g = graph_state(*panel, index);

@@ -277,6 +277,17 @@ ScriptStep ScriptCall::refuse(std::string reason) {
     return ScriptStep::refused;
 }
 
+std::string operate_refusal(const uir::Control& control, int index) {
+    const std::string name = "control " + std::to_string(index);
+    if (uir::control_hidden(control) || !uir::control_enabled(control)) {
+        return name + " cannot be operated";
+    }
+    if (uir::input_mode(control) == uir::MODE_INDICATOR) {
+        return name + " is an indicator";
+    }
+    return {};
+}
+
 // ---------------------------------------------------------------------------
 // The verbs the runner carries out itself.
 
@@ -301,11 +312,8 @@ ScriptStep operate_control(ScriptCall& call, std::string_view verb) {
     }
     const uir::Control& c = panel->control(index);
     std::string name = "control " + std::to_string(index);
-    if (uir::control_hidden(c) || !uir::control_enabled(c)) {
-        return call.refuse(name + " cannot be operated");
-    }
-    if (uir::input_mode(c) == uir::MODE_INDICATOR) {
-        return call.refuse(name + " is an indicator");
+    if (std::string refusal = operate_refusal(c, index); !refusal.empty()) {
+        return call.refuse(std::move(refusal));
     }
     const ControlOps& ops = control_ops(c.type);
     if (verb == "press" && c.type != uir::CONTROL_BUTTON) {

@@ -62,6 +62,11 @@ struct ScriptVerb {
     ScriptVerbHandler run = nullptr; // null for answers
 };
 
+// Why a user cannot operate control `index` ("control N cannot be operated"
+// when it is hidden or disabled, "control N is an indicator"), or "" when
+// they can.
+std::string operate_refusal(const uir::Control& control, int index);
+
 // The verb of that name in the table of verbs (control_table.cpp), or null.
 const ScriptVerb* find_script_verb(std::string_view name);
 

@@ -90,21 +90,61 @@ void FileSelect::select(int i) {
     if (name.size() > 1 && name.back() == '/') {
         name.pop_back();
     }
-    name_ = name.substr(0, FILE_NAME_MAX);
+    set_name(name);
     field_ = 0;
     focus_ = -1;
 }
 
+void FileSelect::set_name(std::string_view name) {
+    name_ = std::string(name.substr(0, FILE_NAME_MAX));
+    caret_ = static_cast<int>(name_.size());
+}
+
+bool FileSelect::edit_key(uint16_t key) {
+    const int size = static_cast<int>(name_.size());
+    switch (key) {
+    case input::KEY_LEFT:
+        caret_ = std::max(0, caret_ - 1);
+        return true;
+    case input::KEY_RIGHT:
+        caret_ = std::min(size, caret_ + 1);
+        return true;
+    case input::KEY_HOME:
+        caret_ = 0;
+        return true;
+    case input::KEY_END:
+        caret_ = size;
+        return true;
+    case input::KEY_DEL:
+        if (caret_ < size) {
+            name_.erase(static_cast<size_t>(caret_), 1);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+int FileSelect::name_left(const Toolkit& tk) const {
+    const Rect field = grow(entry_, -2);
+    // The caret stays in view: a name too long for the entry is shifted left.
+    const int caret_x = text_width(tk, 0, name_.substr(0, static_cast<size_t>(caret_)));
+    return caret_x + 4 > field.width() ? field.right - 4 - caret_x : field.left + 2;
+}
+
 void FileSelect::type(uint16_t key) {
+    caret_ = std::clamp(caret_, 0, static_cast<int>(name_.size()));
     if (key == input::KEY_BACKSPACE) {
-        if (!name_.empty()) {
-            name_.pop_back();
+        if (caret_ > 0) {
+            name_.erase(static_cast<size_t>(caret_ - 1), 1);
+            --caret_;
         }
         return;
     }
     // The entry holds at most 79 characters: the caller's 80-byte buffer.
     if (key >= 0x20 && key < 0x7F && name_.size() < FILE_NAME_MAX) {
-        name_.push_back(static_cast<char>(key));
+        name_.insert(static_cast<size_t>(caret_), 1, static_cast<char>(key));
+        ++caret_;
     }
 }
 
@@ -117,7 +157,7 @@ bool FileSelect::confirm(Toolkit& tk) {
     case NameDecision::Kind::enter:
         listing_.directory = d.path;
         reload();
-        name_.clear();
+        set_name("");
         tk.invalidate(rect_);
         return false;
     case NameDecision::Kind::existing:
@@ -178,10 +218,13 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
             type(event.key);
             return false;
         default:
-            if ((event.key & 0xFF00) == 0) {
+            if ((event.key & 0xFF00) == 0 || edit_key(event.key)) {
                 field_ = 0;
                 focus_ = -1;
-                type(event.key);
+                if ((event.key & 0xFF00) == 0) {
+                    type(event.key);
+                }
+                tk.invalidate(entry_);
             }
             return false;
         }
@@ -208,6 +251,19 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
     if (event.kind == InputKind::mouse_down && entry_.contains(event.x, event.y)) {
         field_ = 0;
         focus_ = -1;
+        // The caret goes to the character boundary nearest the click.
+        const int left = name_left(tk);
+        int best = 0;
+        int best_distance = std::abs(event.x - left);
+        for (size_t i = 1; i <= name_.size(); ++i) {
+            const int d = std::abs(event.x - (left + text_width(tk, 0, name_.substr(0, i))));
+            if (d < best_distance) {
+                best = static_cast<int>(i);
+                best_distance = d;
+            }
+        }
+        caret_ = best;
+        tk.invalidate(entry_);
         return false;
     }
     int clicked = -1;
@@ -239,6 +295,7 @@ bool FileSelect::on_answer(Toolkit& tk, std::string_view verb, std::string_view 
     // Typed into the name entry and confirmed, as the user would; a name
     // longer than the entry takes is refused rather than cut.
     name_ = std::string(path);
+    caret_ = static_cast<int>(name_.size());
     return confirm(tk);
 }
 
@@ -284,15 +341,31 @@ void FileSelect::paint(const Toolkit& tk, PaintContext& ctx) const {
     const Rect field = grow(entry_, -2);
     {
         ClipScope in_field(ctx, field);
-        const int w = text_width(tk, 0, name_);
-        const int x = w + 4 > field.width() ? field.right - 4 - w : field.left + 2;
+        const int x = name_left(tk);
         draw_text(ctx, tk, 0, x, field.top + 1, name_, text);
         if (field_ == 0) {
-            vline(ctx, x + w + 1, field.top + 1, field.bottom - 2, text);
+            const int caret_x = text_width(tk, 0, name_.substr(0, static_cast<size_t>(caret_)));
+            vline(ctx, x + caret_x + 1, field.top + 1, field.bottom - 2, text);
         }
     }
     paint_buttons(tk, ctx);
 }
+
+namespace {
+
+// The folder and name of the last file chosen in this run: a popup asked to
+// open in the current folder opens there instead, the name filled in.
+struct LastChoice {
+    std::string directory;
+    std::string name;
+};
+
+LastChoice& last_choice() {
+    static LastChoice choice;
+    return choice;
+}
+
+} // namespace
 
 } // namespace ui
 
@@ -305,7 +378,12 @@ int16_t FileSelectPopup(const char* directory, const char* file_spec, const char
         return ui::UI_ERR_VALUE;
     }
     std::string dir;
-    if (!ui::absolute_directory(directory != nullptr ? directory : "", dir)) {
+    ui::LastChoice& last = ui::last_choice();
+    const bool current_folder = directory == nullptr || *directory == '\0';
+    // A remembered folder that has gone since is forgotten.
+    const bool remembered =
+        current_folder && !last.directory.empty() && ui::absolute_directory(last.directory, dir);
+    if (!remembered && !ui::absolute_directory(directory != nullptr ? directory : "", dir)) {
         return ui::UI_ERR_DIRECTORY;
     }
     if (const int16_t rc = ui::prepare_popup(tk); rc < 0) {
@@ -314,12 +392,20 @@ int16_t FileSelectPopup(const char* directory, const char* file_spec, const char
     const std::string_view t = title != nullptr ? title : "";
     ui::FileSelect popup(tk, dir, file_spec != nullptr ? file_spec : "*", t,
                          restrict_directory != 0, restrict_extension != 0);
+    if (remembered) {
+        popup.set_name(last.name);
+    }
     if (const int16_t rc = ui::run_modal(popup); rc < 0) {
         return rc;
     }
     const int16_t result = popup.result();
     if (result > 0) {
         const std::string& p = popup.path();
+        const size_t slash = p.find_last_of('/');
+        if (slash != std::string::npos) {
+            last.directory = slash == 0 ? "/" : p.substr(0, slash);
+            last.name = p.substr(slash + 1);
+        }
         const size_t n = std::min(p.size(), ui::FILE_NAME_MAX);
         std::memcpy(path, p.data(), n);
         path[n] = '\0';

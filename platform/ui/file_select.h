@@ -3,7 +3,9 @@
 // directory's subdirectories (".." to go up) and matching files, a name
 // entry, OK and Cancel.
 //
-// Keys: typing edits the name (at most 79 characters); Backspace; Up and
+// Keys: typing edits the name at the caret (at most 79 characters);
+// Left, Right, Home and End move the caret, Backspace and Delete take the
+// character before or after it, a click in the name places it; Up and
 // Down walk the list and copy the entry under the bar into the name; PgUp
 // and PgDn a page; Enter confirms the name (a directory is entered); Tab
 // moves the focus between name, OK and Cancel; Esc cancels. Mouse: a click
@@ -37,6 +39,10 @@ class FileSelect : public PopupPanel {
     const std::string& name() const { return name_; }
     const DirectoryListing& listing() const { return listing_; }
     const Rect& list_rect() const { return list_; }
+    const Rect& entry_rect() const { return entry_; }
+    int caret() const { return caret_; }
+    // Fills the name entry (the caret at its end).
+    void set_name(std::string_view name);
 
   private:
     // Confirms the name in the entry; true when the popup is done.
@@ -47,12 +53,17 @@ class FileSelect : public PopupPanel {
     std::string entry_name(int i) const; // directories end in "/"
     void select(int i);
     void type(uint16_t key);
+    // Left, Right, Home, End, Delete on the name: true when `key` is one.
+    bool edit_key(uint16_t key);
+    // Where the name's first character is drawn in the entry.
+    int name_left(const Toolkit& tk) const;
 
     std::string pattern_;
     std::string extension_; // the restriction, "" none
     bool restrict_directory_ = false;
     DirectoryListing listing_;
     std::string name_;
+    int caret_ = 0; // in name_, 0..size
     int selected_ = -1;
     int top_line_ = 0;
     int rows_ = 10;

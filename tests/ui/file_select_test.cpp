@@ -194,6 +194,68 @@ TEST_F(FileSelectTest, SecondPressOfADoubleClickThatEnteredADirectorySelectsNoth
     EXPECT_EQ(popup.name(), "inner");
 }
 
+TEST_F(FileSelectTest, NameIsEditedAtTheCaretWhichKeysAndClicksPlace) {
+    type("ac.sig");
+    key(input::KEY_HOME);
+    key(input::KEY_RIGHT);
+    type("b"); // abc.sig
+    key(input::KEY_END);
+    for (int i = 0; i < 4; ++i) {
+        key(input::KEY_LEFT);
+    }
+    key(input::KEY_BACKSPACE); // ab.sig
+    key(input::KEY_HOME);
+    key(input::KEY_DEL); // b.sig
+    key(input::KEY_ENTER);
+    EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 1);
+    EXPECT_EQ(std::string(path_), dir_ + "/b.sig");
+
+    // A click just right of the second character puts the caret after it.
+    FileSelect popup(toolkit(), dir_, "*.sig", "T", false, true);
+    popup.set_name("xyz");
+    const Rect& entry = popup.entry_rect();
+    input::InputEvent click;
+    click.kind = input::InputKind::mouse_down;
+    click.x = entry.left + 2 + 2 + text_width(toolkit(), 0, "xy");
+    click.y = (entry.top + entry.bottom) / 2;
+    click.buttons = 1;
+    popup.on_input(toolkit(), click);
+    EXPECT_EQ(popup.caret(), 2);
+    input::InputEvent k;
+    k.kind = input::InputKind::key;
+    k.key = 'q';
+    popup.on_input(toolkit(), k);
+    EXPECT_EQ(popup.name(), "xyqz");
+}
+
+TEST_F(FileSelectTest, APopupInTheCurrentFolderOpensWhereTheLastChoiceWasWithItsName) {
+    type("m.sig");
+    key(input::KEY_ENTER);
+    ASSERT_EQ(FileSelectPopup((dir_ + "/sub").c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
+    // Confirmed at once: the same folder and name.
+    key(input::KEY_ENTER);
+    EXPECT_EQ(FileSelectPopup("", "*.sig", "T", 0, 1, 1, path_), 2);
+    EXPECT_EQ(std::string(path_), dir_ + "/sub/m.sig");
+    // A folder given by the caller wins; a remembered one that has gone is
+    // forgotten.
+    type("n.sig");
+    key(input::KEY_ENTER);
+    EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
+    EXPECT_EQ(std::string(path_), dir_ + "/n.sig");
+    fs::remove_all(dir_);
+    const fs::path old = fs::current_path();
+    char other[] = "/tmp/fsXXXXXX";
+    ASSERT_NE(::mkdtemp(other), nullptr);
+    fs::current_path(other);
+    type("o.sig");
+    key(input::KEY_ENTER);
+    const int16_t rc = FileSelectPopup("", "*.sig", "T", 0, 1, 1, path_);
+    fs::current_path(old);
+    fs::remove_all(other);
+    EXPECT_EQ(rc, 2);
+    EXPECT_EQ(std::string(path_), std::string(other) + "/o.sig");
+}
+
 TEST_F(FileSelectTest, NameEntryTakesAtMost79Characters) {
     FileSelect popup(toolkit(), dir_, "*", "T", false, false);
     input::InputEvent ev;

@@ -25,13 +25,24 @@ Rect Painter::clip() const {
 }
 
 void Painter::save() {
-    stack_.push_back(state_);
+    if (depth_ < IN_PLACE) {
+        stack_[static_cast<size_t>(depth_)] = state_;
+    } else {
+        deeper_.push_back(state_);
+    }
+    ++depth_;
 }
 
 void Painter::restore() {
-    if (!stack_.empty()) {
-        state_ = stack_.back();
-        stack_.pop_back();
+    if (depth_ == 0) {
+        return;
+    }
+    --depth_;
+    if (depth_ < IN_PLACE) {
+        state_ = stack_[static_cast<size_t>(depth_)];
+    } else {
+        state_ = deeper_.back();
+        deeper_.pop_back();
     }
 }
 

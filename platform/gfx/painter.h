@@ -10,6 +10,7 @@
 // Colours are palette indices; resolve colour values first (palette.h), or
 // use the *_value helpers, which skip COLOUR_NONE.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -86,7 +87,12 @@ class Painter {
     Framebuffer& target_;
     bool monochrome_ = false;
     State state_;
-    std::vector<State> stack_;
+    // The saved states: the usual nesting fits in place, so that a paint
+    // pass allocates nothing; deeper nesting goes on in `deeper_`.
+    static constexpr int IN_PLACE = 16;
+    std::array<State, IN_PLACE> stack_{};
+    int depth_ = 0;
+    std::vector<State> deeper_;
 };
 
 // Saves the painter's state now and restores it when destroyed.

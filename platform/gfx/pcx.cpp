@@ -1,7 +1,11 @@
 #include "platform/gfx/pcx.h"
 
-#include <cstdio>
-#include <memory>
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/gfx/palette.h"
 
@@ -169,36 +173,57 @@ int decode_pcx(std::span<const uint8_t> b, PcxImage& out) {
 }
 
 namespace {
-struct FileClose {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-} // namespace
 
-int read_pcx(const char* path, uint32_t offset, uint32_t length, PcxImage& out) {
+// Closes a file descriptor when it goes out of scope.
+struct FdCloser {
+    int fd = -1;
+    ~FdCloser() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+// Reads `length` bytes at `offset` of `path` into `bytes` (whose capacity is
+// reused). PCX_OK, PCX_ERR_OPEN or PCX_ERR_READ.
+int read_picture_bytes(const char* path, uint32_t offset, uint32_t length,
+                       std::vector<uint8_t>& bytes) {
     if (path == nullptr) {
         return PCX_ERR_OPEN;
     }
-    std::unique_ptr<std::FILE, FileClose> f(std::fopen(path, "rb"));
-    if (!f) {
+    FdCloser f{::open(path, O_RDONLY | O_CLOEXEC)};
+    if (f.fd < 0) {
         return PCX_ERR_OPEN;
     }
     // The length comes from a resource file: check it against the file
     // before allocating for it.
-    if (std::fseek(f.get(), 0, SEEK_END) != 0) {
+    struct stat st = {};
+    if (::fstat(f.fd, &st) != 0 ||
+        static_cast<uint64_t>(offset) + length > static_cast<uint64_t>(st.st_size)) {
         return PCX_ERR_READ;
     }
-    long size = std::ftell(f.get());
-    if (size < 0 || static_cast<uint64_t>(offset) + length > static_cast<uint64_t>(size)) {
-        return PCX_ERR_READ;
+    bytes.resize(length);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n =
+            ::pread(f.fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return PCX_ERR_READ;
+        }
+        done += static_cast<size_t>(n);
     }
-    if (std::fseek(f.get(), static_cast<long>(offset), SEEK_SET) != 0) {
-        return PCX_ERR_READ;
-    }
-    std::vector<uint8_t> bytes(length);
-    if (length > 0 && std::fread(bytes.data(), 1, length, f.get()) != length) {
-        return PCX_ERR_READ;
-    }
-    return decode_pcx(bytes, out);
+    return PCX_OK;
+}
+
+} // namespace
+
+int read_pcx(const char* path, uint32_t offset, uint32_t length, PcxImage& out) {
+    std::vector<uint8_t> bytes;
+    const int rc = read_picture_bytes(path, offset, length, bytes);
+    return rc != PCX_OK ? rc : decode_pcx(bytes, out);
 }
 
 std::vector<uint8_t> map_to_frame(const PcxImage& image, const Framebuffer& frame) {
@@ -215,14 +240,58 @@ std::vector<uint8_t> map_to_frame(const PcxImage& image, const Framebuffer& fram
     return out;
 }
 
+namespace {
+
+// The picture drawn last: its bytes and its indices mapped to the frame's
+// colours. A panel redrawn with every new trace reads its picture again
+// (into kept storage) but decodes and maps it only when the bytes or the
+// frame's colours changed, so that a redraw allocates nothing.
+struct DrawnPicture {
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> reading;
+    int colours = 0;
+    std::array<Rgb, 256> palette{};
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> mapped;
+
+    bool same_colours(const Framebuffer& frame) const {
+        return colours == frame.colours &&
+               std::equal(palette.begin(), palette.end(), frame.palette.begin(),
+                          [](const Rgb& a, const Rgb& b) {
+                              return a.r == b.r && a.g == b.g && a.b == b.b;
+                          });
+    }
+};
+
+DrawnPicture& drawn_picture() {
+    static DrawnPicture picture;
+    return picture;
+}
+
+} // namespace
+
 int draw_pcx(Painter& painter, int x, int y, const char* path, uint32_t offset, uint32_t length) {
-    PcxImage image;
-    int rc = read_pcx(path, offset, length, image);
+    DrawnPicture& last = drawn_picture();
+    int rc = read_picture_bytes(path, offset, length, last.reading);
     if (rc != PCX_OK) {
         return rc;
     }
-    std::vector<uint8_t> mapped = map_to_frame(image, painter.target());
-    painter.blit(x, y, image.width, image.height, mapped.data());
+    const Framebuffer& frame = painter.target();
+    if (last.reading != last.bytes || last.mapped.empty() || !last.same_colours(frame)) {
+        PcxImage image;
+        rc = decode_pcx(last.reading, image);
+        if (rc != PCX_OK) {
+            return rc;
+        }
+        last.mapped = map_to_frame(image, frame);
+        last.width = image.width;
+        last.height = image.height;
+        last.colours = frame.colours;
+        last.palette = frame.palette;
+        last.bytes.swap(last.reading);
+    }
+    painter.blit(x, y, last.width, last.height, last.mapped.data());
     return PCX_OK;
 }
 

@@ -5,7 +5,8 @@
 //
 // Decoded are 1-bit (one plane), 4-bit (four 1-bit planes or one 4-bit
 // plane) and 8-bit (one plane) images. Pictures are read from their file
-// each time they are drawn; the decoder itself works over bytes.
+// each time they are drawn (decoded again only when the bytes changed); the
+// decoder itself works over bytes.
 
 #include <array>
 #include <cstdint>

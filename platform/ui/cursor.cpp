@@ -42,6 +42,13 @@ PixelPoint diagonal_position(const Rect& area, int index, int count) {
 std::vector<Segment> crosshair_segments(const Rect& area, PixelPoint p, int16_t crosshair_style,
                                         int16_t point_style) {
     std::vector<Segment> out;
+    crosshair_segments(area, p, crosshair_style, point_style, out);
+    return out;
+}
+
+void crosshair_segments(const Rect& area, PixelPoint p, int16_t crosshair_style,
+                        int16_t point_style, std::vector<Segment>& out) {
+    out.clear();
     const bool through = point_style == POINT_STYLE_THROUGH;
     const int left = area.left;
     const int right = area.right - 1;
@@ -66,7 +73,6 @@ std::vector<Segment> crosshair_segments(const Rect& area, PixelPoint p, int16_t 
         const int to = short_lines ? p.x + CROSSHAIR_SHORT_REACH : right;
         add_line(out, false, p.y, p.x, from, to, left, right, through);
     }
-    return out;
 }
 
 int16_t set_cursor_attribute(Cursor& cursor, int16_t attribute, int16_t value) {

@@ -50,6 +50,9 @@ struct Segment {
 // The crosshair lines of a cursor at `point`, clipped to the plot area.
 std::vector<Segment> crosshair_segments(const Rect& area, PixelPoint point, int16_t crosshair_style,
                                         int16_t point_style);
+// The same into `out` (emptied first), for a painter that keeps `out`.
+void crosshair_segments(const Rect& area, PixelPoint point, int16_t crosshair_style,
+                        int16_t point_style, std::vector<Segment>& out);
 
 // Sets a cursor attribute; -28 for an unknown attribute, -14 for a value
 // outside its range. Nothing changes on a refusal.

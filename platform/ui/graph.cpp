@@ -260,6 +260,20 @@ void paint_plot(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const
     }
 }
 
+// Lists that painting fills, kept from one paint to the next so that a
+// steady redraw allocates nothing (the toolkit paints on one thread).
+struct PaintLists {
+    std::vector<double> fractions;
+    std::vector<double> across; // the other axis's, in the minor tick loops
+    std::vector<ScaleNumber> numbers;
+    std::vector<Segment> segments;
+};
+
+PaintLists& paint_lists() {
+    static PaintLists lists;
+    return lists;
+}
+
 void paint_cursor(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const Cursor& c,
                   const GraphGeometry& geo, gfx::Point at) {
     const int colour = colour_index(tk, c.record.cursor_colour);
@@ -268,8 +282,9 @@ void paint_cursor(PaintContext& ctx, const Toolkit& tk, const GraphState& g, con
     }
     const PixelPoint screen = cursor_pixel(g, c);
     const PixelPoint p{screen.x - at.x, screen.y - at.y};
-    for (const Segment& s :
-         crosshair_segments(geo.area, p, c.record.crosshair_style, c.record.point_style)) {
+    std::vector<Segment>& segments = paint_lists().segments;
+    crosshair_segments(geo.area, p, c.record.crosshair_style, c.record.point_style, segments);
+    for (const Segment& s : segments) {
         if (s.x0 == s.x1) {
             vline(ctx, s.x0, s.y0, s.y1, colour);
         } else {
@@ -307,27 +322,34 @@ void paint_graph_frame(const Toolkit& tk, PaintContext& ctx, const uir::GraphBod
     auto column = [&](double f) { return a.left + round_pixel(f * span_x); };
     auto row = [&](double f) { return a.bottom - 1 - round_pixel(f * span_y); };
 
+    PaintLists& lists = paint_lists();
     if (g.x_scale.flags & AXIS_GRID) {
-        for (double f : grid_fractions(g.x_scale)) {
+        grid_fractions(g.x_scale, lists.fractions);
+        for (double f : lists.fractions) {
             vline(ctx, column(f), a.top, a.bottom - 1, grid);
         }
     }
     if (g.y_scale.flags & AXIS_GRID) {
-        for (double f : grid_fractions(g.y_scale)) {
+        grid_fractions(g.y_scale, lists.fractions);
+        for (double f : lists.fractions) {
             hline(ctx, a.left, a.right - 1, row(f), grid);
         }
     }
     // Minor ticks of one axis sit on the other axis's grid lines.
     if (g.x_scale.flags & AXIS_MINOR_TICKS) {
-        for (double gy : division_fractions(g.y_scale)) {
-            for (double f : minor_tick_fractions(g.x_scale)) {
+        division_fractions(g.y_scale, lists.across);
+        minor_tick_fractions(g.x_scale, lists.fractions);
+        for (double gy : lists.across) {
+            for (double f : lists.fractions) {
                 vline(ctx, column(f), row(gy) - 1, row(gy) + 1, grid);
             }
         }
     }
     if (g.y_scale.flags & AXIS_MINOR_TICKS) {
-        for (double gx : division_fractions(g.x_scale)) {
-            for (double f : minor_tick_fractions(g.y_scale)) {
+        division_fractions(g.x_scale, lists.across);
+        minor_tick_fractions(g.y_scale, lists.fractions);
+        for (double gx : lists.across) {
+            for (double f : lists.fractions) {
                 hline(ctx, column(gx) - 1, column(gx) + 1, row(f), grid);
             }
         }
@@ -339,7 +361,8 @@ void paint_graph_frame(const Toolkit& tk, PaintContext& ctx, const uir::GraphBod
     const int scale_colour = colour_index(tk, body.scale_colour);
     const int scale_h = font_height(tk, body.scale_font);
     if (g.x_scale.flags & AXIS_SCALE_NUMBERS) {
-        for (const ScaleNumber& n : scale_numbers(g.x_scale)) {
+        scale_numbers(g.x_scale, lists.numbers);
+        for (const ScaleNumber& n : lists.numbers) {
             const int x = column(n.fraction);
             vline(ctx, x, geo.frame.bottom, geo.frame.bottom + SCALE_TICK - 1, scale_colour);
             const int w = text_width(tk, body.scale_font, n.text);
@@ -348,7 +371,8 @@ void paint_graph_frame(const Toolkit& tk, PaintContext& ctx, const uir::GraphBod
         }
     }
     if (g.y_scale.flags & AXIS_SCALE_NUMBERS) {
-        for (const ScaleNumber& n : scale_numbers(g.y_scale)) {
+        scale_numbers(g.y_scale, lists.numbers);
+        for (const ScaleNumber& n : lists.numbers) {
             const int y = row(n.fraction);
             hline(ctx, geo.frame.left - SCALE_TICK, geo.frame.left - 1, y, scale_colour);
             const int w = text_width(tk, body.scale_font, n.text);

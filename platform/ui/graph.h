@@ -20,6 +20,8 @@ struct StripChartState;
 
 struct GraphState : ControlExtension {
     std::vector<Plot> plots;
+    // The sample storage of the last deleted plot, for the next plot to reuse.
+    std::vector<uint8_t> spare_copy;
     int16_t last_plot_id = 0;
     std::vector<Cursor> cursors; // the graph's cursors, 1 to cursor_count
     int active = -1;             // index from 0, -1 none

@@ -177,17 +177,22 @@ double axis_value(const AxisScale& s, double fraction) {
     return s.minimum + fraction * (s.maximum - s.minimum);
 }
 
-std::vector<double> division_fractions(const AxisScale& s) {
-    std::vector<double> out;
+void division_fractions(const AxisScale& s, std::vector<double>& out) {
+    out.clear();
     out.reserve(static_cast<size_t>(s.divisions) + 1);
     for (int k = 0; k <= s.divisions; ++k) {
         out.push_back(static_cast<double>(k) / s.divisions);
     }
+}
+
+std::vector<double> division_fractions(const AxisScale& s) {
+    std::vector<double> out;
+    division_fractions(s, out);
     return out;
 }
 
-std::vector<double> grid_fractions(const AxisScale& s) {
-    std::vector<double> out = division_fractions(s);
+void grid_fractions(const AxisScale& s, std::vector<double>& out) {
+    division_fractions(s, out);
     if (s.log) {
         for (int k = 0; k < s.divisions; ++k) {
             for (int m = 2; m <= 9; ++m) {
@@ -196,16 +201,26 @@ std::vector<double> grid_fractions(const AxisScale& s) {
         }
         std::sort(out.begin(), out.end());
     }
+}
+
+std::vector<double> grid_fractions(const AxisScale& s) {
+    std::vector<double> out;
+    grid_fractions(s, out);
     return out;
 }
 
-std::vector<double> minor_tick_fractions(const AxisScale& s) {
-    std::vector<double> out;
+void minor_tick_fractions(const AxisScale& s, std::vector<double>& out) {
+    out.clear();
     for (int k = 0; k < s.divisions; ++k) {
         for (int m = 1; m < 5; ++m) {
             out.push_back((k + m / 5.0) / s.divisions);
         }
     }
+}
+
+std::vector<double> minor_tick_fractions(const AxisScale& s) {
+    std::vector<double> out;
+    minor_tick_fractions(s, out);
     return out;
 }
 
@@ -225,8 +240,8 @@ std::string scale_number_text(const AxisScale& s, double value) {
     return out;
 }
 
-std::vector<ScaleNumber> scale_numbers(const AxisScale& s) {
-    std::vector<ScaleNumber> out;
+void scale_numbers(const AxisScale& s, std::vector<ScaleNumber>& out) {
+    out.clear();
     for (int k = 0; k <= s.divisions; k += s.label_step) {
         const double f = static_cast<double>(k) / s.divisions;
         double v = axis_value(s, f);
@@ -237,6 +252,11 @@ std::vector<ScaleNumber> scale_numbers(const AxisScale& s) {
         }
         out.push_back({f, scale_number_text(s, v)});
     }
+}
+
+std::vector<ScaleNumber> scale_numbers(const AxisScale& s) {
+    std::vector<ScaleNumber> out;
+    scale_numbers(s, out);
     return out;
 }
 

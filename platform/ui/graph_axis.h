@@ -74,4 +74,11 @@ std::vector<ScaleNumber> scale_numbers(const AxisScale& scale);
 // The text of one scale number.
 std::string scale_number_text(const AxisScale& scale, double value);
 
+// The lists above into `out` (emptied first): a caller that keeps `out`
+// from one paint to the next allocates nothing once it is large enough.
+void division_fractions(const AxisScale& scale, std::vector<double>& out);
+void grid_fractions(const AxisScale& scale, std::vector<double>& out);
+void minor_tick_fractions(const AxisScale& scale, std::vector<double>& out);
+void scale_numbers(const AxisScale& scale, std::vector<ScaleNumber>& out);
+
 } // namespace ui

@@ -82,9 +82,12 @@ GraphGeometry layout_graph(const uir::GraphBody& body, const Rect& body_rect, co
     const int x_name_h = x_name.empty() ? 0 : metrics.height(body.axis_name_font) + GAP;
     bottom += x_name_h;
 
+    // Kept between layouts: laying out again on every new trace allocates nothing.
+    static std::vector<ScaleNumber> numbers;
     int numbers_w = 0;
     if (y_numbers) {
-        for (const auto& n : scale_numbers(y)) {
+        scale_numbers(y, numbers);
+        for (const auto& n : numbers) {
             numbers_w = std::max(numbers_w, metrics.width(body.scale_font, n.text));
         }
         numbers_w += SCALE_TICK + GAP;
@@ -93,7 +96,7 @@ GraphGeometry layout_graph(const uir::GraphBody& body, const Rect& body_rect, co
     const int left = GAP * 2 + y_name_w + numbers_w;
     int right = GAP * 3;
     if (x_numbers) {
-        const auto numbers = scale_numbers(x);
+        scale_numbers(x, numbers);
         if (!numbers.empty()) {
             right = std::max(right, metrics.width(body.scale_font, numbers.back().text) / 2 + GAP);
         }

@@ -51,7 +51,8 @@ int16_t ui_plot_waveform(PanelHandle handle, int16_t graph, const void* samples,
     const uir::GraphBody* body = ui::graph_body(*panel, graph);
     const bool own_copy = (body->graph_flags & ui::GRAPH_OWN_COPY) != 0;
     auto plot = ui::make_plot(samples, count, sample_type, y_gain, y_offset, initial_x, x_increment,
-                              plot_style, point_style, line_style, colour, own_copy);
+                              plot_style, point_style, line_style, colour, own_copy,
+                              std::move(g->spare_copy));
     if (!plot) {
         return ui::UI_ERR_VALUE;
     }
@@ -76,6 +77,9 @@ int16_t ui_delete_plot(PanelHandle handle, int16_t graph, int16_t plot, int16_t 
         return r;
     }
     if (plot == -1) {
+        if (!g->plots.empty()) {
+            g->spare_copy = std::move(g->plots.back().own_copy);
+        }
         g->plots.clear();
     } else {
         auto it = std::find_if(g->plots.begin(), g->plots.end(),
@@ -83,6 +87,7 @@ int16_t ui_delete_plot(PanelHandle handle, int16_t graph, int16_t plot, int16_t 
         if (plot < 1 || it == g->plots.end()) {
             return ui::UI_ERR_VALUE;
         }
+        g->spare_copy = std::move(it->own_copy);
         g->plots.erase(it);
     }
     ui::Toolkit& tk = ui::toolkit();

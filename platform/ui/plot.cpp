@@ -75,7 +75,7 @@ DataRange Plot::y_range() const {
 std::optional<Plot> make_plot(const void* samples, int count, int16_t sample_type, double y_gain,
                               double y_offset, double initial_x, double x_increment,
                               int16_t plot_style, int16_t point_style, int16_t line_style,
-                              int16_t colour, bool own_copy) {
+                              int16_t colour, bool own_copy, std::vector<uint8_t> storage) {
     const int size = sample_size(sample_type);
     if (count < 1 || size == 0 || samples == nullptr || colour < 0 || colour > 255) {
         return std::nullopt;
@@ -93,6 +93,7 @@ std::optional<Plot> make_plot(const void* samples, int count, int16_t sample_typ
     p.colour = uir::plain_colour(static_cast<uint8_t>(colour));
     if (own_copy) {
         const auto* bytes = static_cast<const uint8_t*>(samples);
+        p.own_copy = std::move(storage);
         p.own_copy.assign(bytes, bytes + static_cast<size_t>(count) * size);
     } else {
         p.external = samples;

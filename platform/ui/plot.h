@@ -51,13 +51,14 @@ struct Plot {
     DataRange y_range() const; // of the finite values; low > high when none
 };
 
-// Builds a plot, copying the samples when `own_copy` is set. nullopt for a
-// count below 1, an unknown sample type, a null buffer or a colour index
-// outside 0 to 255.
+// Builds a plot, copying the samples when `own_copy` is set (into `storage`,
+// whose capacity a deleted plot leaves, so that replacing a trace allocates
+// nothing). nullopt for a count below 1, an unknown sample type, a null
+// buffer or a colour index outside 0 to 255.
 std::optional<Plot> make_plot(const void* samples, int count, int16_t sample_type, double y_gain,
                               double y_offset, double initial_x, double x_increment,
                               int16_t plot_style, int16_t point_style, int16_t line_style,
-                              int16_t colour, bool own_copy);
+                              int16_t colour, bool own_copy, std::vector<uint8_t> storage = {});
 
 // The next plot identifier after `last` (1 to 32767, wrapping) that no plot
 // in `plots` holds; 0 when all are taken.

@@ -91,6 +91,25 @@ TEST(Painter, TranslationAndClipApplyToEveryPrimitiveAndTheSaverRestoresThem) {
               (Art{"8.......", "..6633..", "..6633..", "..3337..", "........", "........"}));
 }
 
+TEST(Painter, DeeplyNestedSaversRestoreEveryLevelInTurn) {
+    auto f = small_frame(40, 1);
+    Painter p(f);
+    constexpr int DEPTH = 30; // beyond the states the painter keeps in place
+    for (int level = 0; level < DEPTH; ++level) {
+        p.save();
+        p.translate(1, 0);
+    }
+    for (int level = DEPTH; level > 0; --level) {
+        p.set_pixel(0, 0, static_cast<uint8_t>(level % 7 + 1)); // at column `level`
+        p.restore();
+    }
+    p.set_pixel(0, 0, 9);
+    EXPECT_EQ(f.at(0, 0), 9);
+    for (int level = 1; level <= DEPTH; ++level) {
+        EXPECT_EQ(f.at(level, 0), level % 7 + 1) << "level " << level;
+    }
+}
+
 TEST(Painter, RestoreAtTheBottomOfTheStackKeepsTheFullClip) {
     auto f = small_frame(3, 2);
     Painter p(f);

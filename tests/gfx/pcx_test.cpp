@@ -214,6 +214,13 @@ class PcxFile : public ::testing::Test {
         std::fclose(f);
     }
     void TearDown() override { std::remove(path_.c_str()); }
+    // Replaces the file with `bytes` alone.
+    void write_picture(const std::vector<uint8_t>& bytes) {
+        std::FILE* f = std::fopen(path_.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
     std::string path_;
     std::vector<uint8_t> picture_;
 };
@@ -237,10 +244,7 @@ TEST_F(PcxFile, DrawingMapsPictureColoursToTheNearestOfTheFrame) {
         s.palette[static_cast<size_t>(i)] = gfx::standard_palette_16()[static_cast<size_t>(15 - i)];
     }
     picture_ = make_pcx(s);
-    std::FILE* f = std::fopen(path_.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(picture_.data(), 1, picture_.size(), f);
-    std::fclose(f);
+    write_picture(picture_);
 
     auto frame = gfx_test::small_frame(6, 3);
     frame.colours = 16;
@@ -257,6 +261,32 @@ TEST_F(PcxFile, DrawingMapsPictureColoursToTheNearestOfTheFrame) {
     auto before = frame.pixels;
     EXPECT_EQ(gfx::draw_pcx(p, 0, 0, path_.c_str(), 1, 100), gfx::PCX_ERR_CORRUPT);
     EXPECT_EQ(frame.pixels, before);
+}
+
+TEST_F(PcxFile, RedrawingAfterTheFileChangedShowsTheNewPicture) {
+    // Two pictures in the standard colours, so that each index shows as
+    // itself; the second, in the same file, has every index one higher.
+    PcxSpec s = sample(1, 4, 6, 3, 16);
+    const auto& standard = gfx::standard_palette_16();
+    s.palette.assign(standard.begin(), standard.end());
+    auto frame = gfx_test::small_frame(6, 3);
+    frame.colours = 16;
+    gfx::Painter p(frame);
+    for (int round = 0; round < 2; ++round) {
+        const auto bytes = make_pcx(s);
+        write_picture(bytes);
+        ASSERT_EQ(gfx::draw_pcx(p, 0, 0, path_.c_str(), 0, static_cast<uint32_t>(bytes.size())),
+                  gfx::PCX_OK);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                EXPECT_EQ(frame.at(x, y), s.indices[static_cast<size_t>(y * 6 + x)])
+                    << "round " << round << " at " << x << "," << y;
+            }
+        }
+        for (auto& i : s.indices) {
+            i = static_cast<uint8_t>((i + 1) % 16);
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "diag/waveform_file.h"
 
+#include "diag/file_replace.h"
 #include "diag/format_text.h"
 #include "diag/shared_state.h"
 #include "platform/ui/file_ops.h"
@@ -13,9 +14,6 @@ constexpr int16_t RESULT_OK = 0;
 constexpr int16_t RESULT_CANNOT_OPEN = -19;
 constexpr int16_t RESULT_WRITE_FAILED = -21;
 constexpr int16_t RESULT_CLOSE_FAILED = -22;
-
-// The write action that keeps an existing file's contents (writes append).
-constexpr int16_t FILE_ACTION_KEEP = 1;
 
 // Writes message_buffer; true when every byte of it was written.
 bool write_buffer(int16_t handle) {
@@ -50,31 +48,18 @@ bool write_lines(int16_t handle, const int16_t* samples, int16_t first_header,
     return true;
 }
 
-// A write-protected file must refuse the save as writing into it would, not
-// be replaced behind its back by the rename. Opening for appending cuts
-// nothing; a missing target is created empty, and the rename replaces it.
-bool target_takes_writing(const std::string& target) {
-    const int16_t probe =
-        file_open(target.c_str(), FILE_ACCESS_WRITE_ONLY, FILE_ACTION_KEEP, FILE_TYPE_TEXT);
-    if (probe < 0) {
-        return false;
-    }
-    file_close(probe); // nothing was written through it
-    return true;
-}
-
 } // namespace
 
-int16_t write_waveform_file(const int16_t* samples, int16_t first_header, double vertical_scale,
-                            double sampling_interval, int16_t second_header, int16_t count,
-                            int16_t write_action) {
-    if (save_path[0] == '\0') {
+int16_t write_waveform_file_to(const std::string& target, const int16_t* samples,
+                               int16_t first_header, double vertical_scale,
+                               double sampling_interval, int16_t second_header, int16_t count,
+                               int16_t write_action) {
+    if (target.empty()) {
         return RESULT_CANNOT_OPEN;
     }
     if (samples == nullptr && count > 0) {
         return RESULT_WRITE_FAILED; // no sample can be written; nothing is touched
     }
-    const std::string target(save_path, strnlen(save_path, sizeof save_path));
     const bool replace = write_action == FILE_ACTION_TRUNCATE;
     const std::string written = replace ? target + WAVEFORM_PARTIAL_SUFFIX : target;
 
@@ -89,15 +74,13 @@ int16_t write_waveform_file(const int16_t* samples, int16_t first_header, double
     if (!replace) {
         return !complete ? RESULT_WRITE_FAILED : closed ? RESULT_OK : RESULT_CLOSE_FAILED;
     }
-    if (complete && closed) {
-        if (!target_takes_writing(target)) {
-            file_remove(written.c_str());
-            return RESULT_CANNOT_OPEN;
-        }
-        if (file_rename(written.c_str(), target.c_str()) == 0) {
-            return RESULT_OK;
-        }
-    }
-    file_remove(written.c_str());
-    return complete ? RESULT_CLOSE_FAILED : RESULT_WRITE_FAILED;
+    return finish_partial_file(written, target, complete, closed);
+}
+
+int16_t write_waveform_file(const int16_t* samples, int16_t first_header, double vertical_scale,
+                            double sampling_interval, int16_t second_header, int16_t count,
+                            int16_t write_action) {
+    return write_waveform_file_to(std::string(save_path, strnlen(save_path, sizeof save_path)),
+                                  samples, first_header, vertical_scale, sampling_interval,
+                                  second_header, count, write_action);
 }

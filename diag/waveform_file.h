@@ -15,12 +15,22 @@
 // replacing the target) failed.
 
 #include <cstdint>
+#include <string>
+
+#include "diag/file_replace.h"
 
 inline constexpr int16_t WAVEFORM_FILE_ID = 5258;
 
 // Appended to save_path for the file being written.
-inline constexpr const char* WAVEFORM_PARTIAL_SUFFIX = ".part";
+inline constexpr const char* WAVEFORM_PARTIAL_SUFFIX = PARTIAL_FILE_SUFFIX;
 
 int16_t write_waveform_file(const int16_t* samples, int16_t first_header, double vertical_scale,
                             double sampling_interval, int16_t second_header, int16_t count,
                             int16_t write_action);
+
+// The same file written to `target` instead of save_path (which stays as it
+// is), for callers that name their own files; the same results.
+int16_t write_waveform_file_to(const std::string& target, const int16_t* samples,
+                               int16_t first_header, double vertical_scale,
+                               double sampling_interval, int16_t second_header, int16_t count,
+                               int16_t write_action);

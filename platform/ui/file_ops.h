@@ -9,7 +9,8 @@
 
 inline constexpr int16_t FILE_ACCESS_WRITE_ONLY = 2;
 inline constexpr int16_t FILE_ACTION_TRUNCATE = 0; // an existing file is cut to length 0
-inline constexpr int16_t FILE_TYPE_TEXT = 1; // every line feed written reaches the disk as CR LF
+inline constexpr int16_t FILE_TYPE_TEXT = 1;   // every line feed written reaches the disk as CR LF
+inline constexpr int16_t FILE_TYPE_BINARY = 0; // bytes reach the disk unchanged
 
 // A handle of 0 or more, or -1 when the file cannot be opened. Access mode 2
 // is write only, the file is created when missing (read and write permission).

@@ -1,0 +1,66 @@
+#include "diag/file_replace.h"
+
+#include "platform/ui/file_ops.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int16_t RESULT_OK = 0;
+constexpr int16_t RESULT_CANNOT_OPEN = -19;
+constexpr int16_t RESULT_WRITE_FAILED = -21;
+constexpr int16_t RESULT_CLOSE_FAILED = -22;
+
+// The write action that keeps an existing file's contents (writes append).
+constexpr int16_t FILE_ACTION_KEEP = 1;
+
+// A write-protected file must refuse the save as writing into it would, not
+// be replaced behind its back by the rename. Opening for appending cuts
+// nothing; a missing target is created empty, and the rename replaces it.
+bool target_takes_writing(const std::string& target) {
+    const int16_t probe =
+        file_open(target.c_str(), FILE_ACCESS_WRITE_ONLY, FILE_ACTION_KEEP, FILE_TYPE_TEXT);
+    if (probe < 0) {
+        return false;
+    }
+    file_close(probe); // nothing was written through it
+    return true;
+}
+
+} // namespace
+
+int16_t finish_partial_file(const std::string& partial, const std::string& target, bool complete,
+                            bool closed) {
+    if (complete && closed) {
+        if (!target_takes_writing(target)) {
+            file_remove(partial.c_str());
+            return RESULT_CANNOT_OPEN;
+        }
+        if (file_rename(partial.c_str(), target.c_str()) == 0) {
+            return RESULT_OK;
+        }
+    }
+    file_remove(partial.c_str());
+    return complete ? RESULT_CLOSE_FAILED : RESULT_WRITE_FAILED;
+}
+
+int16_t replace_file_contents(const std::string& target, std::string_view bytes) {
+    if (target.empty()) {
+        return RESULT_CANNOT_OPEN;
+    }
+    const std::string partial = target + PARTIAL_FILE_SUFFIX;
+    const int16_t handle =
+        file_open(partial.c_str(), FILE_ACCESS_WRITE_ONLY, FILE_ACTION_TRUNCATE, FILE_TYPE_BINARY);
+    if (handle < 0) {
+        return RESULT_CANNOT_OPEN;
+    }
+    // file_write takes at most 32767 bytes a call.
+    constexpr std::size_t CHUNK = 32767;
+    bool complete = true;
+    for (std::size_t done = 0; complete && done < bytes.size(); done += CHUNK) {
+        const auto count = static_cast<int16_t>(std::min(CHUNK, bytes.size() - done));
+        complete = file_write(handle, bytes.data() + done, count) == count;
+    }
+    const bool closed = file_close(handle) != -1;
+    return finish_partial_file(partial, target, complete, closed);
+}

@@ -2,6 +2,7 @@
 // PNG files of a framebuffer (screenshots).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/framebuffer.h"
@@ -16,5 +17,9 @@ int write_png(const Framebuffer& frame, const char* path);
 // Writes a picture with transparency (icons): `rgba` holds width x height
 // pixels, row by row, 4 bytes each (red, green, blue, alpha). 0 or -1.
 int write_png_rgba(int width, int height, const std::vector<uint8_t>& rgba, const char* path);
+
+// The same PNG file as write_png into `out` (replaced only on success). 0,
+// or -1.
+int encode_png(const Framebuffer& frame, std::string& out);
 
 } // namespace gfx

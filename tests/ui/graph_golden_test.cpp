@@ -8,27 +8,19 @@
 // purpose (after a deliberate change of the look), run this test with
 // DRAVIK_UPDATE_GOLDEN=1 and look at the image before committing it.
 
-#include <cstdio>
+#include <array>
 #include <cstdlib>
-#include <memory>
 #include <string>
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/display/backend.h"
-#include "platform/gfx/png.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
+#include "tests/gfx/golden_image.h"
 
 namespace ui {
 namespace {
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
 
 // A trace of whole numbers only, so that it is the same on every machine.
 std::array<int16_t, 500> known_trace() {
@@ -69,45 +61,12 @@ TEST(GraphGolden, ProgramPanelWithTraceAndFiveCursorsMatchesTheStoredScreenshot)
     tk.paint_now();
     const gfx::Framebuffer& frame = tk.frame();
 
-    const std::string golden =
-        std::string(DRAVIK_SOURCE_DIR) + "/tests/ui/golden/program_graph.png";
-    if (const char* update = std::getenv("DRAVIK_UPDATE_GOLDEN"); update && *update == '1') {
-        ASSERT_EQ(gfx::write_png(frame, golden.c_str()), 0);
-        GTEST_SKIP() << "wrote " << golden;
-    }
-    std::unique_ptr<SDL_Surface, SurfaceFree> stored(IMG_Load(golden.c_str()));
-    ASSERT_TRUE(stored) << "cannot read " << golden;
-    std::unique_ptr<SDL_Surface, SurfaceFree> rgb(
-        SDL_ConvertSurfaceFormat(stored.get(), SDL_PIXELFORMAT_RGB888, 0));
-    ASSERT_TRUE(rgb);
-    ASSERT_EQ(rgb->w, frame.width);
-    ASSERT_EQ(rgb->h, frame.height);
-    int differing = 0;
-    int first_x = -1;
-    int first_y = -1;
-    for (int y = 0; y < frame.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(rgb->pixels) + static_cast<size_t>(y) * rgb->pitch);
-        for (int x = 0; x < frame.width; ++x) {
-            const gfx::Rgb& c = frame.palette[frame.at(x, y)];
-            const uint32_t want = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-            if ((row[x] & 0xFFFFFF) != want) {
-                if (differing++ == 0) {
-                    first_x = x;
-                    first_y = y;
-                }
-            }
-        }
-    }
-    if (differing > 0) {
-        const std::string got = ::testing::TempDir() + "program_graph.actual.png";
-        gfx::write_png(frame, got.c_str());
-        ADD_FAILURE() << differing << " pixels differ, the first at (" << first_x << "," << first_y
-                      << "); the screen is in " << got
-                      << " (after a deliberate change of the look, run with "
-                         "DRAVIK_UPDATE_GOLDEN=1 and commit the new image)";
-    }
+    golden::expect_matches_stored(frame, std::string(DRAVIK_SOURCE_DIR) +
+                                             "/tests/ui/golden/program_graph.png");
     tk.close();
+    if (golden::updating()) {
+        GTEST_SKIP() << "wrote the stored image";
+    }
 }
 
 } // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// The conversions of dravik-convert: a waveform data file (as the data file
+// reader gives it) into the bytes of a CSV table, a sigrok session or a PNG
+// plot. Each builds the whole output in memory; writing it is the caller's.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "diag/waveform_reader.h"
+#include "platform/gfx/font.h"
+#include "platform/gfx/framebuffer.h"
+
+namespace convert {
+
+enum class OutputFormat : uint8_t { csv, sigrok_session, png };
+
+// The format that a file name's extension names (".csv", ".sr", ".png", in
+// any case), or nullopt.
+std::optional<OutputFormat> format_of_file_name(std::string_view name);
+// The format for a name given to --to ("csv", "sr", "png"), or nullopt.
+std::optional<OutputFormat> format_of_name(std::string_view name);
+// ".csv", ".sr" or ".png".
+const char* extension_of(OutputFormat format);
+
+// Volts of one sample: counts from the screen's middle (128) times the scale.
+double volts_of(const WaveformFileData& data, std::size_t index);
+
+// A header row "time_s,volts", then one row per sample: seconds since the
+// first sample and volts, "." as the decimal point, LF line ends.
+std::string csv_table(const WaveformFileData& data);
+
+// A sigrok session (a zip): "version", "metadata" with the sample rate in
+// whole Hz and one analog channel "CH1", and "analog-1-1-1" with the volts
+// as 32-bit little-endian floats. false with `error` when the sample rate
+// is below 1 Hz or the archive cannot be made.
+bool sigrok_session(const WaveformFileData& data, std::string& out, std::string& error);
+
+// The sample rate as the session stores it: 1 / interval rounded to whole Hz.
+uint64_t session_sample_rate_hz(double sampling_interval);
+
+// A plot of the trace: grid, axes in seconds and volts, `title` above it.
+gfx::Framebuffer plot(const WaveformFileData& data, std::string_view title, const gfx::Font& font);
+
+// The font the plot is drawn with, from the graphics layer's font folder.
+// 0, or -1 with `error`.
+int load_plot_font(gfx::Font& font, std::string& error);
+
+} // namespace convert

@@ -1,0 +1,64 @@
+#include "tools/convert/convert.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace convert {
+
+namespace {
+
+struct FormatName {
+    OutputFormat format;
+    const char* name;
+    const char* extension;
+};
+
+constexpr std::array<FormatName, 3> FORMATS = {{
+    {OutputFormat::csv, "csv", ".csv"},
+    {OutputFormat::sigrok_session, "sr", ".sr"},
+    {OutputFormat::png, "png", ".png"},
+}};
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+std::optional<OutputFormat> format_of_name(std::string_view name) {
+    for (const auto& f : FORMATS) {
+        if (name == f.name) {
+            return f.format;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<OutputFormat> format_of_file_name(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    const std::size_t slash = name.rfind('/');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+        return std::nullopt;
+    }
+    for (const auto& f : FORMATS) {
+        if (same_ignoring_case(name.substr(dot), f.extension)) {
+            return f.format;
+        }
+    }
+    return std::nullopt;
+}
+
+const char* extension_of(OutputFormat format) {
+    for (const auto& f : FORMATS) {
+        if (f.format == format) {
+            return f.extension;
+        }
+    }
+    return "";
+}
+
+} // namespace convert

@@ -1,0 +1,235 @@
+#include "tools/convert/run.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "diag/file_replace.h"
+#include "platform/gfx/png.h"
+#include "tools/convert/convert.h"
+
+namespace convert {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* PROGRAM = "dravik-convert";
+
+constexpr const char* HELP =
+    "usage: dravik-convert [OPTIONS] IN.sig OUT.{csv,sr,png}\n"
+    "       dravik-convert [OPTIONS] --to FORMAT[,FORMAT...] IN.sig... FOLDER\n"
+    "\n"
+    "Converts waveform data files (.sig) of dravik into files other tools read.\n"
+    "\n"
+    "  OUT.csv   a table time_s,volts with one row per sample\n"
+    "  OUT.sr    a sigrok session with one analog channel CH1 (PulseView, sigrok-cli)\n"
+    "  OUT.png   a plot of the trace with a grid and axes in seconds and volts\n"
+    "\n"
+    "Options:\n"
+    "  -t, --to FORMAT   write csv, sr or png (a comma-separated list for several)\n"
+    "                    into FOLDER, one file per input and format, named after the\n"
+    "                    input\n"
+    "  -h, --help        show this text\n"
+    "  -V, --version     show the version\n"
+    "\n"
+    "An output is written completely or not at all; an existing file of that name\n"
+    "is replaced only by a complete one. Exit status: 0 all done, 1 an input or\n"
+    "output failed (the others are still converted), 2 wrong usage.\n";
+
+struct Options {
+    std::vector<OutputFormat> formats; // from --to
+    std::vector<std::string> operands;
+};
+
+int usage_error(const std::string& text) {
+    std::fprintf(stderr, "%s: %s (see --help)\n", PROGRAM, text.c_str());
+    return EXIT_USAGE;
+}
+
+bool parse_formats(const std::string& list, std::vector<OutputFormat>& out) {
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        const auto f = format_of_name(std::string_view(list).substr(from, comma - from));
+        if (!f) {
+            return false;
+        }
+        if (std::find(out.begin(), out.end(), *f) == out.end()) {
+            out.push_back(*f);
+        }
+        from = comma + 1;
+    }
+    return true;
+}
+
+// Reads an input; reports its fault as FILE:LINE: TEXT.
+bool read_input(const std::string& path, WaveformFileData& data) {
+    WaveformReadError error;
+    if (read_waveform_file(path, data, error) == WAVEFORM_READ_OK) {
+        return true;
+    }
+    if (error.line > 0) {
+        std::fprintf(stderr, "%s: %s:%d: %s\n", PROGRAM, path.c_str(), error.line,
+                     error.text.c_str());
+    } else {
+        std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, path.c_str(), error.text.c_str());
+    }
+    return false;
+}
+
+// The plot's font, loaded once when a plot is asked for.
+struct PlotFont {
+    gfx::Font font;
+    int state = 1; // 1 not yet loaded, 0 loaded, -1 missing
+};
+
+bool make_output(const WaveformFileData& data, OutputFormat format, const std::string& input,
+                 PlotFont& plot_font, std::string& bytes, std::string& error) {
+    switch (format) {
+    case OutputFormat::csv:
+        bytes = csv_table(data);
+        return true;
+    case OutputFormat::sigrok_session:
+        return sigrok_session(data, bytes, error);
+    case OutputFormat::png:
+        if (plot_font.state == 1) {
+            plot_font.state = load_plot_font(plot_font.font, error);
+        }
+        if (plot_font.state != 0) {
+            error = error.empty() ? "no font for the plot" : error;
+            return false;
+        }
+        if (gfx::encode_png(plot(data, fs::path(input).filename().string(), plot_font.font),
+                            bytes) != 0) {
+            error = "cannot encode the plot";
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+const char* write_failure_text(int16_t rc) {
+    switch (rc) {
+    case -19:
+        return "cannot open for writing";
+    case -21:
+        return "not completely written (disk full?)";
+    default:
+        return "cannot close or replace it";
+    }
+}
+
+bool convert_one(const std::string& input, const std::string& output, OutputFormat format,
+                 PlotFont& plot_font) {
+    WaveformFileData data;
+    if (!read_input(input, data)) {
+        return false;
+    }
+    std::string bytes;
+    std::string error;
+    if (!make_output(data, format, input, plot_font, bytes, error)) {
+        std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, output.c_str(), error.c_str());
+        return false;
+    }
+    if (format == OutputFormat::sigrok_session &&
+        std::abs(1.0 / data.sampling_interval -
+                 static_cast<double>(session_sample_rate_hz(data.sampling_interval))) >
+            1e-6 / data.sampling_interval) {
+        std::fprintf(
+            stderr, "%s: %s: warning: sample rate rounded to %llu Hz\n", PROGRAM, output.c_str(),
+            static_cast<unsigned long long>(session_sample_rate_hz(data.sampling_interval)));
+    }
+    const int16_t rc = replace_file_contents(output, bytes);
+    if (rc != 0) {
+        std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, output.c_str(), write_failure_text(rc));
+        return false;
+    }
+    return true;
+}
+
+int run_into_folder(const Options& o) {
+    const std::string folder = o.operands.back();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        return usage_error("the last argument " + folder + " is not a folder");
+    }
+    bool all = true;
+    PlotFont plot_font;
+    std::set<std::string> written;
+    for (std::size_t i = 0; i + 1 < o.operands.size(); ++i) {
+        const std::string& input = o.operands[i];
+        for (const OutputFormat f : o.formats) {
+            const std::string output =
+                (fs::path(folder) / fs::path(input).stem()).string() + extension_of(f);
+            if (!written.insert(output).second) {
+                std::fprintf(stderr, "%s: %s: skipped, an earlier input has the same name\n",
+                             PROGRAM, input.c_str());
+                all = false;
+                break;
+            }
+            all = convert_one(input, output, f, plot_font) && all;
+        }
+    }
+    return all ? EXIT_DONE : EXIT_FAILED;
+}
+
+} // namespace
+
+int run_convert(int argc, char** argv) {
+    static const option LONG_OPTIONS[] = {{"to", required_argument, nullptr, 't'},
+                                          {"help", no_argument, nullptr, 'h'},
+                                          {"version", no_argument, nullptr, 'V'},
+                                          {nullptr, 0, nullptr, 0}};
+    Options o;
+    opterr = 0;
+    optind = 1;
+    int c = 0;
+    while ((c = getopt_long(argc, argv, ":t:hV", LONG_OPTIONS, nullptr)) != -1) {
+        switch (c) {
+        case 't':
+            if (!parse_formats(optarg, o.formats)) {
+                return usage_error(std::string("unknown format in '") + optarg +
+                                   "' (csv, sr or png)");
+            }
+            break;
+        case 'h':
+            std::fputs(HELP, stdout);
+            return EXIT_DONE;
+        case 'V':
+            std::printf("%s %s\n", PROGRAM, DRAVIK_VERSION);
+            return EXIT_DONE;
+        case ':':
+            return usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
+        default:
+            return usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
+        }
+    }
+    o.operands.assign(argv + optind, argv + argc);
+
+    if (o.operands.size() < 2) {
+        return usage_error("give an input and an output");
+    }
+    if (!o.formats.empty()) {
+        return run_into_folder(o);
+    }
+    std::error_code ec;
+    if (o.operands.size() > 2 || fs::is_directory(o.operands.back(), ec)) {
+        return usage_error("give --to FORMAT to convert into a folder");
+    }
+    const auto format = format_of_file_name(o.operands[1]);
+    if (!format) {
+        return usage_error("cannot tell the format of " + o.operands[1] + " (.csv, .sr or .png)");
+    }
+    PlotFont plot_font;
+    return convert_one(o.operands[0], o.operands[1], *format, plot_font) ? EXIT_DONE : EXIT_FAILED;
+}
+
+} // namespace convert

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dravik_version.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -221,6 +224,28 @@ TEST_F(ConvertReaders, SeveralInputsGoIntoAFolderAndABadOneStopsOnlyItself) {
                                                     "second.csv", "second.sr"}));
 }
 
+TEST_F(ConvertReaders, InfoShowsHeaderRateScalesAndMeasurementsAndNamesABadFilesLine) {
+    const std::string bad = (dir_ / "bad.sig").string();
+    std::ofstream(bad, std::ios::binary) << "5258\r\n1\r\n128\r\n0.066667\r\n0.0\r\n";
+    const CommandRun r = run(CONVERT + " --info " + bad + " " + input_);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find(bad + ":5: the sampling interval 0.0 is not a finite number above 0"),
+              std::string::npos)
+        << r.output;
+    for (const char* row :
+         {"  samples             500\n", "  sampling interval   1.0e-007 s (100.0 ns)\n",
+          "  sample rate         10.00 MHz\n",
+          "  vertical scale      0.066667 V per count (66.67 mV)",
+          "  maximum             8.000 V\n", "  minimum             -8.000 V\n",
+          "  clipped             no\n"}) {
+        EXPECT_NE(r.output.find(row), std::string::npos) << row << "\n" << r.output;
+    }
+    // sin(0.0628 i): a period of 2 pi / 0.0628 samples of 100 ns, 99.95 kHz.
+    EXPECT_TRUE(std::regex_search(
+        r.output, std::regex("\n  frequency           (99\\.9[0-9]|100\\.0) kHz\n")))
+        << r.output;
+}
+
 // A path under a plain file cannot be created, by root neither.
 TEST_F(ConvertReaders, OutputThatCannotBeCreatedFailsAndLeavesNothing) {
     const fs::path file = dir_ / "plain";
@@ -237,7 +262,7 @@ struct UsageCase {
     const char* what;
     std::string arguments;
     int status;
-    const char* says;
+    std::string says;
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) {
@@ -256,8 +281,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConvertUsage,
     ::testing::Values(
         UsageCase{"Help", "--help", 0, "usage: dravik-convert"},
-        UsageCase{"Version", "--version", 0, "dravik-convert " DRAVIK_VERSION "\n"},
+        UsageCase{"Version", "--version", 0,
+                  std::string("dravik-convert ") + DRAVIK_VERSION + "\n"},
         UsageCase{"UnknownOption", "--frobnicate a b", 2, "unknown option '--frobnicate'"},
+        UsageCase{"ValueForAFlag", "--help=x", 2, "option --help takes no value"},
+        UsageCase{"FormatWithoutValue", "a.sig --to", 2, "option --to needs a value"},
         UsageCase{"NoOutput", "a.sig", 2, "give an input and an output"},
         UsageCase{"UnknownExtension", "a.sig b.txt", 2, "cannot tell the format of b.txt"},
         UsageCase{"UnknownFormatName", "--to xls a.sig /tmp", 2, "unknown format in 'xls'"},

@@ -24,7 +24,7 @@ std::optional<OutputFormat> format_of_name(std::string_view name);
 // ".csv", ".sr" or ".png".
 const char* extension_of(OutputFormat format);
 
-// Volts of one sample: counts from the screen's middle (128) times the scale.
+// Volts of one sample, as the program's readouts give them.
 double volts_of(const WaveformFileData& data, std::size_t index);
 
 // A header row "time_s,volts", then one row per sample: seconds since the
@@ -42,6 +42,10 @@ uint64_t session_sample_rate_hz(double sampling_interval);
 
 // A plot of the trace: grid, axes in seconds and volts, `title` above it.
 gfx::Framebuffer plot(const WaveformFileData& data, std::string_view title, const gfx::Font& font);
+
+// What --info shows: the header, sample rate, scales and the automatic
+// measurements, one "  name  value" row each, under the file's `name`.
+std::string describe(const WaveformFileData& data, std::string_view name);
 
 // The font the plot is drawn with, from the graphics layer's font folder.
 // 0, or -1 with `error`.

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "analysis/measure.h"
+
 namespace convert {
 
 namespace {
@@ -20,7 +22,7 @@ void append_number(std::string& out, double value) {
 } // namespace
 
 double volts_of(const WaveformFileData& data, std::size_t index) {
-    return (data.samples[index] - 128) * data.vertical_scale;
+    return analysis::sample_volts(data.samples[index], data.vertical_scale);
 }
 
 std::string csv_table(const WaveformFileData& data) {

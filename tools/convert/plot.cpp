@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "analysis/measure.h"
 #include "platform/gfx/painter.h"
 #include "platform/gfx/palette.h"
 
@@ -110,8 +111,8 @@ gfx::Framebuffer plot(const WaveformFileData& data, std::string_view title, cons
     const std::size_t n = data.samples.size();
     // The instrument's whole screen (counts 0 to 255), widened to samples
     // beyond it so that nothing is cut off.
-    double v_low = (0 - 128) * data.vertical_scale;
-    double v_high = (255 - 128) * data.vertical_scale;
+    double v_low = analysis::sample_volts(0, data.vertical_scale);
+    double v_high = analysis::sample_volts(255, data.vertical_scale);
     for (std::size_t i = 0; i < n; ++i) {
         v_low = std::min(v_low, volts_of(data, i));
         v_high = std::max(v_high, volts_of(data, i));

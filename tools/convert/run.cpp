@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "diag/file_replace.h"
+#include "dravik_version.h"
+#include "platform/command_line_words.h"
 #include "platform/gfx/png.h"
 #include "tools/convert/convert.h"
 
@@ -25,6 +27,7 @@ constexpr const char* PROGRAM = "dravik-convert";
 constexpr const char* HELP =
     "usage: dravik-convert [OPTIONS] IN.sig OUT.{csv,sr,png}\n"
     "       dravik-convert [OPTIONS] --to FORMAT[,FORMAT...] IN.sig... FOLDER\n"
+    "       dravik-convert --info IN.sig...\n"
     "\n"
     "Converts waveform data files (.sig) of dravik into files other tools read.\n"
     "\n"
@@ -36,6 +39,7 @@ constexpr const char* HELP =
     "  -t, --to FORMAT   write csv, sr or png (a comma-separated list for several)\n"
     "                    into FOLDER, one file per input and format, named after the\n"
     "                    input\n"
+    "  -i, --info        show the header, sample rate, scales and measurements\n"
     "  -h, --help        show this text\n"
     "  -V, --version     show the version\n"
     "\n"
@@ -44,6 +48,7 @@ constexpr const char* HELP =
     "output failed (the others are still converted), 2 wrong usage.\n";
 
 struct Options {
+    bool info = false;
     std::vector<OutputFormat> formats; // from --to
     std::vector<std::string> operands;
 };
@@ -155,6 +160,19 @@ bool convert_one(const std::string& input, const std::string& output, OutputForm
     return true;
 }
 
+int run_info(const Options& o) {
+    bool all = true;
+    for (std::size_t i = 0; i < o.operands.size(); ++i) {
+        WaveformFileData data;
+        if (!read_input(o.operands[i], data)) {
+            all = false;
+            continue;
+        }
+        std::fputs(((i > 0 ? "\n" : "") + describe(data, o.operands[i])).c_str(), stdout);
+    }
+    return all ? EXIT_DONE : EXIT_FAILED;
+}
+
 int run_into_folder(const Options& o) {
     const std::string folder = o.operands.back();
     std::error_code ec;
@@ -185,20 +203,24 @@ int run_into_folder(const Options& o) {
 
 int run_convert(int argc, char** argv) {
     static const option LONG_OPTIONS[] = {{"to", required_argument, nullptr, 't'},
+                                          {"info", no_argument, nullptr, 'i'},
                                           {"help", no_argument, nullptr, 'h'},
                                           {"version", no_argument, nullptr, 'V'},
                                           {nullptr, 0, nullptr, 0}};
     Options o;
     opterr = 0;
-    optind = 1;
+    optind = 0; // a full reset of getopt's scan
     int c = 0;
-    while ((c = getopt_long(argc, argv, ":t:hV", LONG_OPTIONS, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, ":t:ihV", LONG_OPTIONS, nullptr)) != -1) {
         switch (c) {
         case 't':
             if (!parse_formats(optarg, o.formats)) {
                 return usage_error(std::string("unknown format in '") + optarg +
                                    "' (csv, sr or png)");
             }
+            break;
+        case 'i':
+            o.info = true;
             break;
         case 'h':
             std::fputs(HELP, stdout);
@@ -207,13 +229,24 @@ int run_convert(int argc, char** argv) {
             std::printf("%s %s\n", PROGRAM, DRAVIK_VERSION);
             return EXIT_DONE;
         case ':':
-            return usage_error(std::string("option '") + argv[optind - 1] + "' needs a value");
+            return usage_error("option " + refused_option_word(argv) + " needs a value");
         default:
-            return usage_error(std::string("unknown option '") + argv[optind - 1] + "'");
+            return usage_error(refused_for_its_value(argv)
+                                   ? "option " + refused_option_word(argv) + " takes no value"
+                                   : "unknown option '" + refused_option_word(argv) + "'");
         }
     }
     o.operands.assign(argv + optind, argv + argc);
 
+    if (o.info) {
+        if (!o.formats.empty()) {
+            return usage_error("--info converts nothing; leave out --to");
+        }
+        if (o.operands.empty()) {
+            return usage_error("give the data files to describe");
+        }
+        return run_info(o);
+    }
     if (o.operands.size() < 2) {
         return usage_error("give an input and an output");
     }

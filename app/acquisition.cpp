@@ -45,6 +45,9 @@ void run_acquisition_cycle(MainState& state) {
         state.last_plot = ui_plot_waveform(state.panel, CTRL_GRAPH, state.samples.data(), n,
                                            SAMPLE_INT16, 1.0, 0.0, 0.0, 1.0, TRACE_PLOT_STYLE,
                                            TRACE_POINT_STYLE, TRACE_LINE_STYLE, TRACE_COLOUR);
+        if (n > 0) {
+            record_waveform(state);
+        }
     } else if (ask_question("WARNING: Instrument returned no data! Stop?") == 1) {
         switch_hold_on(state);
         state.last_result = send_command(CMD_TOGGLE_HOLD);
@@ -55,7 +58,8 @@ void run_acquisition_cycle(MainState& state) {
     }
     note_trace(state, n);
     update_unit_readouts(state);
-    state.data_saved = false;
+    // While recording, the latest waveform is already on disk.
+    state.data_saved = state.recording.active;
     if (state.trigger_mode == TRIGGER_MODE_SINGLE && state.single_shot_armed) {
         state.single_shot_armed = false;
         state.hold = 0;

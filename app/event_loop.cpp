@@ -16,6 +16,9 @@ void handle_menu_command(MainState& state, int16_t id) {
     case MENU_LOAD_SETUP:
         show_message("No setup loading in this program version!");
         break;
+    case MENU_RECORD_WAVEFORMS:
+        toggle_recording(state);
+        break;
     case MENU_QUIT:
         state.quit_requested = true;
         break;

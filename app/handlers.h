@@ -27,8 +27,22 @@ void set_crosshair_styles(const MainState& state, const int16_t (&styles)[CURSOR
 // One acquisition and display cycle.
 void run_acquisition_cycle(MainState& state);
 
+// The data files the program writes (saving and recording): the two header
+// integers, the first 500 samples of the buffer, an existing file replaced.
+inline constexpr int16_t FILE_HEADER_FIRST = 1;
+inline constexpr int16_t FILE_HEADER_SECOND = 128;
+inline constexpr int16_t SAVED_SAMPLES = 500;
+inline constexpr int16_t WRITE_MODE_REPLACE = 0;
+
 // Menu entry 1.
 void save_waveform(MainState& state);
+
+// The recording entry: starts recording (after asking for the base name) or
+// stops it.
+void toggle_recording(MainState& state);
+// While recording: writes the acquired waveform's data file and log line;
+// a failed write stops the recording with one message.
+void record_waveform(MainState& state);
 
 // Asked before the program ends on a line that has gone away, when the last
 // waveform is not saved; yes runs the save command.

@@ -3,8 +3,10 @@
 // contract that every handler relies on.
 
 #include <cstdint>
+#include <string>
 
 #include "app/readouts.h"
+#include "platform/serial/clock.h"
 #include "platform/ui/ui.h"
 #include "scope/waveform.h"
 
@@ -49,6 +51,24 @@ enum : int16_t {
     MENU_QUIT = 768,
 };
 
+// Beyond the contract: the File menu entry that starts and stops continuous
+// recording, and our panel's text that shows it. A menu bar without the
+// entry never records. The panel has the text when control 26 is a text
+// message labelled exactly "Recording" (after the readouts of readouts.h);
+// with any other panel the recording sets nothing on it.
+inline constexpr int16_t MENU_RECORD_WAVEFORMS = 5;
+inline constexpr int16_t CTRL_RECORDING = 26;
+inline constexpr const char* RECORDING_LABEL = "Recording";
+
+// Continuous recording (app/recording.cpp).
+struct Recording {
+    bool active = false;
+    bool shown = false;  // the panel has the recording text
+    std::string base;    // NAME of NAME-00001.sig and NAME-measurements.csv
+    int32_t written = 0; // data files written since the start
+    ClockTime started{}; // on the serial clock
+};
+
 inline constexpr const char* RESOURCE_FILE_NAME = "dravik.UIR";
 
 struct MainState {
@@ -67,4 +87,5 @@ struct MainState {
     WaveformBuffer samples{};
     // The optional readouts in seconds and volts (app/readouts.h).
     UnitReadouts readouts;
+    Recording recording;
 };

@@ -22,15 +22,6 @@ constexpr int16_t FIRST_READOUT = CTRL_MEASUREMENTS;
 
 using Text = char[READOUT_TEXT_SIZE];
 
-bool is_text_message(PanelHandle panel, int16_t control, const char* label) {
-    int16_t type = 0;
-    if (ui_get_control_type(panel, control, &type) != 0 || type != CONTROL_TYPE_TEXT_MESSAGE) {
-        return false;
-    }
-    char text[32] = {};
-    return ui_get_label(panel, control, text, sizeof text) == 0 && std::strcmp(text, label) == 0;
-}
-
 using analysis::MicroSign;
 
 std::string time_text(MicroSign micro, std::optional<double> v, const char* unit) {
@@ -89,6 +80,15 @@ void compose_level(MicroSign micro, const MainState& state, int16_t level_contro
 }
 
 } // namespace
+
+bool is_text_message(PanelHandle panel, int16_t control, const char* label) {
+    int16_t type = 0;
+    if (ui_get_control_type(panel, control, &type) != 0 || type != CONTROL_TYPE_TEXT_MESSAGE) {
+        return false;
+    }
+    char text[32] = {};
+    return ui_get_label(panel, control, text, sizeof text) == 0 && std::strcmp(text, label) == 0;
+}
 
 bool has_unit_readouts(PanelHandle panel) {
     if (!is_text_message(panel, CTRL_MEASUREMENTS, MEASUREMENTS_LABEL)) {

@@ -42,6 +42,9 @@ struct UnitReadouts {
     char shown[UNIT_READOUT_COUNT][READOUT_TEXT_SIZE] = {};
 };
 
+// Whether `control` of the panel is a text message with exactly that label.
+bool is_text_message(PanelHandle panel, int16_t control, const char* label);
+
 // Whether the panel carries the readouts, by the rule above.
 bool has_unit_readouts(PanelHandle panel);
 // Looks for them on the state's panel; found, the next update sets all five.

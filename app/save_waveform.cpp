@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr int16_t FILE_HEADER_FIRST = 1;
-constexpr int16_t FILE_HEADER_SECOND = 128;
-constexpr int16_t SAVED_SAMPLES = 500;
-constexpr int16_t WRITE_MODE_REPLACE = 0;
-
 // true when the user wants the chosen file written.
 bool choose_file() {
     const int16_t rc = FileSelectPopup("", "*.sig", "Select the file name :", 0, 1, 1, save_path);

@@ -18,7 +18,9 @@
 //
 // Argument 0 runs our panel, whose readouts in seconds and volts are updated
 // every acquisition; argument 1 a panel with only the contract's controls
-// (the test fixture), which has none, for comparison.
+// (the test fixture), which has none, for comparison; argument 2 our panel
+// recording every waveform it acquires (File > Record waveforms), with the
+// counter `files`: the data files written, one per request while recording.
 
 #include "bench/protocol_limit.h"
 #include "bench/run_figures.h"
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -110,6 +113,7 @@ struct RunFigures {
     double cpu_held = 0;
     double panel_ms = 0;
     double peak_mb = 0;
+    int files = 0; // data files written by a recording run
 };
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -166,7 +170,9 @@ long first_rx(const std::string& sim_log, int byte, long after_ms) {
     return -1;
 }
 
-RunFigures run_once(bool contract_panel) {
+RunFigures run_once(int mode) {
+    const bool contract_panel = mode == 1;
+    const bool record = mode == 2;
     RunFigures f;
     char tmpl[] = "/tmp/dravik-bench-XXXXXX";
     if (mkdtemp(tmpl) == nullptr) {
@@ -190,8 +196,13 @@ RunFigures run_once(bool contract_panel) {
         // more toggles the instrument into running (command 17), and setting
         // it holds the instrument again (17).
         std::ofstream s(script);
-        s << "values\nset 9 0\nsleep " << ACQUIRE_S << "\nset 9 1\nsleep " << HOLD_S
-          << "\nmenu 768\nyes\n";
+        s << "values\nset 9 0\n";
+        if (record) {
+            s << "menu 5\nfile " << dir << "/rec.sig\n";
+        }
+        s << "sleep " << ACQUIRE_S << "\nset 9 1\nsleep " << HOLD_S << "\n";
+        // While recording the latest waveform is on disk: quitting asks nothing.
+        s << (record ? "menu 768\n" : "menu 768\nyes\n");
     }
     std::vector<std::string> args = {bin + "/dravik-sim", "--log", log,
                                      "--launch",          "--",    bin + "/dravik"};
@@ -279,10 +290,10 @@ RunFigures run_once(bool contract_panel) {
         f.error = "incomplete figures (see " + dir + ")";
         return f;
     }
-    for (const char* name : {"script.txt", "transcript.txt", "sim.log"}) {
-        std::remove((dir + "/" + name).c_str());
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        f.files += e.path().extension() == ".sig" ? 1 : 0;
     }
-    rmdir(dir.c_str());
+    std::filesystem::remove_all(dir);
     return f;
 }
 
@@ -294,7 +305,7 @@ void BM_ProgramAgainstSimulator(benchmark::State& state) {
     }
     RunFigures f;
     for (auto _ : state) {
-        f = run_once(state.range(0) != 0);
+        f = run_once(static_cast<int>(state.range(0)));
     }
     if (!f.ok) {
         state.SkipWithError(f.error.c_str());
@@ -308,11 +319,15 @@ void BM_ProgramAgainstSimulator(benchmark::State& state) {
     state.counters["cpu_held_pct"] = f.cpu_held * 100.0;
     state.counters["panel_ms"] = f.panel_ms;
     state.counters["peak_mb"] = f.peak_mb;
+    if (state.range(0) == 2) {
+        state.counters["files"] = f.files;
+    }
 }
 
 BENCHMARK(BM_ProgramAgainstSimulator)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

@@ -434,3 +434,21 @@ int16_t ui_load_menu_bar(const char* file_name, int16_t index) {
     }
     return ui::install_menu_bar(tk, std::move(*r.menu_bar));
 }
+
+int16_t ui_set_menu_item_checked(MenuBarHandle bar, int16_t id, int16_t checked) {
+    ui::Toolkit& tk = ui::toolkit();
+    ui::MenuBarState* s = ui::installed_menu_bar(tk);
+    if (s == nullptr || bar != MENU_BAR_HANDLE) {
+        return ui::UI_ERR_NO_MENU_BAR;
+    }
+    uir::MenuItem* item = ui::find_item_by_id(s->bar, id);
+    if (item == nullptr) {
+        return ui::UI_ERR_MENU_ITEM;
+    }
+    const auto flags = static_cast<uint8_t>(item->item_flags & ~uir::ITEM_CHECKED);
+    item->item_flags = static_cast<uint8_t>(flags | (checked != 0 ? uir::ITEM_CHECKED : 0));
+    if (s->open >= 0) {
+        tk.invalidate_all(); // the mark shows in the open drop-down
+    }
+    return ui::UI_OK;
+}

@@ -175,4 +175,20 @@ bool find_enabled_entry(const uir::MenuBar& bar, int16_t id) {
     return false;
 }
 
+uir::MenuItem* find_item_by_id(uir::MenuBar& bar, int16_t id) {
+    for (const uir::Menu& menu : bar.menus) {
+        if (menu.id == id) {
+            return nullptr;
+        }
+    }
+    for (uir::Menu& menu : bar.menus) {
+        for (uir::MenuItem& item : menu.items) {
+            if (item.id == id) {
+                return &item;
+            }
+        }
+    }
+    return nullptr;
+}
+
 } // namespace ui

@@ -65,4 +65,8 @@ int hot_letter_index(std::string_view text, uint16_t hot_key);
 // an enabled item of an enabled menu with that id. False when none.
 bool find_enabled_entry(const uir::MenuBar& bar, int16_t id);
 
+// The item that a lookup by identifier finds (menus first, then the items of
+// all menus in order), or nullptr when none does or a menu has that id.
+uir::MenuItem* find_item_by_id(uir::MenuBar& bar, int16_t id);
+
 } // namespace ui

@@ -23,6 +23,13 @@ inline constexpr MenuBarHandle MENU_BAR_HANDLE = 9999;
 int16_t ui_load_menu_bar(const char* file_name, int16_t index);
 int16_t ui_load_panel(const char* file_name, int16_t index);
 
+// Sets (`checked` != 0) or clears the check mark drawn before the menu bar
+// item with identifier `id`. The item is looked up as every lookup by
+// identifier is: menus first, then the items of all menus in order, the
+// first match; a menu with that identifier hides an equal item (-11 then,
+// as for no match). 0, -9 without a menu bar, -11 for no such item.
+int16_t ui_set_menu_item_checked(MenuBarHandle bar, int16_t id, int16_t checked);
+
 // Shows the panel and makes it the current panel.
 int16_t ui_display_panel(PanelHandle panel);
 

@@ -34,6 +34,7 @@ struct PanelState {
     int waiting = 0;
     int immediate = 0;
     int16_t menu_bar_result = MENU_BAR_HANDLE;
+    std::map<int16_t, bool> checked; // check marks of menu items by id
     int16_t panel_result = PANEL_HANDLE;
     int16_t display_result = 0;
 };
@@ -419,5 +420,13 @@ int16_t ui_set_cursor_attribute(PanelHandle panel_handle, int16_t graph, int16_t
         return ui_double::ERR_BAD_CONTROL;
     }
     ui_double::cursor(cursor).crosshair_style = value;
+    return 0;
+}
+
+int16_t ui_set_menu_item_checked(MenuBarHandle bar, int16_t id, int16_t checked) {
+    if (bar != MENU_BAR_HANDLE) {
+        return -9;
+    }
+    ui_double::panel().checked[id] = checked != 0;
     return 0;
 }

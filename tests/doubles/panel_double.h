@@ -75,5 +75,7 @@ const std::vector<PlotModel>& plots();
 const std::vector<int16_t>& plot_history();
 // The plot argument of every ui_delete_plot call, in order.
 const std::vector<int16_t>& delete_calls();
+// Whether the program last set the check mark of menu item `id`.
+bool menu_item_checked(int16_t id);
 
 } // namespace ui_double

@@ -11,11 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,10 +39,12 @@ struct FileExpect {
     enum class Kind {
         unchanged, // as it was before the run
         capture,   // `header` followed by the simulator's held record, 500 lines
+        log,       // a recording's measurements: the column names, then `lines` lines
     };
     std::string name; // in the run's directory
     Kind kind = Kind::unchanged;
     std::string header;
+    int lines = 0; // of a log, one per data file NAME-00001.sig ... in order
 };
 
 // The first byte received after the first `after` comes at least `min_ms` later.
@@ -61,6 +67,7 @@ struct Scenario {
     int exit_status = 0; // as the shell sees it
     Uir uir = Uir::beside_program;
     std::vector<std::pair<std::string, std::string>> files_before;
+    std::vector<std::string> dirs_before; // directories made before the run
     std::vector<FileExpect> files;
     Pause pause = {};
 };
@@ -115,6 +122,22 @@ std::vector<std::string> concat(std::vector<std::string> a, const std::vector<st
 const char* const FILE_VALUES = "values: 1=8 3=128 4=7 9=1 10=2 12=128 13=0 15=0 16=0 17=0 18=1";
 
 const std::string LONG_NAME = "a_rather_long_waveform_file_name_xyz.sig";
+
+const char* const RECORD_AS = "file: Record waveforms as : -> {dir}/run.sig (2)";
+
+// The data files run-00001.sig to run-0000N.sig of a recording, each the
+// held record, and its log with N lines.
+std::vector<FileExpect> recorded(int n) {
+    std::vector<FileExpect> files;
+    for (int i = 1; i <= n; ++i) {
+        files.push_back({.name = "run-0000" + std::to_string(i) + ".sig",
+                         .kind = FileExpect::Kind::capture,
+                         .header = HEADER_TB8_V6});
+    }
+    files.push_back(
+        {.name = "run-measurements.csv", .kind = FileExpect::Kind::log, .header = "", .lines = n});
+    return files;
+}
 
 // Each row names only the fields it needs; the others keep their defaults.
 #pragma GCC diagnostic push
@@ -370,6 +393,27 @@ const std::vector<Scenario> SCENARIOS = {
      .shown = {std::string(SELECT_FILE) + "{dir}/run.sig (2)", "message: delta_t = 5.0e-005",
                EXIT_ANYWAY_YES, "exit: 0"},
      .files = {{.name = "run.sig", .kind = FileExpect::Kind::capture, .header = HEADER_TB8_V6}}},
+    // ---- Recording every waveform (a held instrument sends the same record each time)
+    {.name = "RecordingWritesEveryAcquiredWaveformUntilPickedAgain",
+     .sim_args = {HELD, SIGNAL},
+     .script = "menu 5;file run.sig;idle 4;values;menu 5;menu 768;yes",
+     .bytes = "240 244{7}",
+     .shown = {RECORD_AS, "values: 26=\"REC 5\"", EXIT_ANYWAY_YES, "exit: 0"},
+     .files = recorded(5)},
+    {.name = "QuittingWhileRecordingAsksNothing",
+     .sim_args = {HELD, SIGNAL},
+     .script = "menu 5;file run.sig;idle 2;menu 768",
+     .bytes = "240 244{4}",
+     .shown = {RECORD_AS, "exit: 0"},
+     .files = recorded(4)},
+    {.name = "FailedWriteStopsRecordingWithOneMessageAndKeepsEarlierFiles",
+     .sim_args = {HELD, SIGNAL},
+     .script = "menu 5;file run.sig;idle 4;values;menu 768;yes",
+     .bytes = "240 244{6}",
+     .shown = {RECORD_AS, "message: Recording stopped: run-00003.sig could not be written !",
+               "values: 26=\"off\"", EXIT_ANYWAY_YES, "exit: 0"},
+     .dirs_before = {"run-00003.sig.part"},
+     .files = recorded(2)},
     {.name = "OverwriteRefusedLeavesTheFile",
      .sim_args = {RUNNING},
      .script = "menu 1;file old.sig;no;menu 768",
@@ -497,12 +541,43 @@ std::string held_record_lines(const std::vector<std::string>& sim_args) {
     return text;
 }
 
+// A recording's log: the column names, then one line per data file in
+// order, each with its UTC time, the seconds since the start (rising), the
+// file's name and nine measurement fields.
+void expect_log(const std::string& content, int lines, const std::string& name) {
+    std::istringstream in(content);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line)) << name << " is empty";
+    EXPECT_EQ(line, "time,seconds,file,frequency_hz,period_s,duty_cycle,vpp_v,vmax_v,vmin_v,"
+                    "vmean_v,vrms_v,clipped");
+    const std::regex row(
+        R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z,([0-9.e-]+),([^,]+)(,[^,]*){8},[01])");
+    double last_s = -1.0;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, row)) << name << " line " << n + 1 << ": " << line;
+        const double s = std::stod(m[1].str());
+        EXPECT_GE(s, last_s) << line;
+        last_s = s;
+        char file[32];
+        std::snprintf(file, sizeof file, "run-%05d.sig", n);
+        EXPECT_EQ(m[2].str(), file);
+    }
+    EXPECT_EQ(n, lines) << name;
+    EXPECT_TRUE(content.empty() || content.back() == '\n') << name;
+}
+
 std::string built(const char* name) {
     return std::string(DRAVIK_BIN_DIR) + "/" + name;
 }
 
 // Prepares the run's directory and the program to run for the scenario's resource file.
 void prepare(const Scenario& s, const std::string& dir, RunOptions& options) {
+    for (const auto& name : s.dirs_before) {
+        fs::create_directories(dir + "/" + name);
+    }
     for (const auto& [name, content] : s.files_before) {
         write_file(dir + "/" + name, content);
     }
@@ -596,7 +671,9 @@ TEST_P(ProgramScenario, Runs) {
     for (const FileExpect& f : s.files) {
         const std::string path = dir + "/" + f.name;
         const std::string content = read_file(path);
-        if (f.kind == FileExpect::Kind::unchanged) {
+        if (f.kind == FileExpect::Kind::log) {
+            expect_log(content, f.lines, f.name);
+        } else if (f.kind == FileExpect::Kind::unchanged) {
             for (const auto& [name, before] : s.files_before) {
                 if (name == f.name) {
                     EXPECT_EQ(content, before) << f.name;
@@ -631,6 +708,9 @@ TEST_P(ProgramScenario, Runs) {
         for (const auto& before : s.files_before) {
             expected = expected || before.first == name;
         }
+        for (const auto& before : s.dirs_before) {
+            expected = expected || before == name;
+        }
         EXPECT_TRUE(expected) << "unexpected file " << name;
     }
     if (!HasFailure()) {
@@ -642,6 +722,85 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, ProgramScenario, ::testing::ValuesIn(SCENARI
                          [](const ::testing::TestParamInfo<Scenario>& info) {
                              return std::string(info.param.name);
                          });
+
+// A recording's folder goes away while the program records into it (moved
+// aside, as a removed or unmounted folder would be): the recording stops
+// with one message, and every data file and log line written before is
+// complete in the moved folder.
+TEST(Recording, FolderThatGoesAwayStopsRecordingWithOneMessageAndLosesNothing) {
+    const std::string dir = fs::canonical(make_temp_dir()).string();
+    ASSERT_FALSE(dir.empty());
+    fs::create_directories(dir + "/rec");
+    RunOptions options;
+    options.script = script_text("menu 5;file rec/run.sig;sleep 3;menu 768;yes");
+    options.sim_args = {HELD, SIGNAL};
+    options.work_dir = dir;
+    options.timeout_s = 30;
+
+    // Moves the folder once the second waveform's file is complete (bounded wait).
+    const std::string record = std::string(HEADER_TB8_V6) + held_record_lines(options.sim_args);
+    std::atomic<bool> moved{false};
+    std::thread mover([&] {
+        const std::string second = dir + "/rec/run-00002.sig";
+        std::error_code ec;
+        for (int i = 0; i < 3000 && fs::file_size(second, ec) != record.size(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        fs::rename(dir + "/rec", dir + "/gone", ec);
+        moved = !ec;
+    });
+    const ProgramRun run = run_program(options);
+    mover.join();
+    ASSERT_TRUE(moved.load());
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 0);
+
+    std::vector<std::string> shown;
+    for (const auto& line : run.transcript) {
+        if (line.rfind("action: ", 0) != 0) {
+            shown.push_back(line);
+        }
+    }
+    ASSERT_EQ(shown.size(), 4U) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[0], expand("file: Record waveforms as : -> {dir}/rec/run.sig (2)", dir));
+    EXPECT_TRUE(std::regex_match(
+        shown[1], std::regex("message: Recording stopped: run-(\\d{5}\\.sig|measurements\\.csv) "
+                             "could not be written !")))
+        << shown[1];
+    EXPECT_EQ(shown[2], EXIT_ANYWAY_YES);
+    EXPECT_EQ(shown[3], "exit: 0");
+
+    // Data files 1 to N are the held record; the failed write may have left
+    // an empty N + 1 (the check that the target takes writing creates it)
+    // and its partial file. The log names the files that are there.
+    int files = 0;
+    char name[32];
+    for (;; ++files) {
+        std::snprintf(name, sizeof name, "/gone/run-%05d.sig", files + 1);
+        if (!fs::exists(dir + name) || read_file(dir + name).empty()) {
+            break;
+        }
+        EXPECT_EQ(read_file(dir + name), record) << name;
+    }
+    EXPECT_GE(files, 2);
+    std::snprintf(name, sizeof name, "/gone/run-%05d.sig", files + 2);
+    EXPECT_FALSE(fs::exists(dir + name)) << "written after the folder went: " << name;
+    std::istringstream log(read_file(dir + "/gone/run-measurements.csv"));
+    std::string line;
+    int lines = -1; // the column names
+    while (std::getline(log, line)) {
+        if (++lines > 0) {
+            char file[32];
+            std::snprintf(file, sizeof file, ",run-%05d.sig,", lines);
+            EXPECT_NE(line.find(file), std::string::npos) << line;
+        }
+    }
+    EXPECT_GE(lines, files - 1); // the folder may go between a file and its line
+    EXPECT_LE(lines, files);
+    if (!::testing::Test::HasFailure()) {
+        fs::remove_all(dir);
+    }
+}
 
 // The pattern language itself: a matcher that accepted too much would let
 // every scenario above pass.

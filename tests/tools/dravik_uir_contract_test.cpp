@@ -345,10 +345,10 @@ TEST_F(DravikUir, MenuBarHoldsTheProgramsEntries) {
     for (const uir::MenuItem& i : file.items) {
         ids.push_back(i.id);
     }
-    ASSERT_EQ(ids, std::vector<int>({1, 2, 3, 4, 768}));
+    ASSERT_EQ(ids, std::vector<int>({1, 2, 3, 4, 5, 768}));
     // A separator line between the commands and Quit.
     EXPECT_EQ(file.items[3].item_flags & 0x0C, 0x04);
-    const uir::MenuItem& quit = file.items[4];
+    const uir::MenuItem& quit = file.items.back();
     EXPECT_EQ(uir::text_of(quit.text), "Quit");
     EXPECT_STREQ(uir::key_name(quit.shortcut)->name, "^Q");
     std::set<uint16_t> hot;

@@ -353,5 +353,34 @@ TEST_F(MenuBarTest, ScriptMenuLinePicksOrEndsTheRun) {
     std::remove(path.c_str());
 }
 
+// The program's check marks: by item identifier, only that flag bit, also on
+// a disabled item; a menu with the identifier hides an equal item.
+TEST_F(MenuBarTest, CheckMarkIsSetAndClearedByItemIdentifierAlone) {
+    auto flags_of = [](int16_t id) {
+        for (const uir::Menu& m : installed_menu_bar(toolkit())->bar.menus) {
+            for (const uir::MenuItem& i : m.items) {
+                if (i.id == id) {
+                    return static_cast<int>(i.item_flags);
+                }
+            }
+        }
+        return -1;
+    };
+    EXPECT_EQ(ui_set_menu_item_checked(MENU_BAR_HANDLE, 1, 1), 0);
+    EXPECT_EQ(flags_of(1), uir::ITEM_ENABLED | uir::ITEM_CHECKED);
+    EXPECT_EQ(ui_set_menu_item_checked(MENU_BAR_HANDLE, 3, 0), 0);
+    EXPECT_EQ(flags_of(3), uir::ITEM_ENABLED | 0x04);
+    EXPECT_EQ(ui_set_menu_item_checked(MENU_BAR_HANDLE, 2, 7), 0);
+    EXPECT_EQ(flags_of(2), uir::ITEM_CHECKED);
+
+    EXPECT_EQ(ui_set_menu_item_checked(MENU_BAR_HANDLE, 999, 1), UI_ERR_MENU_ITEM);
+    uir::MenuBar hidden = sample_bar();
+    hidden.menus[0].items[0].id = 20; // the disabled Edit menu's identifier
+    install_menu_bar(toolkit(), hidden);
+    EXPECT_EQ(ui_set_menu_item_checked(MENU_BAR_HANDLE, 20, 1), UI_ERR_MENU_ITEM);
+    EXPECT_EQ(installed_menu_bar(toolkit())->bar, hidden);
+    EXPECT_EQ(ui_set_menu_item_checked(MENU_BAR_HANDLE + 1, 1, 1), UI_ERR_NO_MENU_BAR);
+}
+
 } // namespace
 } // namespace ui

@@ -1,0 +1,211 @@
+// Continuous recording: from the user's pick of the File menu entry until the
+// next one, every acquired waveform goes into its own data file and one line
+// of measurements into the recording's log.
+//
+// Everything runs in the acquisition's pass, right after the waveform came
+// in: writing one file and one line takes far less than the instrument needs
+// for the next waveform, whose request follows at once.
+
+#include "app/handlers.h"
+#include "app/readouts.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <span>
+#include <string>
+
+#include "analysis/measure.h"
+#include "diag/file_replace.h"
+#include "diag/format_text.h"
+#include "diag/report_error.h"
+#include "diag/shared_state.h"
+#include "diag/waveform_file.h"
+#include "platform/serial/clock.h"
+#include "platform/ui/file_ops.h"
+#include "scope/scope_status.h"
+
+namespace {
+
+constexpr int16_t FILE_ACTION_APPEND = 1;
+constexpr const char* DATA_EXTENSION = ".sig";
+constexpr const char* LOG_SUFFIX = "-measurements.csv";
+
+constexpr const char* LOG_HEADER = "time,seconds,file,frequency_hz,period_s,duty_cycle,vpp_v,"
+                                   "vmax_v,vmin_v,vmean_v,vrms_v,clipped\n";
+
+// NAME-00001.sig for the first waveform; more digits after 99999.
+std::string data_file_name(const std::string& base, int32_t number) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "-%05ld", static_cast<long>(number));
+    return base + digits + DATA_EXTENSION;
+}
+
+std::string file_part(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The recording's base name: the chosen path without its ".sig".
+std::string base_of(const char* chosen) {
+    std::string path = chosen;
+    const std::size_t ext = std::char_traits<char>::length(DATA_EXTENSION);
+    if (path.size() > ext && path.compare(path.size() - ext, ext, DATA_EXTENSION) == 0) {
+        path.resize(path.size() - ext);
+    }
+    return path;
+}
+
+bool exists(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f != nullptr) {
+        std::fclose(f);
+    }
+    return f != nullptr;
+}
+
+// Ten significant digits; nothing for a value the record cannot give.
+void append_value(std::string& line, std::optional<double> value) {
+    line += ',';
+    if (value) {
+        char text[32];
+        const auto r =
+            std::to_chars(text, text + sizeof text, *value, std::chars_format::general, 10);
+        line.append(text, r.ptr);
+    }
+}
+
+// UTC with milliseconds: 2026-12-24T10:04:48.123Z.
+std::string iso8601_now() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(ms));
+    return text;
+}
+
+// Appends one line to the log; true when all of it was written and closed.
+bool append_log_line(const std::string& log, const std::string& line) {
+    const int16_t handle =
+        file_open(log.c_str(), FILE_ACCESS_WRITE_ONLY, FILE_ACTION_APPEND, FILE_TYPE_BINARY);
+    if (handle < 0) {
+        return false;
+    }
+    const auto count = static_cast<int16_t>(line.size());
+    const bool written = file_write(handle, line.data(), count) == count;
+    return file_close(handle) != -1 && written;
+}
+
+void show_state(MainState& state) {
+    Recording& r = state.recording;
+    ui_set_menu_item_checked(state.menu_bar, MENU_RECORD_WAVEFORMS, r.active ? 1 : 0);
+    if (!r.shown) {
+        return;
+    }
+    char text[32] = "off";
+    if (r.active) {
+        std::snprintf(text, sizeof text, "REC %ld", static_cast<long>(r.written));
+    }
+    ui_set_text(state.panel, CTRL_RECORDING, text);
+}
+
+void stop(MainState& state) {
+    state.recording.active = false;
+    show_state(state);
+}
+
+// Stops after a failed write, with one message naming the file.
+void stop_on_failure(MainState& state, const std::string& file) {
+    stop(state);
+    format_text(message_buffer, sizeof message_buffer, "%s%s%s",
+                "Recording stopped: ", file_part(file).c_str(), " could not be written !");
+    ui_message(message_buffer);
+}
+
+void start(MainState& state) {
+    char chosen[SAVE_PATH_SIZE] = "";
+    const int16_t rc = FileSelectPopup("", "*.sig", "Record waveforms as :", 0, 1, 1, chosen);
+    if (rc == 0) {
+        return;
+    }
+    if (rc < 0) {
+        report_error(REPORT_TOOLKIT, rc, -1);
+        return;
+    }
+    const std::string base = base_of(chosen);
+    const std::string log = base + LOG_SUFFIX;
+    if (exists(log) || exists(data_file_name(base, 1))) {
+        format_text(message_buffer, sizeof message_buffer, "%s%s%s", "Replace the recording >>",
+                    file_part(base).c_str(), "<< ?");
+        if (ui_confirm(message_buffer) != 1) {
+            return;
+        }
+    }
+    if (replace_file_contents(log, LOG_HEADER) != 0) {
+        stop_on_failure(state, log);
+        return;
+    }
+    Recording& r = state.recording;
+    r.active = true;
+    r.base = base;
+    r.written = 0;
+    r.started = serial_clock().now();
+    r.shown = is_text_message(state.panel, CTRL_RECORDING, RECORDING_LABEL);
+    show_state(state);
+}
+
+} // namespace
+
+void toggle_recording(MainState& state) {
+    if (state.recording.active) {
+        stop(state);
+    } else {
+        start(state);
+    }
+}
+
+void record_waveform(MainState& state) {
+    Recording& r = state.recording;
+    if (!r.active) {
+        return;
+    }
+    int16_t t = 0;
+    int16_t v = 0;
+    ui_get_value(state.panel, CTRL_TIMEBASE, &t);
+    ui_get_value(state.panel, CTRL_VERTICAL, &v);
+    const double delta_t = sampling_interval_s(t);
+    const double scale = vertical_scale(v);
+    const std::string file = data_file_name(r.base, r.written + 1);
+    if (write_waveform_file_to(file, state.samples.data(), FILE_HEADER_FIRST, scale, delta_t,
+                               FILE_HEADER_SECOND, SAVED_SAMPLES, WRITE_MODE_REPLACE) != 0) {
+        stop_on_failure(state, file);
+        return;
+    }
+    ++r.written;
+
+    const analysis::Measurements m = analysis::measure_record(
+        std::span<const int16_t>(state.samples.data(), SAVED_SAMPLES), delta_t, scale);
+    const double since_start_s =
+        std::chrono::duration<double>(serial_clock().now() - r.started).count();
+    std::string line = iso8601_now();
+    append_value(line, since_start_s);
+    line += ',' + file_part(file);
+    for (const auto& v : {m.frequency_hz, m.period_s, m.duty_cycle, m.vpp_v, m.vmax_v, m.vmin_v,
+                          m.vmean_v, m.vrms_v}) {
+        append_value(line, v);
+    }
+    line += m.clipped ? ",1\n" : ",0\n";
+    const std::string log = r.base + LOG_SUFFIX;
+    if (!append_log_line(log, line)) {
+        stop_on_failure(state, log);
+        return;
+    }
+    show_state(state);
+}

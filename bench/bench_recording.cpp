@@ -1,0 +1,43 @@
+// Recording's work per waveform in the acquisition's pass: the data file
+// (partial file, sync, rename) and the log line (append, sync), with the
+// measurements for that line. The goal is well under the time the
+// instrument needs for the next waveform; see bench_app for the rate.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "app/handlers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_RecordOneWaveformAndLogLine(benchmark::State& state) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("dravik-bench-record-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    MainState main;
+    for (std::size_t i = 0; i < main.samples.size(); ++i) {
+        main.samples[i] = static_cast<int16_t>(128 + std::lround(100 * std::sin(i * 0.0628)));
+    }
+    main.recording.active = true;
+    main.recording.base = (dir / "bench").string();
+    for (auto _ : state) {
+        record_waveform(main);
+        if (!main.recording.active) {
+            state.SkipWithError("a write failed");
+            break;
+        }
+    }
+    state.counters["files"] = static_cast<double>(main.recording.written);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_RecordOneWaveformAndLogLine)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,3 +1,6 @@
+#include <string>
+#include <string_view>
+
 #include "app/handlers.h"
 #include "diag/format_text.h"
 #include "diag/report_error.h"
@@ -7,6 +10,27 @@
 
 namespace {
 
+constexpr std::string_view OVERWRITE_HEAD = "Overwrite file >>";
+constexpr std::string_view OVERWRITE_TAIL = "<< ?";
+
+// A path too long for the overwrite question loses the middle instead of
+// its end, so that the user still sees which file it is: the start of the
+// directory, "...", and the file name (its end when the name alone is too
+// long).
+std::string shortened_path(std::string_view path, std::size_t room) {
+    constexpr std::string_view DOTS = "...";
+    if (path.size() <= room) {
+        return std::string(path);
+    }
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash);
+    if (name.size() + DOTS.size() > room) {
+        return std::string(DOTS) + std::string(path.substr(path.size() - (room - DOTS.size())));
+    }
+    const std::size_t head = room - DOTS.size() - name.size();
+    return std::string(path.substr(0, head)) + std::string(DOTS) + std::string(name);
+}
+
 // true when the user wants the chosen file written.
 bool choose_file() {
     const int16_t rc = FileSelectPopup("", "*.sig", "Select the file name :", 0, 1, 1, save_path);
@@ -15,9 +39,13 @@ bool choose_file() {
         return false;
     }
     if (rc == 1) {
-        // A long path is cut so that the question still fits the buffer.
-        format_text(message_buffer, sizeof message_buffer, "%s%s%s", "Overwrite file >>", save_path,
-                    "<< ?");
+        // The question with the whole path fits the buffer up to a path of
+        // 50 characters; a longer one is shortened in the middle.
+        const std::size_t room =
+            sizeof message_buffer - 1 - OVERWRITE_HEAD.size() - OVERWRITE_TAIL.size();
+        const std::string shown = shortened_path(save_path, room);
+        format_text(message_buffer, sizeof message_buffer, "%s%s%s", OVERWRITE_HEAD.data(),
+                    shown.c_str(), OVERWRITE_TAIL.data());
         if (ui_confirm(message_buffer) != 1) {
             show_message("Data not saved !");
             return false;

@@ -41,6 +41,10 @@ class Backend {
     // file cannot be written.
     virtual int screenshot(const gfx::Framebuffer& frame, const char* path) = 0;
 
+    // The text on the desktop's clipboard (for a paste into a text field);
+    // empty when there is none or the display has no clipboard.
+    virtual std::string clipboard_text() const { return {}; }
+
     // Shortest time between two present() calls that the display can show.
     virtual int refresh_interval_ms() const { return 16; }
     // Milliseconds of the clock that next_input()'s waits run on (a

@@ -323,6 +323,18 @@ std::vector<uint32_t> utf8_code_points(const char* text) {
     return out;
 }
 
+std::string clipboard_bytes(const char* text) {
+    std::string out;
+    for (const uint32_t cp : utf8_code_points(text)) {
+        if (cp == '\n' || cp == '\r') {
+            out.push_back('\n');
+        } else if (const uint16_t code = text_key_code(cp); code != 0) {
+            out.push_back(static_cast<char>(code));
+        }
+    }
+    return out;
+}
+
 std::string screenshot_file_name(std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
@@ -654,6 +666,16 @@ bool SdlWindow::next_input(input::InputEvent& event, int timeout_ms) {
             translate(e);
         }
     }
+}
+
+std::string SdlWindow::clipboard_text() const {
+    if (!window_ || SDL_HasClipboardText() != SDL_TRUE) {
+        return {};
+    }
+    char* raw = SDL_GetClipboardText();
+    std::string out = clipboard_bytes(raw);
+    SDL_free(raw);
+    return out;
 }
 
 int SdlWindow::screenshot(const gfx::Framebuffer& frame, const char* path) {

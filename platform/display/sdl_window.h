@@ -85,6 +85,9 @@ uint16_t text_key_code(uint32_t code_point);
 
 // Splits UTF-8 text into code points; malformed bytes are skipped.
 std::vector<uint32_t> utf8_code_points(const char* text);
+// Clipboard text (UTF-8) as the bytes typing it would give: the characters
+// that text_key_code() takes, and line breaks as '\n'; the rest left out.
+std::string clipboard_bytes(const char* text);
 
 // "dravik-YYYYMMDD-HHMMSS.png" for that local time.
 std::string screenshot_file_name(std::time_t when);
@@ -101,6 +104,7 @@ class SdlWindow final : public Backend {
     bool next_input(input::InputEvent& event, int timeout_ms) override;
     int screenshot(const gfx::Framebuffer& frame, const char* path) override;
     int refresh_interval_ms() const override { return refresh_ms_; }
+    std::string clipboard_text() const override;
 
     // For tests and diagnostics.
     std::string title() const;

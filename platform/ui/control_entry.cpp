@@ -4,6 +4,7 @@
 #include "platform/ui/draw.h"
 #include "platform/ui/entry_format.h"
 #include "platform/ui/install.h"
+#include "platform/ui/line_edit.h"
 #include "platform/ui/text.h"
 #include "uir/install_rules.h"
 
@@ -22,7 +23,21 @@ void show_value(Panel& panel, int index) {
     ControlState& st = panel.state(index);
     st.edit_text = shown_entry_text(*body_of(panel, index));
     st.caret = static_cast<int>(st.edit_text.size());
+    st.anchor = st.caret;
     st.editing = false;
+}
+
+bool printable(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u != 0x7F;
+}
+
+LineEdit line_of(ControlState& st, const uir::EntryBody& b) {
+    return LineEdit{st.edit_text, st.caret, st.anchor, b.max_length, printable};
+}
+
+LineView view_of(const ControlState& st) {
+    return LineView{st.edit_text, st.caret, st.anchor};
 }
 
 void layout(Toolkit& tk, Panel& panel, int index) {
@@ -56,25 +71,10 @@ void paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) 
     edge_3d(ctx, r, colour_index(tk, tk.scheme()[1]), colour_index(tk, tk.scheme()[2]), false);
     Rect inner = grow(r, -2);
     ClipScope inside(ctx, inner);
-    // Scroll so that the caret stays visible in a field narrower than the text.
-    std::string_view text = st.edit_text;
-    size_t start = 0;
-    auto caret = static_cast<size_t>(std::clamp(st.caret, 0, static_cast<int>(text.size())));
-    while (start < caret &&
-           text_width(tk, b->value_font, text.substr(start, caret - start)) > inner.width() - 1) {
-        ++start;
-    }
-    int colour = colour_index(tk, b->text_colour);
-    draw_text(ctx, tk, b->value_font, inner.left, inner.top, text.substr(start), colour);
     bool focused = panel.record.active_control == index && panel.displayed;
-    if (focused && uir::control_enabled(panel.control(index))) {
-        int x = inner.left + text_width(tk, b->value_font, text.substr(start, caret - start));
-        vline(ctx, x, inner.top, inner.bottom - 1, colour);
-    }
-}
-
-bool printable(uint16_t key) {
-    return key >= 0x20 && key < 0x100 && key != 0x7F;
+    paint_line(ctx, tk, b->value_font, view_of(st), inner, colour_index(tk, b->text_colour),
+               colour_index(tk, b->field_colour),
+               focused && uir::control_enabled(panel.control(index)));
 }
 
 InputResult on_input(Toolkit& tk, Panel& panel, int index, const input::InputEvent& ev) {
@@ -83,20 +83,11 @@ InputResult on_input(Toolkit& tk, Panel& panel, int index, const input::InputEve
         return InputResult::ignored;
     }
     ControlState& st = panel.state(index);
-    auto size = static_cast<int>(st.edit_text.size());
-    st.caret = std::clamp(st.caret, 0, size);
     if (ev.kind == input::InputKind::mouse_down) {
         // The caret goes to the character boundary nearest the click.
-        int x = ev.x - (st.body_rect.left + 2);
-        int best = 0;
-        for (int i = 0; i <= size; ++i) {
-            int w = text_width(tk, b->value_font,
-                               std::string_view(st.edit_text).substr(0, static_cast<size_t>(i)));
-            if (w <= x) {
-                best = i;
-            }
-        }
-        st.caret = best;
+        const Rect inner = grow(st.body_rect, -2);
+        st.caret = caret_at(tk, b->value_font, view_of(st), inner.width(), ev.x - inner.left);
+        st.anchor = st.caret;
         return InputResult::handled;
     }
     if (ev.kind != input::InputKind::key) {
@@ -105,31 +96,6 @@ InputResult on_input(Toolkit& tk, Panel& panel, int index, const input::InputEve
                    : InputResult::ignored;
     }
     switch (ev.key) {
-    case input::KEY_LEFT:
-        st.caret = std::max(0, st.caret - 1);
-        return InputResult::handled;
-    case input::KEY_RIGHT:
-        st.caret = std::min(size, st.caret + 1);
-        return InputResult::handled;
-    case input::KEY_HOME:
-        st.caret = 0;
-        return InputResult::handled;
-    case input::KEY_END:
-        st.caret = size;
-        return InputResult::handled;
-    case input::KEY_BACKSPACE:
-        if (st.caret > 0) {
-            st.edit_text.erase(static_cast<size_t>(st.caret - 1), 1);
-            --st.caret;
-            st.editing = true;
-        }
-        return InputResult::handled;
-    case input::KEY_DEL:
-        if (st.caret < size) {
-            st.edit_text.erase(static_cast<size_t>(st.caret), 1);
-            st.editing = true;
-        }
-        return InputResult::handled;
     case input::KEY_ESC:
         if (st.editing) {
             show_value(panel, index);
@@ -141,13 +107,14 @@ InputResult on_input(Toolkit& tk, Panel& panel, int index, const input::InputEve
     default:
         break;
     }
-    if (printable(ev.key)) {
-        if (st.edit_text.size() < b->max_length) {
-            st.edit_text.insert(static_cast<size_t>(st.caret), 1, static_cast<char>(ev.key));
-            ++st.caret;
-            st.editing = true;
-        }
+    switch (edit_line(line_of(st, *b), ev.key, tk)) {
+    case LineEditResult::changed:
+        st.editing = true;
         return InputResult::handled;
+    case LineEditResult::handled:
+        return InputResult::handled;
+    case LineEditResult::ignored:
+        break;
     }
     return InputResult::ignored;
 }

@@ -13,6 +13,17 @@ namespace {
 constexpr int LIST_ROWS = 10;
 constexpr int GAP = 6;
 
+constexpr int FIELD_NAME = 0;
+constexpr int FIELD_OK = 1;
+constexpr int FIELD_CANCEL = 2;
+constexpr int FIELD_LIST = 3;
+constexpr int FIELD_COUNT = 4;
+
+// The name takes the characters a file name can be typed with.
+bool name_character(char c) {
+    return c >= 0x20 && c < 0x7F;
+}
+
 std::string_view trim(std::string_view s) {
     const size_t b = s.find_first_not_of(" \t");
     if (b == std::string_view::npos) {
@@ -91,61 +102,36 @@ void FileSelect::select(int i) {
         name.pop_back();
     }
     set_name(name);
-    field_ = 0;
-    focus_ = -1;
+    if (field_ != FIELD_LIST) {
+        set_field(FIELD_NAME);
+    }
+}
+
+LineEdit FileSelect::name_line() {
+    // The entry holds at most 79 characters: the caller's 80-byte buffer.
+    return LineEdit{name_, caret_, anchor_, FILE_NAME_MAX, name_character};
 }
 
 void FileSelect::set_name(std::string_view name) {
-    name_ = std::string(name.substr(0, FILE_NAME_MAX));
-    caret_ = static_cast<int>(name_.size());
+    name_line().assign(name);
 }
 
-bool FileSelect::edit_key(uint16_t key) {
-    const int size = static_cast<int>(name_.size());
-    switch (key) {
-    case input::KEY_LEFT:
-        caret_ = std::max(0, caret_ - 1);
-        return true;
-    case input::KEY_RIGHT:
-        caret_ = std::min(size, caret_ + 1);
-        return true;
-    case input::KEY_HOME:
-        caret_ = 0;
-        return true;
-    case input::KEY_END:
-        caret_ = size;
-        return true;
-    case input::KEY_DEL:
-        if (caret_ < size) {
-            name_.erase(static_cast<size_t>(caret_), 1);
-        }
-        return true;
-    default:
-        return false;
-    }
-}
-
-int FileSelect::name_left(const Toolkit& tk) const {
-    const Rect field = grow(entry_, -2);
-    // The caret stays in view: a name too long for the entry is shifted left.
-    const int caret_x = text_width(tk, 0, name_.substr(0, static_cast<size_t>(caret_)));
-    return caret_x + 4 > field.width() ? field.right - 4 - caret_x : field.left + 2;
-}
-
-void FileSelect::type(uint16_t key) {
-    caret_ = std::clamp(caret_, 0, static_cast<int>(name_.size()));
-    if (key == input::KEY_BACKSPACE) {
-        if (caret_ > 0) {
-            name_.erase(static_cast<size_t>(caret_ - 1), 1);
-            --caret_;
-        }
+void FileSelect::start_with_name(std::string_view name) {
+    if (!matches_pattern(name, pattern_)) {
         return;
     }
-    // The entry holds at most 79 characters: the caller's 80-byte buffer.
-    if (key >= 0x20 && key < 0x7F && name_.size() < FILE_NAME_MAX) {
-        name_.insert(static_cast<size_t>(caret_), 1, static_cast<char>(key));
-        ++caret_;
-    }
+    set_name(name);
+    anchor_ = 0;
+}
+
+void FileSelect::set_field(int field) {
+    field_ = field;
+    focus_ = field == FIELD_OK || field == FIELD_CANCEL ? field - FIELD_OK : -1;
+}
+
+Rect FileSelect::name_text_area() const {
+    const Rect field = grow(entry_, -2);
+    return Rect{field.left + 2, field.top + 1, field.right - 2, field.bottom - 1};
 }
 
 bool FileSelect::confirm(Toolkit& tk) {
@@ -185,15 +171,14 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
             cancel();
             return true;
         case input::KEY_ENTER:
-            if (field_ == 2) {
+            if (field_ == FIELD_CANCEL) {
                 cancel();
                 return true;
             }
             return confirm(tk);
         case input::KEY_TAB:
         case input::KEY_SHIFT_TAB:
-            field_ = (field_ + (event.key == input::KEY_TAB ? 1 : 2)) % 3;
-            focus_ = field_ - 1;
+            set_field((field_ + (event.key == input::KEY_TAB ? 1 : FIELD_COUNT - 1)) % FIELD_COUNT);
             return false;
         case input::KEY_UP:
             select(selected_ < 0 ? entry_count() - 1 : selected_ - 1);
@@ -208,26 +193,28 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
             select(selected_ < 0 ? page - 1 : selected_ + page);
             return false;
         case input::KEY_SPACE:
-            if (field_ == 1) {
+            if (field_ == FIELD_OK) {
                 return confirm(tk);
             }
-            if (field_ == 2) {
+            if (field_ == FIELD_CANCEL) {
                 cancel();
                 return true;
             }
-            type(event.key);
-            return false;
-        default:
-            if ((event.key & 0xFF00) == 0 || edit_key(event.key)) {
-                field_ = 0;
-                focus_ = -1;
-                if ((event.key & 0xFF00) == 0) {
-                    type(event.key);
-                }
-                tk.invalidate(entry_);
+            break;
+        case input::KEY_HOME:
+        case input::KEY_END:
+            if (field_ == FIELD_LIST) {
+                select(event.key == input::KEY_HOME ? 0 : entry_count() - 1);
+                return false;
             }
-            return false;
+            break;
+        default:
+            break;
         }
+        if (edit_line(name_line(), event.key, tk) != LineEditResult::ignored) {
+            set_field(FIELD_NAME);
+        }
+        return false;
     }
     if (event.kind == InputKind::mouse_down && list_.contains(event.x, event.y)) {
         // The second press of a double click whose first press already
@@ -239,6 +226,7 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
         }
         const int row_h = font_height(tk, 0) + 1;
         const int i = top_line_ + (event.y - list_.top - 2) / row_h;
+        set_field(FIELD_LIST);
         if (i >= 0 && i < entry_count()) {
             if (i == selected_) {
                 entered_by_click_ = true;
@@ -249,21 +237,10 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
         return false;
     }
     if (event.kind == InputKind::mouse_down && entry_.contains(event.x, event.y)) {
-        field_ = 0;
-        focus_ = -1;
-        // The caret goes to the character boundary nearest the click.
-        const int left = name_left(tk);
-        int best = 0;
-        int best_distance = std::abs(event.x - left);
-        for (size_t i = 1; i <= name_.size(); ++i) {
-            const int d = std::abs(event.x - (left + text_width(tk, 0, name_.substr(0, i))));
-            if (d < best_distance) {
-                best = static_cast<int>(i);
-                best_distance = d;
-            }
-        }
-        caret_ = best;
-        tk.invalidate(entry_);
+        const Rect text = name_text_area();
+        caret_ = caret_at(tk, 0, name_view(), text.width(), event.x - text.left);
+        anchor_ = caret_;
+        set_field(FIELD_NAME);
         return false;
     }
     int clicked = -1;
@@ -296,6 +273,7 @@ bool FileSelect::on_answer(Toolkit& tk, std::string_view verb, std::string_view 
     // longer than the entry takes is refused rather than cut.
     name_ = std::string(path);
     caret_ = static_cast<int>(name_.size());
+    anchor_ = caret_;
     return confirm(tk);
 }
 
@@ -338,34 +316,16 @@ void FileSelect::paint(const Toolkit& tk, PaintContext& ctx) const {
     draw_text(ctx, tk, 0, body_.left, entry_.top + 3, "Name: ", label);
     fill_rect(ctx, entry_, back);
     edge_3d(ctx, entry_, light, dark, false);
-    const Rect field = grow(entry_, -2);
     {
-        ClipScope in_field(ctx, field);
-        const int x = name_left(tk);
-        draw_text(ctx, tk, 0, x, field.top + 1, name_, text);
-        if (field_ == 0) {
-            const int caret_x = text_width(tk, 0, name_.substr(0, static_cast<size_t>(caret_)));
-            vline(ctx, x + caret_x + 1, field.top + 1, field.bottom - 2, text);
-        }
+        const Rect text_area = name_text_area();
+        ClipScope in_field(ctx, grow(entry_, -2));
+        paint_line(ctx, tk, 0, name_view(), text_area, text, back, field_ == FIELD_NAME);
+    }
+    if (field_ == FIELD_LIST) {
+        dotted_rect(ctx, inside, text);
     }
     paint_buttons(tk, ctx);
 }
-
-namespace {
-
-// The folder and name of the last file chosen in this run: a popup asked to
-// open in the current folder opens there instead, the name filled in.
-struct LastChoice {
-    std::string directory;
-    std::string name;
-};
-
-LastChoice& last_choice() {
-    static LastChoice choice;
-    return choice;
-}
-
-} // namespace
 
 } // namespace ui
 
@@ -378,22 +338,22 @@ int16_t FileSelectPopup(const char* directory, const char* file_spec, const char
         return ui::UI_ERR_VALUE;
     }
     std::string dir;
-    ui::LastChoice& last = ui::last_choice();
-    const bool current_folder = directory == nullptr || *directory == '\0';
-    // A remembered folder that has gone since is forgotten.
-    const bool remembered =
-        current_folder && !last.directory.empty() && ui::absolute_directory(last.directory, dir);
-    if (!remembered && !ui::absolute_directory(directory != nullptr ? directory : "", dir)) {
+    if (!ui::absolute_directory(directory != nullptr ? directory : "", dir)) {
         return ui::UI_ERR_DIRECTORY;
     }
+    // Left to the popup, the directory is the one the user last chose a
+    // file in (while it exists and the caller lets the user leave it).
+    const bool from_last_choice = (directory == nullptr || directory[0] == '\0') &&
+                                  restrict_directory == 0 && !tk.last_file_choice.folder.empty() &&
+                                  ui::absolute_directory(tk.last_file_choice.folder, dir);
     if (const int16_t rc = ui::prepare_popup(tk); rc < 0) {
         return rc;
     }
     const std::string_view t = title != nullptr ? title : "";
     ui::FileSelect popup(tk, dir, file_spec != nullptr ? file_spec : "*", t,
                          restrict_directory != 0, restrict_extension != 0);
-    if (remembered) {
-        popup.set_name(last.name);
+    if (from_last_choice) {
+        popup.start_with_name(tk.last_file_choice.name);
     }
     if (const int16_t rc = ui::run_modal(popup); rc < 0) {
         return rc;
@@ -401,14 +361,11 @@ int16_t FileSelectPopup(const char* directory, const char* file_spec, const char
     const int16_t result = popup.result();
     if (result > 0) {
         const std::string& p = popup.path();
-        const size_t slash = p.find_last_of('/');
-        if (slash != std::string::npos) {
-            last.directory = slash == 0 ? "/" : p.substr(0, slash);
-            last.name = p.substr(slash + 1);
-        }
         const size_t n = std::min(p.size(), ui::FILE_NAME_MAX);
         std::memcpy(path, p.data(), n);
         path[n] = '\0';
+        const size_t slash = p.find_last_of('/');
+        tk.last_file_choice = {slash == 0 ? "/" : p.substr(0, slash), p.substr(slash + 1)};
         tk.transcript.line("file: " + ui::Transcript::escape(t) + " -> " +
                            ui::Transcript::escape(p) + " (" + std::to_string(result) + ")");
     } else {

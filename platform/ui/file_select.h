@@ -3,19 +3,20 @@
 // directory's subdirectories (".." to go up) and matching files, a name
 // entry, OK and Cancel.
 //
-// Keys: typing edits the name at the caret (at most 79 characters);
-// Left, Right, Home and End move the caret, Backspace and Delete take the
-// character before or after it, a click in the name places it; Up and
-// Down walk the list and copy the entry under the bar into the name; PgUp
-// and PgDn a page; Enter confirms the name (a directory is entered); Tab
-// moves the focus between name, OK and Cancel; Esc cancels. Mouse: a click
-// on a list line takes it, a second click on the same line confirms it.
+// Keys: the name (at most 79 characters) edits as any text field does
+// (line_edit.h); Up and Down walk the list and copy the entry under the bar
+// into the name; PgUp and PgDn a page (Home and End the ends while the list
+// has the focus); Enter confirms the name (a directory is entered); Tab
+// moves the focus from the name to OK, Cancel, the list and back; Esc
+// cancels. Mouse: a click on a list line takes it, a second click on the
+// same line confirms it; a click in the name places the caret.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/ui/file_select_logic.h"
+#include "platform/ui/line_edit.h"
 #include "platform/ui/popup.h"
 
 namespace ui {
@@ -43,6 +44,9 @@ class FileSelect : public PopupPanel {
     int caret() const { return caret_; }
     // Fills the name entry (the caret at its end).
     void set_name(std::string_view name);
+    // Starts with `name` in the entry, all of it selected (typing replaces
+    // it), when it matches the file pattern.
+    void start_with_name(std::string_view name);
 
   private:
     // Confirms the name in the entry; true when the popup is done.
@@ -52,22 +56,22 @@ class FileSelect : public PopupPanel {
     int entry_count() const;
     std::string entry_name(int i) const; // directories end in "/"
     void select(int i);
-    void type(uint16_t key);
-    // Left, Right, Home, End, Delete on the name: true when `key` is one.
-    bool edit_key(uint16_t key);
-    // Where the name's first character is drawn in the entry.
-    int name_left(const Toolkit& tk) const;
+    LineEdit name_line();
+    LineView name_view() const { return LineView{name_, caret_, anchor_}; }
+    void set_field(int field);
+    Rect name_text_area() const;
 
     std::string pattern_;
     std::string extension_; // the restriction, "" none
     bool restrict_directory_ = false;
     DirectoryListing listing_;
     std::string name_;
-    int caret_ = 0; // in name_, 0..size
+    int caret_ = 0;
+    int anchor_ = 0;
     int selected_ = -1;
     int top_line_ = 0;
     int rows_ = 10;
-    int field_ = 0; // focus: 0 name, 1 OK, 2 Cancel
+    int field_ = 0; // focus: 0 name, 1 OK, 2 Cancel, 3 the list
     Rect dir_line_;
     Rect list_;
     Rect entry_;

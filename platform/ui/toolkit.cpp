@@ -155,6 +155,7 @@ void Toolkit::close() {
     backend_.reset();
     script_.reset();
     damage_ = {};
+    last_file_choice = {};
     open_ = false;
 }
 

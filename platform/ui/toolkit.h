@@ -82,6 +82,7 @@ struct ControlState {
     // differs from the committed value.
     std::string edit_text;
     int caret = 0;
+    int anchor = 0; // the other end of the selection; == caret: none
     bool editing = false;
     bool pressed = false;   // command button or toggle held down by the mouse
     bool list_open = false; // a ring's list of choices is open
@@ -307,10 +308,20 @@ class Toolkit {
     uir::LoadContext load_context;
     const uir::ColourScheme& scheme() const { return load_context.scheme; }
 
+    // Where the file popup starts when the caller leaves the directory to
+    // it: the folder and name the user last chose in this run (forgotten
+    // when the user interface closes).
+    struct FileChoice {
+        std::string folder;
+        std::string name;
+    } last_file_choice;
+
     Transcript transcript;
     // Opens the transcript and has the exit line written at process exit.
     bool start_transcript(const char* path);
     display::Backend* backend() { return backend_.get(); }
+    // The display's clipboard text; empty without a display.
+    std::string clipboard_text() const { return backend_ ? backend_->clipboard_text() : ""; }
 
     // Scripted run (DRAVIK_SCRIPT); null without a script.
     ScriptRunner* script() { return script_.get(); }

@@ -565,20 +565,30 @@ TEST_F(SaveTest, CancelAndRefusedOverwriteSaveNothing) {
     EXPECT_EQ(file_text(path).substr(0, 6), "5258\r\n");
 }
 
-TEST_F(SaveTest, LongPathOverwriteQuestionIsCutToTheBuffer) {
-    const std::string long_path = dir + "/" + std::string(60, 'x') + ".sig";
-    {
-        std::ofstream old(long_path);
-        old << "old";
+TEST_F(SaveTest, LongPathInOverwriteQuestionLosesItsMiddleAndKeepsNameAndEnd) {
+    // The question holds 71 characters: 21 of its own and 50 of the path.
+    struct Case {
+        std::string path;
+        std::string shown;
+    };
+    const std::string dir50 = "/" + std::string(40, 'd') + "/";          // 42 characters
+    const std::string name = std::string(29, 'n') + ".sig";              // 33 characters
+    const std::string long_name = "/d/" + std::string(60, 'n') + ".sig"; // 67 characters
+    const Case cases[] = {
+        {dir50 + "wave.sig", dir50 + "wave.sig"}, // exactly 50: whole
+        {dir50 + name, std::string(dir50, 0, 13) + "..." + "/" + name},
+        {long_name, "..." + long_name.substr(long_name.size() - 47)},
+    };
+    for (const Case& c : cases) {
+        ui_double::push_file_select(1, c.path);
+        ui_double::push_confirm(0);
+        save_waveform(state);
+        const auto texts = ui_double::popup_texts();
+        const std::string question = texts[texts.size() - 2];
+        EXPECT_EQ(question, "Overwrite file >>" + c.shown + "<< ?") << c.path;
+        EXPECT_LE(question.size(), MESSAGE_BUFFER_SIZE - 1);
+        EXPECT_FALSE(state.data_saved);
     }
-    ui_double::push_file_select(1, long_path);
-    ui_double::push_confirm(0);
-    save_waveform(state);
-    const auto texts = ui_double::popup_texts();
-    const std::string question = texts[texts.size() - 2];
-    EXPECT_EQ(question.size(), MESSAGE_BUFFER_SIZE - 1);
-    EXPECT_EQ(question, ("Overwrite file >>" + long_path).substr(0, MESSAGE_BUFFER_SIZE - 1));
-    std::remove(long_path.c_str());
 }
 
 TEST_F(SaveTest, PopupAndWriterErrorsAreReported) {

@@ -324,6 +324,14 @@ TEST_F(SdlWindowTest, KeyPressesAndTypedTextGiveOneKeyCodeEach) {
                                              input::KEY_SHIFT_TAB}));
 }
 
+TEST_F(SdlWindowTest, ClipboardTextComesAsTheBytesTypingWouldGive) {
+    EXPECT_EQ(window_.clipboard_text(), "");
+    // Latin-1 letters as their byte, a euro sign and a tab left out, line
+    // breaks as '\n'.
+    ASSERT_EQ(SDL_SetClipboardText("na\xC3\xAFve \xE2\x82\xAC\t1\r\nx"), 0) << SDL_GetError();
+    EXPECT_EQ(window_.clipboard_text(), "na\xEFve 1\n\nx");
+}
+
 TEST_F(SdlWindowTest, MouseIsMappedToFramePixelsAndOnlyTheLeftButtonCounts) {
     push_mouse(SDL_MOUSEBUTTONDOWN, 21, 41, SDL_BUTTON_LEFT);
     push_mouse(SDL_MOUSEMOTION, 101, 61, 0, SDL_BUTTON_LMASK);

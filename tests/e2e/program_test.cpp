@@ -60,9 +60,9 @@ struct Scenario {
     const char* bytes = "";  // pattern (byte_pattern.h) over every byte received
     // Every transcript line other than "action:" lines, in order. "{dir}" is
     // the run's directory. A "values:" or "graph:" line matches when each of
-    // its blank-separated items is among the actual line's items. Text ended
-    // by "{cut}" stands for the first 71 bytes of it (what fits the message
-    // buffer).
+    // its blank-separated items is among the actual line's items. A text
+    // ended by "{middle}" may be shown shortened in its middle to fit the
+    // message buffer (71 bytes).
     std::vector<std::string> shown;
     int exit_status = 0; // as the shell sees it
     Uir uir = Uir::beside_program;
@@ -431,12 +431,12 @@ const std::vector<Scenario> SCENARIOS = {
                "exit: 0"},
      .files_before = {{"old.sig", std::string(20000, 'x')}},
      .files = {{.name = "old.sig", .kind = FileExpect::Kind::capture, .header = HEADER_TB17_V7}}},
-    {.name = "OverwriteQuestionWithLongPathIsCutToTheBuffer",
+    {.name = "OverwriteQuestionWithLongPathKeepsTheFileNameAndItsEnd",
      .sim_args = {RUNNING},
      .script = "menu 1;file a_rather_long_waveform_file_name_xyz.sig;no;menu 768",
      .bytes = "240",
      .shown = {std::string(SELECT_FILE) + "{dir}/" + LONG_NAME + " (1)",
-               "confirm: Overwrite file >>{dir}/" + LONG_NAME + "<< ?{cut} -> no", NOT_SAVED,
+               "confirm: Overwrite file >>{dir}/" + LONG_NAME + "<< ?{middle} -> no", NOT_SAVED,
                "exit: 0"},
      .files_before = {{LONG_NAME, "kept\r\n"}},
      .files = {{.name = LONG_NAME}}},
@@ -485,15 +485,40 @@ std::string expand(std::string line, const std::string& dir) {
     for (std::size_t at; (at = line.find("{dir}")) != std::string::npos;) {
         line.replace(at, 5, dir);
     }
-    if (const auto cut = line.find("{cut}"); cut != std::string::npos) {
-        const auto text = line.find(": ") + 2;
-        const std::string kept = line.substr(text, std::min<std::size_t>(cut - text, 71));
-        line = line.substr(0, text) + kept + line.substr(cut + 5);
-    }
     return line;
 }
 
+// A text marked "{middle}" that does not fit the message buffer matches the
+// shown text made of its start, "..." and its end, within 71 bytes, where
+// the end keeps everything from its last "/" on.
+bool shortened_text_matches(const std::string& expected, const std::string& actual) {
+    const auto mark = expected.find("{middle}");
+    const auto text = expected.find(": ") + 2;
+    const std::string whole = expected.substr(text, mark - text);
+    const std::string after = expected.substr(mark + 8);
+    if (actual.compare(0, text, expected, 0, text) != 0 || actual.size() < text + after.size() ||
+        actual.compare(actual.size() - after.size(), after.size(), after) != 0) {
+        return false;
+    }
+    const std::string shown = actual.substr(text, actual.size() - text - after.size());
+    if (whole.size() <= 71) {
+        return shown == whole;
+    }
+    const auto dots = shown.find("...");
+    if (shown.size() > 71 || dots == std::string::npos) {
+        return false;
+    }
+    const std::string head = shown.substr(0, dots);
+    const std::string tail = shown.substr(dots + 3);
+    return whole.compare(0, head.size(), head) == 0 && tail.size() <= whole.size() &&
+           whole.compare(whole.size() - tail.size(), tail.size(), tail) == 0 &&
+           whole.size() - tail.size() <= whole.find_last_of('/');
+}
+
 bool line_matches(const std::string& expected, const std::string& actual) {
+    if (expected.find("{middle}") != std::string::npos) {
+        return shortened_text_matches(expected, actual);
+    }
     const bool observation = expected.rfind("values:", 0) == 0 || expected.rfind("graph:", 0) == 0;
     if (!observation) {
         return expected == actual;

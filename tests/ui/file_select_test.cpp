@@ -267,6 +267,104 @@ TEST_F(FileSelectTest, NameEntryTakesAtMost79Characters) {
     EXPECT_EQ(popup.name(), std::string(79, 'k'));
 }
 
+// Keys as a short text: a character types itself, "<" Left, ">" Right,
+// "[" Home, "]" End, "{" Shift+Home, "}" Shift+End, "#" Delete, "~"
+// Backspace, "*" Ctrl+A, "%" Ctrl+V.
+struct EditCase {
+    const char* name;
+    const char* keys;
+    std::string clipboard;
+    std::string want;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NameField : public FileSelectTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(NameField, EditsLikeADesktopTextField) {
+    const EditCase& c = GetParam();
+    backend->clipboard = c.clipboard;
+    FileSelect popup(toolkit(), dir_, "*", "T", false, false);
+    const std::pair<char, uint16_t> special[] = {{'<', input::KEY_LEFT},
+                                                 {'>', input::KEY_RIGHT},
+                                                 {'[', input::KEY_HOME},
+                                                 {']', input::KEY_END},
+                                                 {'{', input::KEY_SHIFT | input::KEY_HOME},
+                                                 {'}', input::KEY_SHIFT | input::KEY_END},
+                                                 {'#', input::KEY_DEL},
+                                                 {'~', input::KEY_BACKSPACE},
+                                                 {'*', input::KEY_CTRL | 0x01},
+                                                 {'%', input::KEY_CTRL | 0x16}};
+    for (const char* k = c.keys; *k != '\0'; ++k) {
+        input::InputEvent ev;
+        ev.kind = input::InputKind::key;
+        ev.key = static_cast<uint8_t>(*k);
+        for (const auto& [text, code] : special) {
+            if (text == *k) {
+                ev.key = code;
+            }
+        }
+        EXPECT_FALSE(popup.on_input(toolkit(), ev));
+    }
+    EXPECT_EQ(popup.name(), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NameField,
+    ::testing::Values(
+        EditCase{"HomeInsertsAtTheStart", "wave.sig[my_", "", "my_wave.sig"},
+        EditCase{"LeftAndDeleteRemoveInTheMiddle", "abcd<<#", "", "abd"},
+        EditCase{"BackspaceAfterLeftAndEnd", "abcd<~]~", "", "ab"},
+        EditCase{"CtrlAThenTypingReplacesAll", "old.sig*n", "", "n"},
+        EditCase{"CtrlAThenBackspaceEmpties", "old.sig*~", "", ""},
+        EditCase{"LeftEndsTheSelectionAtItsStart", "abc*<x", "", "xabc"},
+        EditCase{"ShiftHomeSelectsToTheStart", "abc<{z", "", "zc"},
+        EditCase{"ShiftEndSelectsToTheEnd", "abc[>}#", "", "a"},
+        EditCase{"PasteInsertsTheFirstLineAtTheCaret", "a.sig[<%", "x/\ty\nsecond", "x/ya.sig"},
+        EditCase{"PasteIntoAFullFieldIsCut", "%", std::string(100, 'p'), std::string(79, 'p')},
+        EditCase{"PasteReplacesTheSelection", "abc*%", "new", "new"},
+        EditCase{"EmptyClipboardChangesNothing", "ab*%", "", "ab"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileSelectTest, TabReachesTheListWhereEndTakesTheLastEntry) {
+    // Name, OK, Cancel, the list: End there takes "b.sig", Enter confirms it.
+    key(input::KEY_TAB);
+    key(input::KEY_TAB);
+    key(input::KEY_TAB);
+    key(input::KEY_END);
+    key(input::KEY_ENTER);
+    EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 1);
+    EXPECT_EQ(std::string(path_), dir_ + "/b.sig");
+}
+
+TEST_F(FileSelectTest, NextPopupStartsInTheLastChosenFolderWithTheNameSelected) {
+    toolkit().set_script("file sub/x.sig\n");
+    ASSERT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
+    toolkit().clear_script();
+    // Enter takes the remembered name as it is; typing replaces it.
+    key(input::KEY_ENTER);
+    EXPECT_EQ(FileSelectPopup("", "*.sig", "T", 0, 1, 1, path_), 2);
+    EXPECT_EQ(std::string(path_), dir_ + "/sub/x.sig");
+    type("y.sig");
+    key(input::KEY_ENTER);
+    EXPECT_EQ(FileSelectPopup("", "*.sig", "T", 0, 1, 1, path_), 2);
+    EXPECT_EQ(std::string(path_), dir_ + "/sub/y.sig");
+    // A name of another pattern is not offered (End then typing would
+    // append to it); a directory the caller names is still where the popup
+    // starts.
+    key(input::KEY_END);
+    type("n.txt");
+    key(input::KEY_ENTER);
+    EXPECT_EQ(FileSelectPopup("", "*.txt", "T", 0, 1, 1, path_), 2);
+    EXPECT_EQ(std::string(path_), dir_ + "/sub/n.txt");
+    type("c.sig");
+    key(input::KEY_ENTER);
+    EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
+    EXPECT_EQ(std::string(path_), dir_ + "/c.sig");
+}
+
 TEST_F(FileSelectTest, PathLongerThanTheResultBufferIsRefusedWithAMessage) {
     // 79 typed characters under the directory make a path of more than 79:
     // refused with a message popup that Enter closes; then Esc.

@@ -205,6 +205,22 @@ INSTANTIATE_TEST_SUITE_P(
                                                "key Left\nkey Right\nkey Enter\n");
                         },
                         true, "93"},
+            OperateCase{"entry select all and paste", ENTRY,
+                        [](auto&) {
+                            // "5" all selected, replaced by "4", then "2"
+                            // pasted from the clipboard.
+                            static_cast<FakeBackend*>(ui::toolkit().backend())->clipboard = "2";
+                            return std::string("key ^A\nkey 4\nkey ^V\nkey Enter\n");
+                        },
+                        true, "42"},
+            OperateCase{"entry click places the caret", ENTRY,
+                        [](auto& p) {
+                            // "53", a click before its first character, Delete.
+                            const ui::Rect& r = p.state(ENTRY).body_rect;
+                            return "key 3\n" + click(r.left + 3, r.top + 3) +
+                                   "key Delete\nkey Enter\n";
+                        },
+                        true, "3"},
             OperateCase{"list click", LIST,
                         [](auto& p) { return click_row(p, LIST, 2, FONT_HEIGHT, 2); }, false,
                         "three"},

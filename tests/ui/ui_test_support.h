@@ -37,6 +37,7 @@ class FakeBackend final : public display::Backend {
     int screenshot(const gfx::Framebuffer& frame, const char* path) override;
     int refresh_interval_ms() const override { return refresh_ms; }
     int64_t now_ms() const override { return clock_ms; }
+    std::string clipboard_text() const override { return clipboard; }
 
     std::deque<input::InputEvent> pending;
     int presents = 0;
@@ -45,7 +46,8 @@ class FakeBackend final : public display::Backend {
     bool fail_open = false;
     int refresh_ms = 0;
     int64_t clock_ms = 0;
-    int quiet_waits = 0; // waits that get no input although some is pending
+    int quiet_waits = 0;   // waits that get no input although some is pending
+    std::string clipboard; // what the desktop's clipboard holds
 };
 
 // Colours used by the builders (plain indices on a colour display).

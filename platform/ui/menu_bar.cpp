@@ -127,8 +127,9 @@ void draw_check(PaintContext& ctx, int x, int y, int h, int colour) {
     }
 }
 
-// Underlines the hot letter of `text` drawn at (x, y), on the bottom row of
-// its character cell, so that the user can see which letter picks the entry.
+// Underlines the hot letter of `text` drawn at (x, y), on the row below its
+// character cell (the bar and the item rows leave room there), so that the
+// user can see which letter picks the entry, also under a descender.
 void underline_hot_letter(const Toolkit& tk, PaintContext& ctx, int x, int y, std::string_view text,
                           uint16_t hot_key, int colour) {
     const int at = hot_letter_index(text, hot_key);
@@ -139,7 +140,7 @@ void underline_hot_letter(const Toolkit& tk, PaintContext& ctx, int x, int y, st
     const int left = x + text_width(tk, 0, text.substr(0, i));
     const int w = text_width(tk, 0, text.substr(i, 1));
     if (w > 0) {
-        hline(ctx, left, left + w - 1, y + font_height(tk, 0) - 1, colour);
+        hline(ctx, left, left + w - 1, y + font_height(tk, 0), colour);
     }
 }
 

@@ -310,16 +310,16 @@ TEST_F(MenuBarTest, HotLettersAreUnderlinedInTitlesAndItems) {
     Toolkit& tk = toolkit();
     tk.invalidate_all();
     tk.paint_now();
-    // The bottom row of the character cells is blank in the test font: only
-    // the underline of the hot letter is drawn there, in the ink of the text
-    // (taken from the last letter's cell).
+    // The row below the character cells: only the underline of the hot
+    // letter is drawn there, in the ink of the text (taken from the last
+    // letter's cell).
     auto underline_row = [&](int x, int y, int letters) {
         auto cell = [&](int i, int row) {
             return tk.frame().at(x + i * ui_test::GLYPH_WIDTH + 2, y + row);
         };
         std::string out;
         for (int i = 0; i < letters; ++i) {
-            out += cell(i, ui_test::FONT_HEIGHT - 1) == cell(letters - 1, 0) ? 'x' : '.';
+            out += cell(i, ui_test::FONT_HEIGHT) == cell(letters - 1, 0) ? 'x' : '.';
         }
         return out;
     };

@@ -225,8 +225,10 @@ void ring_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int in
         fill_rect(ctx, a, box);
         edge_3d(ctx, a, light, dark, true);
     }
-    arrow(ctx, grow(g.up, -3), true, text);
-    arrow(ctx, grow(g.down, -3), false, text);
+    // The arrows are as tall as the text beside them, inside the raised edge.
+    for (const auto& [a, up] : {std::pair{g.up, true}, std::pair{g.down, false}}) {
+        arrow(ctx, Rect{a.left + 2, a.top + 2, a.right - 1, a.bottom - 2}, up, text, true);
+    }
     fill_rect(ctx, g.text, box);
     edge_3d(ctx, g.text, light, dark, false);
     Rect inner = grow(g.text, -2);

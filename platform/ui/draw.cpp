@@ -75,13 +75,16 @@ void circle(PaintContext& ctx, int cx, int cy, int radius, int colour) {
     }
 }
 
-void arrow(PaintContext& ctx, const Rect& r, bool up, int colour) {
+void arrow(PaintContext& ctx, const Rect& r, bool up, int colour, bool full_height) {
     int w = r.width();
-    int h = std::min(r.height(), (w + 1) / 2);
+    int head = std::min(r.height(), (w + 1) / 2);
+    int h = full_height ? r.height() : head;
     int top = r.top + (r.height() - h) / 2;
     int cx = r.left + (w - 1) / 2;
     for (int i = 0; i < h; ++i) {
-        int half = i * (w / 2) / std::max(1, h - 1);
+        // The head widens to the full width; below it a shaft a third as
+        // wide runs on to the full height.
+        int half = i < head ? i * (w / 2) / std::max(1, head - 1) : std::max(1, w / 6);
         int y = up ? top + i : top + h - 1 - i;
         hline(ctx, cx - half, cx + half, y, colour);
     }

@@ -31,8 +31,10 @@ void edge_3d(PaintContext& ctx, const Rect& r, int light, int dark, bool raised,
 void dotted_rect(PaintContext& ctx, const Rect& r, int colour);
 void fill_circle(PaintContext& ctx, int cx, int cy, int radius, int colour);
 void circle(PaintContext& ctx, int cx, int cy, int radius, int colour);
-// A filled triangle arrow in r pointing up (true) or down.
-void arrow(PaintContext& ctx, const Rect& r, bool up, int colour);
+// A filled triangle arrow in r pointing up (true) or down, as tall as half
+// its width and centred in r; with `full_height` a shaft below the head
+// makes it as tall as r.
+void arrow(PaintContext& ctx, const Rect& r, bool up, int colour, bool full_height = false);
 // Dims r by laying a checkerboard of `colour` over it; the squares keep
 // their place on the screen wherever the painter is translated.
 void dim_rect(PaintContext& ctx, const Rect& r, int colour);

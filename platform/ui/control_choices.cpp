@@ -14,6 +14,7 @@ namespace ui {
 namespace {
 
 constexpr int MARKER_COLUMN = 14;
+constexpr int LABEL_GAP = 4; // between a selector's circle column and its texts
 constexpr int ARROW_WIDTH = 12;
 
 UiValue choice_value(const uir::Choice& c, uint16_t data_type) {
@@ -89,7 +90,7 @@ void sel_layout(Toolkit& tk, Panel& panel, int index) {
         w = std::max(w, text_width(tk, b->font, uir::text_of(c.text)));
     }
     Rect& r = panel.state(index).body_rect;
-    r.right = r.left + MARKER_COLUMN + w + 2;
+    r.right = r.left + MARKER_COLUMN + LABEL_GAP + w + 2;
     r.bottom = r.top + static_cast<int>(b->choices.size()) * row_height(tk, b->font);
 }
 
@@ -111,8 +112,8 @@ void sel_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int ind
         if (i == b->current) {
             fill_circle(ctx, cx, cy, radius - 2, marker);
         }
-        draw_text(ctx, tk, b->font, r.left + MARKER_COLUMN, y + 1, uir::text_of(b->choices[i].text),
-                  text);
+        draw_text(ctx, tk, b->font, r.left + MARKER_COLUMN + LABEL_GAP, y + 1,
+                  uir::text_of(b->choices[i].text), text);
     }
 }
 

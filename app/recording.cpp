@@ -183,8 +183,12 @@ void record_waveform(MainState& state) {
     const double delta_t = sampling_interval_s(t);
     const double scale = vertical_scale(v);
     const std::string file = data_file_name(r.base, r.written + 1);
-    if (write_waveform_file_to(file, state.samples.data(), FILE_HEADER_FIRST, scale, delta_t,
-                               FILE_HEADER_SECOND, SAVED_SAMPLES, WRITE_MODE_REPLACE) != 0) {
+    // The data file's bytes built in memory and written at once: the lines of
+    // the data file writer without a system call each, so that the next
+    // request goes out in time; replaced as safely as the writer does.
+    if (replace_file_contents(file, waveform_file_bytes(state.samples.data(), FILE_HEADER_FIRST,
+                                                        scale, delta_t, FILE_HEADER_SECOND,
+                                                        SAVED_SAMPLES)) != 0) {
         stop_on_failure(state, file);
         return;
     }

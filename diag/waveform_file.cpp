@@ -21,27 +21,25 @@ bool write_buffer(int16_t handle) {
     return file_write(handle, message_buffer, length) == length;
 }
 
-bool write_integer_line(int16_t handle, int16_t value) {
-    format_text(message_buffer, sizeof message_buffer, "%i\n", value);
-    return write_buffer(handle);
-}
-
-bool write_real_line(int16_t handle, double value) {
-    format_text(message_buffer, sizeof message_buffer, "%f\n", value);
-    return write_buffer(handle);
-}
-
-bool write_lines(int16_t handle, const int16_t* samples, int16_t first_header,
-                 double vertical_scale, double sampling_interval, int16_t second_header,
-                 int16_t count) {
-    if (!write_integer_line(handle, WAVEFORM_FILE_ID) ||
-        !write_integer_line(handle, first_header) || !write_integer_line(handle, second_header) ||
-        !write_real_line(handle, vertical_scale) || !write_real_line(handle, sampling_interval) ||
-        !write_integer_line(handle, count)) {
+// Composes the file's lines in order, each in message_buffer, and hands each
+// to `put`; stops at the first line that `put` refuses (returns false).
+template <typename Put>
+bool compose_lines(Put&& put, const int16_t* samples, int16_t first_header, double vertical_scale,
+                   double sampling_interval, int16_t second_header, int16_t count) {
+    auto integer = [&](int16_t value) {
+        format_text(message_buffer, sizeof message_buffer, "%i\n", value);
+        return put();
+    };
+    auto real = [&](double value) {
+        format_text(message_buffer, sizeof message_buffer, "%f\n", value);
+        return put();
+    };
+    if (!integer(WAVEFORM_FILE_ID) || !integer(first_header) || !integer(second_header) ||
+        !real(vertical_scale) || !real(sampling_interval) || !integer(count)) {
         return false;
     }
     for (int16_t i = 0; i < count; ++i) {
-        if (!write_integer_line(handle, samples[i])) {
+        if (!integer(samples[i])) {
             return false;
         }
     }
@@ -68,8 +66,9 @@ int16_t write_waveform_file_to(const std::string& target, const int16_t* samples
     if (handle < 0) {
         return RESULT_CANNOT_OPEN;
     }
-    const bool complete = write_lines(handle, samples, first_header, vertical_scale,
-                                      sampling_interval, second_header, count);
+    const bool complete =
+        compose_lines([handle] { return write_buffer(handle); }, samples, first_header,
+                      vertical_scale, sampling_interval, second_header, count);
     const bool closed = file_close(handle) != -1;
     if (!replace) {
         return !complete ? RESULT_WRITE_FAILED : closed ? RESULT_OK : RESULT_CLOSE_FAILED;
@@ -83,4 +82,25 @@ int16_t write_waveform_file(const int16_t* samples, int16_t first_header, double
     return write_waveform_file_to(std::string(save_path, strnlen(save_path, sizeof save_path)),
                                   samples, first_header, vertical_scale, sampling_interval,
                                   second_header, count, write_action);
+}
+
+std::string waveform_file_bytes(const int16_t* samples, int16_t first_header, double vertical_scale,
+                                double sampling_interval, int16_t second_header, int16_t count) {
+    std::string bytes;
+    if (samples == nullptr && count > 0) {
+        return bytes;
+    }
+    bytes.reserve(static_cast<std::size_t>(count > 0 ? count : 0) * 6 + 64);
+    compose_lines(
+        [&bytes] {
+            for (const char* c = message_buffer; *c != '\0'; ++c) {
+                if (*c == '\n') {
+                    bytes += '\r'; // as a text file reaches the disk
+                }
+                bytes += *c;
+            }
+            return true;
+        },
+        samples, first_header, vertical_scale, sampling_interval, second_header, count);
+    return bytes;
 }

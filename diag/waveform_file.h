@@ -28,6 +28,11 @@ int16_t write_waveform_file(const int16_t* samples, int16_t first_header, double
                             double sampling_interval, int16_t second_header, int16_t count,
                             int16_t write_action);
 
+// The bytes of that file, each line composed in message_buffer as the writer
+// composes it, with CR LF line ends; empty for null samples with a count.
+std::string waveform_file_bytes(const int16_t* samples, int16_t first_header, double vertical_scale,
+                                double sampling_interval, int16_t second_header, int16_t count);
+
 // The same file written to `target` instead of save_path (which stays as it
 // is), for callers that name their own files; the same results.
 int16_t write_waveform_file_to(const std::string& target, const int16_t* samples,

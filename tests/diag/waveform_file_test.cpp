@@ -78,6 +78,15 @@ TEST_F(WaveformFile, KnownWaveformGivesTheFixtureByteForByte) {
     EXPECT_EQ(ui_double::open_calls()[1].write_action, 1) << "the target is never cut";
 }
 
+// Recording builds each file in memory: the same bytes as the file written.
+TEST_F(WaveformFile, BytesInMemoryAreTheWrittenFileByteForByte) {
+    EXPECT_EQ(waveform_file_bytes(KNOWN_SAMPLES, 1, 1.0 / 15, 0.0000001, 128, KNOWN_COUNT),
+              read_file(DIAG_TEST_DATA_DIR "/waveform_12_samples.sig"));
+    EXPECT_EQ(waveform_file_bytes(KNOWN_SAMPLES, 1, 0.00025, 2.0, 128, 0),
+              "5258\r\n1\r\n128\r\n0.00025\r\n2.0\r\n0\r\n");
+    EXPECT_EQ(waveform_file_bytes(nullptr, 1, 0.00025, 2.0, 128, 3), "");
+}
+
 TEST_F(WaveformFile, NoSamplesGiveTheSixHeaderLinesOnly) {
     ASSERT_EQ(write_waveform_file(KNOWN_SAMPLES, 1, 0.00025, 2.0, 128, 0, 0), 0);
     EXPECT_EQ(read_file(target_), "5258\r\n1\r\n128\r\n0.00025\r\n2.0\r\n0\r\n");

@@ -9,35 +9,15 @@
 #include <string>
 #include <string_view>
 
-#include "diag/format_text.h"
 #include "diag/waveform_file.h"
 #include "diag/waveform_reader.h"
 
 namespace {
 
-void append_line(std::string& out, const char* format, FormatArg value) {
-    char line[64];
-    format_text_args(line, sizeof line, format, {&value, 1});
-    for (const char* c = line; *c != '\0'; ++c) {
-        if (*c == '\n') {
-            out += '\r';
-        }
-        out += *c;
-    }
-}
-
 std::string compose(const WaveformFileData& d) {
-    std::string out;
-    append_line(out, "%i\n", WAVEFORM_FILE_ID);
-    append_line(out, "%i\n", d.first_header);
-    append_line(out, "%i\n", d.second_header);
-    append_line(out, "%f\n", d.vertical_scale);
-    append_line(out, "%f\n", d.sampling_interval);
-    append_line(out, "%i\n", static_cast<int16_t>(d.samples.size()));
-    for (const int16_t s : d.samples) {
-        append_line(out, "%i\n", s);
-    }
-    return out;
+    return waveform_file_bytes(d.samples.data(), d.first_header, d.vertical_scale,
+                               d.sampling_interval, d.second_header,
+                               static_cast<int16_t>(d.samples.size()));
 }
 
 int lines_in(std::string_view bytes) {

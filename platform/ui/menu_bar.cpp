@@ -316,7 +316,10 @@ bool on_mouse(Toolkit& tk, MenuBarState& s, const input::InputEvent& ev, int16_t
         return s.open >= 0 || on_bar;
     case InputKind::mouse_move:
         if (s.open >= 0) {
-            if (item >= 0 && item != s.highlight) {
+            // On a separator row or the frame no item is lit: the bar lights
+            // only what a release would pick.
+            if (s.layout.menus[static_cast<size_t>(s.open)].drop_down.contains(ev.x, ev.y) &&
+                item != s.highlight) {
                 s.highlight = item;
                 damage(tk, s);
             }

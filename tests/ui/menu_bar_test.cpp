@@ -218,6 +218,28 @@ TEST_F(MenuBarTest, PointerOverAnotherTitleSwitchesTheOpenMenuWithOrWithoutButto
     EXPECT_TRUE(events().empty());
 }
 
+TEST_F(MenuBarTest, PointerOnASeparatorLightsNoItem) {
+    click_title(0);
+    const MenuLayout& l = layout().menus[0];
+    auto move_to = [&](int y) {
+        input::InputEvent ev;
+        ev.kind = input::InputKind::mouse_move;
+        ev.x = l.drop_down.left + 10;
+        ev.y = l.drop_down.top + y;
+        toolkit().dispatch_input(ev);
+        return installed_menu_bar(toolkit())->highlight;
+    };
+    size_t above = 0;
+    while (l.items[above].separator_y < 0) {
+        ++above;
+    }
+    EXPECT_EQ(move_to(l.items[above].rect.top + 2), static_cast<int>(above));
+    EXPECT_EQ(move_to(l.items[above].separator_y), -1);
+    EXPECT_EQ(move_to(l.items[above + 1].rect.top + 2), static_cast<int>(above + 1));
+    EXPECT_EQ(installed_menu_bar(toolkit())->open, 0);
+    EXPECT_TRUE(events().empty());
+}
+
 struct KeyCase {
     const char* name;
     std::vector<uint16_t> keys;

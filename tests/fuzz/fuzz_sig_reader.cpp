@@ -1,8 +1,8 @@
 // libFuzzer target over the data file reader: any bytes must give either a
 // file or an error with a line inside the input; a file that reads must
 // write back (as the data file writer composes its lines) to an image that
-// reads to the same samples and header integers and writes again to the
-// same bytes.
+// reads to the same samples and header integers, and from its second
+// image on writes again to the same bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap(); // the writer's image of a file the reader took is refused
     }
     if (again.samples != file.samples || again.first_header != file.first_header ||
-        again.second_header != file.second_header || compose(again) != once) {
+        again.second_header != file.second_header) {
+        __builtin_trap(); // samples and header integers survive the writer's image
+    }
+    // A real just above 1e20 prints in exponent form with six digits and reads
+    // back as exactly 1e20, which prints in the plain form: the first image may
+    // differ from the second, but from then on read-then-write must be stable.
+    const std::string twice = compose(again);
+    WaveformFileData third;
+    if (parse_waveform_file(twice, third, error) != WAVEFORM_READ_OK || compose(third) != twice) {
         __builtin_trap(); // read-then-write must be stable
     }
     return 0;

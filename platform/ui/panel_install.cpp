@@ -135,7 +135,11 @@ void paint_panel(const Toolkit& tk, PaintContext& ctx, const Panel& panel) {
             dim_rect(ctx, unite(st.label_rect, st.body_rect), background);
         }
         if (i == rec.active_control && panel.displayed) {
+            // Dots in the label colour and, one pixel further out and a step
+            // later, dots in the light edge colour: the mark shows on the panel
+            // and beside a dark frame alike.
             dotted_rect(ctx, grow(st.body_rect, 2), colour_index(tk, c.label_colour));
+            dotted_rect(ctx, grow(st.body_rect, 3), light);
         }
     }
     // An open ring list lies over every control of the panel.

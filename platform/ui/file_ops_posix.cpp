@@ -20,6 +20,7 @@ constexpr std::size_t MAX_OPEN_FILES = 20;
 struct OpenFile {
     int fd = -1;
     bool text = false;
+    bool changed = false; // truncated or written through this handle
 };
 
 std::array<OpenFile, MAX_OPEN_FILES>& table() {
@@ -75,7 +76,7 @@ int16_t open_file(const char* path, int16_t access_mode, int16_t write_action, i
     if (fd < 0) {
         return -1;
     }
-    files[slot] = OpenFile{fd, type == FILE_TYPE_TEXT};
+    files[slot] = OpenFile{fd, type == FILE_TYPE_TEXT, write_action == FILE_ACTION_TRUNCATE};
     return static_cast<int16_t>(slot);
 }
 
@@ -85,6 +86,7 @@ int16_t write_file(int16_t handle, const char* bytes, int16_t count) {
         return -1;
     }
     const std::size_t n = static_cast<std::size_t>(count);
+    f->changed = f->changed || n != 0;
     if (!f->text) {
         const std::size_t done = write_fully(f->fd, bytes, n);
         return done == 0 && n != 0 ? int16_t{-1} : static_cast<int16_t>(done);
@@ -121,8 +123,10 @@ int16_t close_file(int16_t handle) {
         return -1;
     }
     // The data must be on the disk before a caller replaces an old file by it.
-    // Devices and pipes cannot be synced; that is no failure.
-    const bool synced = ::fsync(f->fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    // Devices and pipes cannot be synced; that is no failure. A handle that
+    // changed nothing (the safe writer's probe of its target) has nothing to
+    // sync, and syncing it would cost each recorded waveform a disk flush.
+    const bool synced = !f->changed || ::fsync(f->fd) == 0 || errno == EINVAL || errno == ENOTSUP;
     const bool closed = ::close(f->fd) == 0;
     *f = OpenFile{};
     return synced && closed ? int16_t{0} : int16_t{-1};

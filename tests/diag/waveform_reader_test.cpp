@@ -3,6 +3,7 @@
 #include "diag/shared_state.h"
 #include "diag/waveform_file.h"
 #include "tests/doubles/ui_double.h"
+#include "tests/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ double written_precision(double v) {
 TEST(WaveformReader, FileOfTheWriterReadsBackToTheSameSamplesAndScales) {
     reset_shared_state();
     ui_double::reset();
-    const fs::path dir = fs::path(::testing::TempDir()) / "dravik-reader-roundtrip";
+    const fs::path dir = fs::path(scratch_path("reader-roundtrip"));
     fs::create_directories(dir);
     const std::string path = (dir / "w.sig").string();
     std::vector<int16_t> samples(500);

@@ -8,6 +8,7 @@
 
 #include "platform/display/backend.h"
 #include "platform/gfx/palette.h"
+#include "tests/scratch_path.h"
 #include "uir/display_modes.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(Headless, OpensDeliversNoInputAndWritesScreenshotsWithTheDrawnIndices) {
     frame.at(3, 2) = 14;
     frame.at(639, 479) = 9;
     backend->present(frame);
-    std::string path = ::testing::TempDir() + "headless_shot.png";
+    std::string path = scratch_path("headless_shot.png");
     ASSERT_EQ(backend->screenshot(frame, path.c_str()), 0);
     SDL_Surface* s = IMG_Load(path.c_str());
     ASSERT_NE(s, nullptr);
@@ -42,6 +43,7 @@ TEST(Headless, OpensDeliversNoInputAndWritesScreenshotsWithTheDrawnIndices) {
     EXPECT_EQ(px[479 * s->pitch + 639], 9);
     EXPECT_EQ(px[0], 0);
     SDL_FreeSurface(s);
+    std::remove(path.c_str());
     EXPECT_NE(backend->screenshot(frame, "/nonexistent/dir/x.png"), 0);
 }
 

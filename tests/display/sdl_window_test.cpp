@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/gfx/palette.h"
+#include "tests/scratch_path.h"
 #include "uir/key_names.h"
 
 namespace {
@@ -385,7 +386,7 @@ TEST_F(SdlWindowTest, PresentedFrameIsShownAtOnceScaledInItsPalette) {
 TEST_F(SdlWindowTest, F12AndPrintScreenWriteAScreenshotAndNameItInTheTitle) {
     char old_dir[4096];
     ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
-    std::string dir = ::testing::TempDir() + "sdl_window_shots";
+    std::string dir = scratch_path("sdl_window_shots");
     mkdir(dir.c_str(), 0755);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     auto frame = gfx::make_framebuffer(mode_);
@@ -401,6 +402,7 @@ TEST_F(SdlWindowTest, F12AndPrintScreenWriteAScreenshotAndNameItInTheTitle) {
         std::remove(shot.c_str());
     }
     ASSERT_EQ(chdir(old_dir), 0);
+    rmdir(dir.c_str());
 }
 
 TEST_F(SdlWindowTest, TheWindowManagerIsToldTheFramesSizeAsTheSmallestWindow) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,6 +153,7 @@ TEST(MeasurementReadouts, ShowTheSimulatedSignalAndAgreeWithTheSavedFile) {
     EXPECT_NEAR(number_after(volts, "Max "), (*hi - 128) * f.volts_per_count, rounding) << volts;
     EXPECT_NEAR(number_after(volts, "Min "), (*lo - 128) * f.volts_per_count, rounding) << volts;
     EXPECT_NEAR(number_after(cursors, "dt ") / f.delta_t_s, 200.0, 1e-9) << cursors;
+    std::filesystem::remove_all(run.work_dir);
 }
 
 // Our panel without the readouts, with `extra` controls appended after
@@ -184,6 +186,7 @@ ContractRun run_with_panel(const std::string& extra) {
                       "screenshot shot.png", "menu 768", "yes"});
     const ProgramRun run = run_program(o);
     EXPECT_EQ(run.exit_status, 0);
+    std::filesystem::remove_all(o.work_dir);
     return {received_bytes(run.sim_log), run.transcript};
 }
 

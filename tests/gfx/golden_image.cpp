@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/gfx/png.h"
+#include "tests/scratch_path.h"
 
 namespace golden {
 
@@ -57,7 +58,7 @@ void expect_matches_stored(const gfx::Framebuffer& frame, const std::string& pat
     }
     if (differing > 0) {
         const std::string got =
-            ::testing::TempDir() + std::filesystem::path(path).stem().string() + ".actual.png";
+            scratch_path(std::filesystem::path(path).stem().string() + ".actual.png");
         gfx::write_png(frame, got.c_str());
         ADD_FAILURE() << differing << " pixels differ, the first at (" << first_x << "," << first_y
                       << "); the drawn image is in " << got

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/palette.h"
 #include "tests/gfx/art.h"
+#include "tests/scratch_path.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ TEST(Pcx, EightBitPictureWithoutItsPaletteUsesTheStandardColours) {
 class PcxFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        path_ = ::testing::TempDir() + "pcx_file_test.bin";
+        path_ = scratch_path("pcx_file_test.bin");
         picture_ = make_pcx(sample(1, 4, 6, 3, 16));
         std::FILE* f = std::fopen(path_.c_str(), "wb");
         ASSERT_NE(f, nullptr);

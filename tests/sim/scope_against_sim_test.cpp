@@ -262,6 +262,9 @@ struct FaultCase {
     std::vector<int16_t> confirms; // answers to the questions asked
     int16_t result;
     std::vector<std::string> popups; // a text ending in '*' matches as a prefix
+    // The instrument goes on sending its reply after the program gave up on
+    // it, so bytes may still arrive after the program's flush.
+    bool reply_follows = false;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -323,7 +326,8 @@ const FaultCase FAULT_CASES[] = {
      waveform_request,
      {1},
      -1,
-     {"Echo error: 244 returned *", "WARNING: No Echo from Scope!"}},
+     {"Echo error: 244 returned *", "WARNING: No Echo from Scope!"},
+     true},
     {"WrongEchoOfAStatusRequestStillReadsTheBlock",
      {"--fault", "wrong-echo@1=7"},
      status_request,
@@ -361,6 +365,19 @@ const FaultCase FAULT_CASES[] = {
     {"StrayBytesAfterRepliesAreFlushed", {"--fault", "noise=1"}, hold_then_status, {}, 22, {}},
 };
 
+// Returns once no byte has come for 50 ms, or after 3 s.
+void wait_for_quiet_line() {
+    int32_t before = -1;
+    for (int i = 0; i < 60; ++i) {
+        const int32_t now = com_input_length(serial_port);
+        if (now == before) {
+            return;
+        }
+        before = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 class ScopeFault : public ScopeAgainstSim, public ::testing::WithParamInterface<FaultCase> {};
 
 bool matches(const std::string& text, const std::string& pattern) {
@@ -387,7 +404,16 @@ TEST_P(ScopeFault, GivesTheLinksFailure) {
     if (c.result != 22 && c.result != 512) {
         EXPECT_EQ(status_bytes(), std::vector<uint8_t>(22, 0));
     }
-    EXPECT_EQ(com_input_length(serial_port), 0);
+    if (!c.reply_follows) {
+        EXPECT_EQ(com_input_length(serial_port), 0);
+        return;
+    }
+    // The rest of the abandoned reply never reaches the next exchange.
+    wait_for_quiet_line();
+    scope_status = {};
+    EXPECT_EQ(read_status(), 22);
+    EXPECT_EQ(status_bytes(), std::vector<uint8_t>(START_BYTES, START_BYTES + 22));
+    EXPECT_EQ(popups().size(), shown.size()) << testing::PrintToString(popups());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ScopeFault, ::testing::ValuesIn(FAULT_CASES),

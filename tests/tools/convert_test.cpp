@@ -17,6 +17,7 @@
 
 #include "platform/gfx/png.h"
 #include "tests/gfx/golden_image.h"
+#include "tests/scratch_path.h"
 
 namespace {
 
@@ -56,13 +57,14 @@ TEST(ConvertPlot, EncodedPngIsThePlotFileByteForByte) {
     frame.pixels = {0, 1, 2, 3, 4, 15};
     std::string bytes;
     ASSERT_EQ(gfx::encode_png(frame, bytes), 0);
-    const std::string path = ::testing::TempDir() + "dravik_encode.png";
+    const std::string path = scratch_path("encode.png");
     ASSERT_EQ(gfx::write_png(frame, path.c_str()), 0);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     std::string file(bytes.size() + 16, '\0');
     file.resize(std::fread(file.data(), 1, file.size(), f));
     std::fclose(f);
+    std::remove(path.c_str());
     EXPECT_EQ(bytes, file);
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
 }

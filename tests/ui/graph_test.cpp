@@ -16,6 +16,7 @@
 #include "platform/ui/strip_chart.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
+#include "tests/scratch_path.h"
 
 namespace ui {
 namespace {
@@ -528,7 +529,7 @@ TEST_F(GraphTest, ScriptCursorLineEndsExactlyThereAndGraphLineReportsState) {
     const PanelHandle h = show(graph_panel(5));
     const int16_t s[2] = {1, 2};
     ASSERT_GE(ui_plot_waveform(h, 0, s, 2, SAMPLE_INT16, 1, 0, 0, 1, 0, 11, 1, TRACE), 1);
-    const std::string path = ::testing::TempDir() + "graph_script_transcript.txt";
+    const std::string path = scratch_path("graph_script_transcript.txt");
     std::remove(path.c_str());
     ASSERT_TRUE(tk.transcript.open(path.c_str()));
     tk.set_script("cursor 0 2 123.5 77.25\ngraph 0\nidle 1\n");

@@ -8,6 +8,7 @@
 
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
+#include "tests/scratch_path.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::vector<std::string> read_lines(const std::string& path) {
 }
 
 std::string temp(const std::string& name) {
-    return ::testing::TempDir() + "ui_headless_" + name;
+    return scratch_path("ui_headless_" + name);
 }
 
 uir::Panel run_panel() {
@@ -79,6 +80,9 @@ TEST_F(HeadlessRun, ScriptDrivesTheRunAndTheTranscriptEndsWithTheExitLine) {
     std::vector<std::string> expected = {"action: set 1 1", "values: 0=0 1=9", "action: set 0 1",
                                          "script: ended", "exit: 3"};
     EXPECT_EQ(read_lines(transcript), expected);
+    for (const std::string& f : {uir_path, script, transcript}) {
+        std::remove(f.c_str());
+    }
 }
 
 struct OpenCase {
@@ -105,6 +109,8 @@ TEST_P(HeadlessOpen, UnusableSettingsFailTheOpenWithMinusOne) {
             program(uir_path);
         },
         ::testing::ExitedWithCode(c.exit_code), "");
+    std::remove(uir_path.c_str());
+    std::remove(script.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, HeadlessOpen,
@@ -130,6 +136,8 @@ TEST_F(HeadlessRun, UnreadableScriptEndsTheRunWithItsReason) {
         ::testing::ExitedWithCode(3), "");
     std::vector<std::string> expected = {"script: cannot read /nonexistent/dir/script", "exit: 3"};
     EXPECT_EQ(read_lines(transcript), expected);
+    std::remove(uir_path.c_str());
+    std::remove(transcript.c_str());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui/install.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
+#include "tests/scratch_path.h"
 #include "tests/ui/case_names.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -261,7 +262,7 @@ TEST_F(OperateRules, InvalidTextIsNotTakenAndReportsNothing) {
 
 TEST_F(OperateRules, CheckedEventResetsAnInvalidFieldWithTheMessage) {
     PanelHandle h = show(operate_panel(ENTRY, ENABLED));
-    std::string path = ::testing::TempDir() + "ui_operate_checked.txt";
+    std::string path = scratch_path("ui_operate_checked.txt");
     std::remove(path.c_str());
     ASSERT_TRUE(ui::toolkit().start_transcript(path.c_str()));
     ui::toolkit().set_focus(panel(h), ENTRY);
@@ -279,6 +280,7 @@ TEST_F(OperateRules, CheckedEventResetsAnInvalidFieldWithTheMessage) {
     std::ifstream in(path);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(all.find("message: Control value is still invalid!"), std::string::npos) << all;
+    std::remove(path.c_str());
 }
 
 struct CorrectionCase {

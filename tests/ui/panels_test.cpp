@@ -3,6 +3,7 @@
 // sets never reports an event.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -97,6 +98,7 @@ TEST_F(Panels, LoadGivesTheSmallestFreeHandleAndTheFileControlsBack) {
     int16_t v = 0;
     EXPECT_EQ(ui_get_value(1, RING, &v), 0);
     EXPECT_EQ(v, 0);
+    std::remove(path.c_str());
 }
 
 TEST_F(Panels, LoadErrorsComeFromTheLoader) {
@@ -104,6 +106,7 @@ TEST_F(Panels, LoadErrorsComeFromTheLoader) {
     std::string path = write_panel_file(every_type_panel(), "bad_index");
     EXPECT_EQ(ui_load_panel(path.c_str(), 1), -24);
     EXPECT_TRUE(ui::toolkit().panels().empty());
+    std::remove(path.c_str());
 }
 
 TEST_F(Panels, OperationsWithoutAnyPanelNeedOneLoaded) {

@@ -14,6 +14,7 @@
 #include "platform/ui/script.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
+#include "tests/scratch_path.h"
 #include "tests/ui/case_names.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -70,11 +71,12 @@ class Script : public ToolkitTest {
                 ch = '_';
             }
         }
-        transcript = ::testing::TempDir() + "ui_script_transcript." + name;
+        transcript = scratch_path("ui_script_transcript." + name);
         std::remove(transcript.c_str());
     }
     void TearDown() override {
         ui::toolkit().transcript.close();
+        std::remove(transcript.c_str());
         ToolkitTest::TearDown();
     }
     // Runs the script against the program's kind of loop (polls without
@@ -235,6 +237,7 @@ TEST_F(Script, ScreenshotWritesAPng) {
     in.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     EXPECT_EQ(read_lines(transcript).front(), "screenshot: " + png);
+    std::remove(png.c_str());
 }
 
 struct KeyCase {

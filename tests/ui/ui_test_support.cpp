@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gfx/font.h"
+#include "tests/scratch_path.h"
 #include "uir/display_modes.h"
 #include "uir/writer.h"
 
@@ -156,7 +157,7 @@ std::string write_panel_file(const uir::Panel& panel, const std::string& name) {
     font.font_data = make_box_font(72);
     file.displays.push_back(font);
     file.panels.push_back(panel);
-    std::string path = ::testing::TempDir() + name + "." + std::to_string(::getpid()) + ".uir";
+    std::string path = scratch_path(name + ".uir");
     uir::WriteResult r = uir::write_resource_file(file, path);
     EXPECT_EQ(r.code, uir::UIR_WRITE_OK) << r.message;
     return path;

@@ -58,11 +58,7 @@ std::string base_of(const char* chosen) {
 }
 
 bool exists(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f != nullptr) {
-        std::fclose(f);
-    }
-    return f != nullptr;
+    return file_exists(path.c_str()) == 1;
 }
 
 // Ten significant digits; nothing for a value the record cannot give.

@@ -16,8 +16,14 @@ constexpr int16_t FILE_ACTION_KEEP = 1;
 
 // A write-protected file must refuse the save as writing into it would, not
 // be replaced behind its back by the rename. Opening for appending cuts
-// nothing; a missing target is created empty, and the rename replaces it.
+// nothing. Where nothing is yet, the partial file beside it shows that the
+// folder takes a new file; creating the target as well would cost a second
+// file creation for every recorded waveform and leave an empty file behind
+// a failed rename.
 bool target_takes_writing(const std::string& target) {
+    if (file_exists(target.c_str()) == 0) {
+        return true;
+    }
     const int16_t probe =
         file_open(target.c_str(), FILE_ACCESS_WRITE_ONLY, FILE_ACTION_KEEP, FILE_TYPE_TEXT);
     if (probe < 0) {

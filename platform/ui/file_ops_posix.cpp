@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -144,6 +145,11 @@ int16_t remove_file(const char* path) {
         return -1;
     }
     return ::unlink(path) == 0 ? int16_t{0} : int16_t{-1};
+}
+
+int16_t path_exists(const char* path) {
+    struct stat st {};
+    return path != nullptr && ::lstat(path, &st) == 0 ? int16_t{1} : int16_t{0};
 }
 
 } // namespace posix_files

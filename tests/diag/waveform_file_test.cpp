@@ -71,11 +71,10 @@ TEST_F(WaveformFile, KnownWaveformGivesTheFixtureByteForByte) {
     EXPECT_EQ(files(), std::vector<std::string>{"trace.sig"});
     EXPECT_STREQ(message_buffer, "127\n");
     EXPECT_EQ(ui_double::open_files(), 0);
-    ASSERT_EQ(ui_double::open_calls().size(), 2U);
+    // Only the partial file is opened: a missing target has nothing to protect.
+    ASSERT_EQ(ui_double::open_calls().size(), 1U);
     EXPECT_EQ(ui_double::open_calls()[0].access_mode, 2);
     EXPECT_EQ(ui_double::open_calls()[0].type, 1);
-    EXPECT_EQ(ui_double::open_calls()[1].path, target_.string());
-    EXPECT_EQ(ui_double::open_calls()[1].write_action, 1) << "the target is never cut";
 }
 
 // Recording builds each file in memory: the same bytes as the file written.
@@ -97,6 +96,9 @@ TEST_F(WaveformFile, LongerOldFileIsReplacedByExactlyTheNewContent) {
     ASSERT_EQ(write_known(), 0);
     EXPECT_EQ(read_file(target_), read_file(DIAG_TEST_DATA_DIR "/waveform_12_samples.sig"));
     EXPECT_EQ(files(), std::vector<std::string>{"trace.sig"});
+    ASSERT_EQ(ui_double::open_calls().size(), 2U);
+    EXPECT_EQ(ui_double::open_calls()[1].path, target_.string());
+    EXPECT_EQ(ui_double::open_calls()[1].write_action, 1) << "the target is never cut";
 }
 
 // A save interrupted earlier (power cut) may have left its partial file.
@@ -119,8 +121,7 @@ struct FailureCase {
     const char* what;
     std::function<void()> arrange;
     int16_t result;
-    int writes;                 // file_write calls made before the writer stopped
-    bool target_probed = false; // got as far as opening the target to append
+    int writes; // file_write calls made before the writer stopped
 };
 
 class WaveformFileFailure : public WaveformFile,
@@ -137,16 +138,13 @@ TEST_P(WaveformFileFailure, OldFileSurvivesIntactAndNoPartialFileIsLeft) {
     EXPECT_EQ(ui_double::open_files(), 0);
 }
 
-// A target created empty by the probe may stay behind; no data does.
-TEST_P(WaveformFileFailure, WithoutAnOldFileNoDataIsLeft) {
+TEST_P(WaveformFileFailure, WithoutAnOldFileNoFileIsLeft) {
+    if (std::string(GetParam().what) == "TargetWriteProtected") {
+        GTEST_SKIP() << "only an existing file can be protected";
+    }
     GetParam().arrange();
     EXPECT_EQ(write_known(), GetParam().result);
-    if (GetParam().target_probed) {
-        EXPECT_EQ(files(), std::vector<std::string>{"trace.sig"});
-        EXPECT_EQ(read_file(target_), "");
-    } else {
-        EXPECT_TRUE(files().empty());
-    }
+    EXPECT_TRUE(files().empty());
 }
 
 // 18 lines in all: 6 header lines and 12 samples.
@@ -162,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"CloseFails", [] { ui_double::fail_close_at(1); }, -22, 18},
         // The second open is the target's: a write-protected file refuses it.
         FailureCase{"TargetWriteProtected", [] { ui_double::fail_open_at(2); }, -19, 18},
-        FailureCase{"ReplaceFails", [] { ui_double::fail_rename_at(1); }, -22, 18, true}),
+        FailureCase{"ReplaceFails", [] { ui_double::fail_rename_at(1); }, -22, 18}),
     [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -122,3 +122,7 @@ int16_t file_rename(const char* from, const char* to) {
 int16_t file_remove(const char* path) {
     return posix_files::remove_file(path);
 }
+
+int16_t file_exists(const char* path) {
+    return posix_files::path_exists(path);
+}

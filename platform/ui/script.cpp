@@ -118,7 +118,9 @@ ScriptRunner::ScriptRunner(std::string text) {
 
 std::unique_ptr<ScriptRunner> ScriptRunner::from_file(const char* path, std::string& error) {
     if (path == nullptr || *path == '\0') {
-        return std::make_unique<ScriptRunner>(std::string{});
+        auto empty = std::make_unique<ScriptRunner>(std::string{});
+        empty->unnamed_ = true;
+        return empty;
     }
     std::FILE* f = std::fopen(path, "rb");
     if (f == nullptr) {
@@ -143,15 +145,24 @@ const ScriptRunner::Line* ScriptRunner::next_line() {
     return current_;
 }
 
-void ScriptRunner::fail(Toolkit& tk, const std::string& reason) {
-    int number = current_ != nullptr ? current_->number : 0;
-    tk.transcript.line("script: line " + std::to_string(number) + ": " + reason);
+void end_scripted_run(Toolkit& tk, const std::string& what) {
+    tk.transcript.line("script: " + what);
+    std::fprintf(stderr, "dravik: script: %s\n", what.c_str());
     platform_exit(3);
 }
 
+void ScriptRunner::fail(Toolkit& tk, const std::string& reason) {
+    int number = current_ != nullptr ? current_->number : 0;
+    end_scripted_run(tk, "line " + std::to_string(number) + ": " + reason);
+}
+
 void ScriptRunner::fail_ended(Toolkit& tk) {
-    tk.transcript.line("script: ended");
-    platform_exit(3);
+    if (unnamed_) {
+        std::fputs("dravik: a headless run takes its actions from the file named by "
+                   "DRAVIK_SCRIPT, which is not set\n",
+                   stderr);
+    }
+    end_scripted_run(tk, "ended");
 }
 
 namespace {

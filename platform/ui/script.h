@@ -87,6 +87,11 @@ ScriptStep script_cursor(ScriptCall& call);
 ScriptStep script_graph(ScriptCall& call);
 ScriptStep script_menu(ScriptCall& call);
 
+// Ends a scripted run that cannot go on: "script: WHAT" in the transcript
+// and on standard error (a run without a transcript still tells why), then
+// exit status 3.
+[[noreturn]] void end_scripted_run(Toolkit& tk, const std::string& what);
+
 class ScriptRunner {
   public:
     explicit ScriptRunner(std::string text);
@@ -108,7 +113,8 @@ class ScriptRunner {
     // The `values` line of a panel.
     static std::string values_line(const Toolkit& tk, const Panel& panel);
 
-    // Ends the run: the transcript line, then exit status 3.
+    // Ends the run: the transcript line, the same on standard error, then
+    // exit status 3.
     [[noreturn]] void fail(Toolkit& tk, const std::string& reason);
     [[noreturn]] void fail_ended(Toolkit& tk);
 
@@ -122,6 +128,7 @@ class ScriptRunner {
         int number = 0;
         std::string text;
     };
+    bool unnamed_ = false; // no DRAVIK_SCRIPT: a headless run without a script
     // Next non-blank, non-comment line, or nullptr at the end.
     const Line* next_line();
     // Carries out an observation; false when the line is none.

@@ -107,8 +107,7 @@ int16_t Toolkit::open() {
         std::string error;
         auto runner = ScriptRunner::from_file(script_path, error);
         if (!runner) {
-            transcript.line("script: " + error);
-            platform_exit(3);
+            end_scripted_run(*this, error);
         }
         script_ = std::move(runner);
     }

@@ -1,6 +1,7 @@
 // A whole headless run as the program does it: the toolkit opens from the
 // environment (display, video mode, script, transcript), loads and shows a
 // panel, and the script drives it until it ends the process.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -133,11 +134,28 @@ TEST_F(HeadlessRun, UnreadableScriptEndsTheRunWithItsReason) {
             unsetenv("DRAVIK_VIDEO_MODE");
             program(uir_path);
         },
-        ::testing::ExitedWithCode(3), "");
+        ::testing::ExitedWithCode(3),
+        ::testing::HasSubstr("dravik: script: cannot read /nonexistent/dir/script\n"));
     std::vector<std::string> expected = {"script: cannot read /nonexistent/dir/script", "exit: 3"};
     EXPECT_EQ(read_lines(transcript), expected);
     std::remove(uir_path.c_str());
     std::remove(transcript.c_str());
+}
+
+TEST_F(HeadlessRun, WithoutAScriptNamesTheVariableAndEndsWithStatus3) {
+    std::string uir_path = write_panel_file(run_panel(), "headless_unnamed");
+    EXPECT_EXIT(
+        {
+            setenv("DRAVIK_DISPLAY", "headless", 1);
+            unsetenv("DRAVIK_SCRIPT");
+            unsetenv("DRAVIK_TRANSCRIPT");
+            unsetenv("DRAVIK_VIDEO_MODE");
+            program(uir_path);
+        },
+        ::testing::ExitedWithCode(3),
+        ::testing::HasSubstr(
+            "file named by DRAVIK_SCRIPT, which is not set\ndravik: script: ended\n"));
+    std::remove(uir_path.c_str());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The scripted run: every script error ends the run with its transcript line
 // and exit status 3; the transcript lines of actions and observations.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -103,7 +104,9 @@ class ScriptErrors : public Script, public ::testing::WithParamInterface<ErrorCa
 
 TEST_P(ScriptErrors, EndTheRunWithTheirLineAndStatus3) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(run_to_exit(GetParam().script), ::testing::ExitedWithCode(3), "");
+    // Standard error tells the reason too, for a run without a transcript.
+    EXPECT_EXIT(run_to_exit(GetParam().script), ::testing::ExitedWithCode(3),
+                ::testing::HasSubstr(std::string("dravik: ") + GetParam().line + "\n"));
     std::vector<std::string> lines = read_lines(transcript);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], GetParam().line);

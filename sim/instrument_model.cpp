@@ -81,17 +81,17 @@ StatusBlock default_status() {
     set_status_field(s, STATUS_LEVEL_B, 100);
     set_status_field(s, STATUS_TRIGGER_MODE, TRIGGER_MODE_AUTO);
     // The hold bit set: the program's start-up reads it as "acquire" and
-    // leaves its hold switch off, so a trace shows at once. (Its hold handler
-    // and this model read the bit the other way; the first toggle of the
-    // hold switch brings the two into step.)
+    // leaves its hold switch off. Its hold handler reads the bit the other
+    // way; see ModelState::held for how the instrument still acquires.
     set_status_field(s, STATUS_HOLD, 1);
     return s;
 }
 
-ModelState make_model(const StatusBlock& status) {
+ModelState make_model(const StatusBlock& status, bool powered_up_running) {
     ModelState m;
     m.status = status;
-    m.single_armed = status_trigger_mode(status) == TRIGGER_MODE_SINGLE && !status_hold(status);
+    m.held = !powered_up_running && status_hold(status) != 0;
+    m.single_armed = status_trigger_mode(status) == TRIGGER_MODE_SINGLE && !m.held;
     return m;
 }
 
@@ -120,8 +120,9 @@ ReplyKind apply_command(ModelState& m, std::uint8_t cmd) {
         break;
     case CMD_TOGGLE_HOLD:
         toggle_status_bit(s, STATUS_HOLD);
+        m.held = status_hold(s) != 0;
         // Releasing hold in Single mode waits for the next trigger.
-        if (!status_hold(s) && status_trigger_mode(s) == TRIGGER_MODE_SINGLE) {
+        if (!m.held && status_trigger_mode(s) == TRIGGER_MODE_SINGLE) {
             m.single_armed = true;
         }
         break;
@@ -152,6 +153,7 @@ ReplyKind apply_command(ModelState& m, std::uint8_t cmd) {
         // Re-arms a single shot: the held record is let go.
         if (status_trigger_mode(s) == TRIGGER_MODE_SINGLE) {
             set_status_field(s, STATUS_HOLD, 0);
+            m.held = false;
             m.single_armed = true;
         }
         break;

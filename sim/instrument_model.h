@@ -32,6 +32,11 @@ struct ModelState {
     Selection selection = Selection::none;
     // A single shot waits for its trigger; cleared when it has captured.
     bool single_armed = false;
+    // Whether the instrument repeats its last record. It follows the hold
+    // bit, except from power-up with the default settings: those report the
+    // bit set while acquiring, as the program's start-up reads it, and the
+    // first hold command brings the two into step.
+    bool held = false;
 };
 
 // What the instrument sends after the echo of a command.
@@ -43,8 +48,9 @@ enum class ReplyKind { none, status, waveform };
 StatusBlock default_status();
 
 // The model for a status block given at start (a single shot is armed when
-// the instrument starts in Single mode without hold).
-ModelState make_model(const StatusBlock& status);
+// the instrument starts in Single mode without hold). `powered_up_running`:
+// the instrument acquires whatever its hold bit says, until a hold command.
+ModelState make_model(const StatusBlock& status, bool powered_up_running = false);
 
 // Applies one received command byte to the settings and tells which reply
 // follows its echo. Unknown bytes change nothing.

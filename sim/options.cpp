@@ -174,6 +174,7 @@ bool parse_options(const std::vector<std::string>& args, SimOptions& o, std::str
             if (!parse_status(value, o.status)) {
                 return bad("44 hexadecimal digits");
             }
+            o.status_given = true;
             break;
         case OPT_SIGNAL:
             if (!parse_signal(value, o.signal)) {

@@ -18,6 +18,7 @@ struct SimOptions {
     RunMode mode = RunMode::none;
     std::vector<std::string> program; // --launch: the program and its arguments
     StatusBlock status = default_status();
+    bool status_given = false; // --status: the instrument is as its block says
     Signal signal;
     long baud = SCOPE_BAUD;
     std::string log_path;

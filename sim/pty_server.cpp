@@ -160,8 +160,8 @@ int exit_status_of(int wait_status) {
 class Server {
   public:
     Server(const SimOptions& o)
-        : options_(o), session_(o.status, o.signal, o.faults, o.seed), pacer_(o.baud),
-          start_(std::chrono::steady_clock::now()) {}
+        : options_(o), session_(o.status, o.signal, o.faults, o.seed, !o.status_given),
+          pacer_(o.baud), start_(std::chrono::steady_clock::now()) {}
 
     int run();
 

@@ -15,8 +15,8 @@ std::string line(const char* what, int value) {
 } // namespace
 
 Session::Session(const StatusBlock& status, const Signal& signal, const FaultPlan& faults,
-                 std::uint64_t seed)
-    : model_(make_model(status)), signal_(signal), faults_(faults), rng_(seed),
+                 std::uint64_t seed, bool powered_up_running)
+    : model_(make_model(status, powered_up_running)), signal_(signal), faults_(faults), rng_(seed),
       chaos_rng_(faults.chaos_seed) {
     // A held or waiting instrument shows what it last acquired: start with one record.
     last_record_ = synthesize(signal_, model_.status, 0.0, rng_).samples;
@@ -32,7 +32,7 @@ void Session::fit_length(std::vector<std::uint8_t>& reply, int wanted) {
 
 std::vector<std::uint8_t> Session::waveform_reply(double now_s) {
     auto& s = model_.status;
-    if (!status_hold(s)) {
+    if (!model_.held) {
         const int mode = status_trigger_mode(s);
         const Capture c = synthesize(signal_, s, now_s, rng_);
         if (mode == TRIGGER_MODE_SINGLE) {
@@ -40,6 +40,7 @@ std::vector<std::uint8_t> Session::waveform_reply(double now_s) {
             if (model_.single_armed && c.triggered) {
                 last_record_ = c.samples;
                 model_.single_armed = false;
+                model_.held = true;
                 set_status_field(s, STATUS_HOLD, 1);
             }
         } else if (mode >= TRIGGER_MODE_NORMAL) {

@@ -24,8 +24,9 @@ struct SessionStep {
 
 class Session {
   public:
+    // `powered_up_running`: see make_model.
     Session(const StatusBlock& status, const Signal& signal, const FaultPlan& faults,
-            std::uint64_t seed);
+            std::uint64_t seed, bool powered_up_running = false);
 
     // Handles one received byte at time now_s (seconds since start).
     SessionStep on_byte(std::uint8_t byte, double now_s);

@@ -32,6 +32,7 @@ TEST(SimOptions, ValidCommandLines) {
     for (int i = 0; i < sim::STATUS_SIZE; ++i) {
         EXPECT_EQ(o.status[static_cast<std::size_t>(i)], i + 1);
     }
+    EXPECT_TRUE(o.status_given);
 }
 
 TEST(SimOptions, DefaultsAreAnInstrumentTheProgramStartsAcquiringFromAt19200) {
@@ -42,6 +43,7 @@ TEST(SimOptions, DefaultsAreAnInstrumentTheProgramStartsAcquiringFromAt19200) {
     // The program's start-up leaves its hold switch off for a set hold bit.
     EXPECT_EQ(status_hold(o.status), 1);
     EXPECT_EQ(o.status, sim::default_status());
+    EXPECT_FALSE(o.status_given); // so the instrument acquires from power-up
 }
 
 TEST(SimOptions, BadCommandLinesAreRefusedWithAReason) {

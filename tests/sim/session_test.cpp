@@ -49,6 +49,30 @@ TEST(SessionReplies, StatusAndWaveformRepliesCarryTheCurrentSettings) {
     EXPECT_TRUE(std::equal(block.begin(), block.end(), wave.reply.begin() + 1));
 }
 
+// Powered up with the default settings, the instrument acquires although it
+// reports the hold bit set (the program's start-up reads a set bit as
+// running); the first hold command brings the bit and the state in step.
+TEST(SessionAcquisition, PoweredUpRunningAcquiresUntilAHoldCommandBringsTheBitInStep) {
+    Session s(with_flags6(0x02, 250), QUIET, {}, 1, true);
+    ASSERT_EQ(status_hold(s.model().status), 1);
+    const auto first = samples_of(s.on_byte(CMD_WAVEFORM_REQUEST, 0.001));
+    const auto second = samples_of(s.on_byte(CMD_WAVEFORM_REQUEST, 0.0035));
+    EXPECT_NE(first, second);
+    s.on_byte(CMD_TOGGLE_HOLD, 0.004);
+    EXPECT_EQ(status_hold(s.model().status), 0);
+    const auto running = samples_of(s.on_byte(CMD_WAVEFORM_REQUEST, 0.006));
+    EXPECT_NE(running, second);
+    s.on_byte(CMD_TOGGLE_HOLD, 0.007);
+    EXPECT_EQ(status_hold(s.model().status), 1);
+    const auto held1 = samples_of(s.on_byte(CMD_WAVEFORM_REQUEST, 0.008));
+    const auto held2 = samples_of(s.on_byte(CMD_WAVEFORM_REQUEST, 0.0107));
+    EXPECT_EQ(held1, held2);
+    // Without power-up running, the same block is a held instrument.
+    Session plain(with_flags6(0x02, 250), QUIET, {}, 1);
+    EXPECT_EQ(samples_of(plain.on_byte(CMD_WAVEFORM_REQUEST, 0.001)),
+              samples_of(plain.on_byte(CMD_WAVEFORM_REQUEST, 0.0035)));
+}
+
 TEST(SessionAcquisition, HeldInstrumentRepeatsItsRecord) {
     // Level A above the signal: Auto free-runs, so only hold keeps a record still.
     Session s(with_flags6(0x00, 250), QUIET, {}, 1);

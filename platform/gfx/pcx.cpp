@@ -133,10 +133,13 @@ int decode_pcx(std::span<const uint8_t> b, PcxImage& out) {
     }
 
     const size_t line = static_cast<size_t>(bytes_per_line) * static_cast<size_t>(planes);
-    // Every 63 bytes of picture need at least two bytes of data; a header
+    // A run of up to 63 bytes takes two bytes of data and a single byte may
+    // stand for itself, so the data cannot be shorter than this; a header
     // that claims more than the data can hold is refused before allocating.
     const uint64_t total = uint64_t{line} * static_cast<uint64_t>(height);
-    if (data.size() < 2 * ((total + 62) / 63)) {
+    const uint64_t rest = total % 63;
+    const uint64_t least = 2 * (total / 63) + (rest < 2 ? rest : 2);
+    if (data.size() < least) {
         return PCX_ERR_CORRUPT;
     }
     // Only one scan line is held at a time.

@@ -193,6 +193,43 @@ TEST(Pcx, BadGeometryAndShortDataAreCorruptWithoutOverrun) {
     }
 }
 
+// The shortest encodings: a single byte below 0xC0 stands for itself, a
+// run covers up to 63 bytes in two.
+TEST(Pcx, TightestEncodingsDecode) {
+    const struct {
+        const char* what;
+        int bytes_per_line;
+        std::vector<uint8_t> data;
+    } cases[] = {
+        {"one byte as itself", 1, {0x80}},
+        {"a run of 63 and one byte as itself", 64, {0xFF, 0x80, 0x80}},
+        {"a run of 63 and a run of 2", 65, {0xFF, 0x80, 0xC2, 0x80}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> b(128, 0);
+        b[0] = 10;
+        b[1] = 5;
+        b[2] = 1;
+        b[3] = 1; // one bit, one plane
+        const int x_max = c.bytes_per_line * 8 - 1;
+        b[8] = static_cast<uint8_t>(x_max & 0xFF);
+        b[9] = static_cast<uint8_t>(x_max >> 8);
+        b[65] = 1;
+        b[66] = static_cast<uint8_t>(c.bytes_per_line);
+        b.insert(b.end(), c.data.begin(), c.data.end());
+        gfx::PcxImage img;
+        ASSERT_EQ(gfx::decode_pcx(b, img), gfx::PCX_OK) << c.what;
+        ASSERT_EQ(img.width, c.bytes_per_line * 8) << c.what;
+        // 0x80: the first pixel of every byte set, the other seven clear.
+        for (int x = 0; x < img.width; ++x) {
+            EXPECT_EQ(img.indices[static_cast<size_t>(x)], x % 8 == 0 ? 1 : 0)
+                << c.what << " " << x;
+        }
+        b.pop_back();
+        EXPECT_EQ(gfx::decode_pcx(b, img), gfx::PCX_ERR_CORRUPT) << c.what << ", one byte short";
+    }
+}
+
 TEST(Pcx, EightBitPictureWithoutItsPaletteUsesTheStandardColours) {
     PcxSpec s = sample(8, 1, 5, 2, 256);
     s.vga_palette = false;

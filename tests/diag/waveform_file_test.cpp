@@ -139,10 +139,13 @@ TEST_P(WaveformFileFailure, OldFileSurvivesIntactAndNoPartialFileIsLeft) {
 }
 
 TEST_P(WaveformFileFailure, WithoutAnOldFileNoFileIsLeft) {
-    if (std::string(GetParam().what) == "TargetWriteProtected") {
-        GTEST_SKIP() << "only an existing file can be protected";
-    }
     GetParam().arrange();
+    if (std::string(GetParam().what) == "TargetWriteProtected") {
+        // A missing target is not opened, so the refusal cannot come.
+        EXPECT_EQ(write_known(), 0);
+        EXPECT_EQ(files(), std::vector<std::string>{"trace.sig"});
+        return;
+    }
     EXPECT_EQ(write_known(), GetParam().result);
     EXPECT_TRUE(files().empty());
 }

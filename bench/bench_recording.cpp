@@ -1,7 +1,9 @@
 // Recording's work per waveform in the acquisition's pass: the data file
 // (partial file, sync, rename) and the log line (append, sync), with the
 // measurements for that line. The goal is well under the time the
-// instrument needs for the next waveform; see bench_app for the rate.
+// instrument needs for the next waveform; see bench_app for the rate. The
+// figure on a disk is mostly the disk's (file creation, two syncs); the
+// in-memory run shows the program's own share.
 
 #include <benchmark/benchmark.h>
 
@@ -16,9 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void BM_RecordOneWaveformAndLogLine(benchmark::State& state) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("dravik-bench-record-" + std::to_string(getpid()));
+// Records into a fresh folder under `parent`.
+void record_into(benchmark::State& state, const fs::path& parent) {
+    const fs::path dir = parent / ("dravik-bench-record-" + std::to_string(getpid()));
     fs::create_directories(dir);
     MainState main;
     for (std::size_t i = 0; i < main.samples.size(); ++i) {
@@ -36,7 +38,25 @@ void BM_RecordOneWaveformAndLogLine(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(main.recording.written);
     fs::remove_all(dir);
 }
+
+// On the disk of the temporary folder: what a recording costs there.
+void BM_RecordOneWaveformAndLogLine(benchmark::State& state) {
+    record_into(state, fs::temp_directory_path());
+}
 BENCHMARK(BM_RecordOneWaveformAndLogLine)->Unit(benchmark::kMicrosecond);
+
+// In memory (tmpfs), where creating and syncing a file costs next to
+// nothing: the program's own share of the work above.
+void BM_RecordOneWaveformAndLogLineInMemory(benchmark::State& state) {
+    const fs::path shm = "/dev/shm";
+    std::error_code ec;
+    if (!fs::is_directory(shm, ec)) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    record_into(state, shm);
+}
+BENCHMARK(BM_RecordOneWaveformAndLogLineInMemory)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -127,7 +127,9 @@ void stop_on_failure(MainState& state, const std::string& file) {
 
 void start(MainState& state) {
     char chosen[SAVE_PATH_SIZE] = "";
-    const int16_t rc = FileSelectPopup("", "*.sig", "Record waveforms as :", 0, 1, 1, chosen);
+    // A recording is named by the base of its files, so a name without
+    // ".sig" is taken as it is (the list still shows the data files).
+    const int16_t rc = FileSelectPopup("", "*.sig", "Record waveforms as :", 0, 0, 1, chosen);
     if (rc == 0) {
         return;
     }

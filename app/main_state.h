@@ -63,10 +63,11 @@ inline constexpr const char* RECORDING_LABEL = "Recording";
 // Continuous recording (app/recording.cpp).
 struct Recording {
     bool active = false;
-    bool shown = false;  // the panel has the recording text
-    std::string base;    // NAME of NAME-00001.sig and NAME-measurements.csv
-    int32_t written = 0; // data files written since the start
-    ClockTime started{}; // on the serial clock
+    bool shown = false;     // the panel has the recording text
+    std::string base;       // NAME of NAME-00001.sig and NAME-measurements.csv
+    int32_t written = 0;    // data files written since the start
+    int32_t log_length = 0; // bytes of whole lines in the log
+    ClockTime started{};    // on the serial clock
 };
 
 inline constexpr const char* RESOURCE_FILE_NAME = "dravik.UIR";

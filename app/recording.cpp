@@ -88,15 +88,25 @@ std::string iso8601_now() {
 }
 
 // Appends one line to the log; true when all of it was written and closed.
-bool append_log_line(const std::string& log, const std::string& line) {
+// A line that did not get through whole (a full disk) is cut off again, so
+// that the log stays a file of whole lines that other tools read.
+bool append_log_line(Recording& r, const std::string& log, const std::string& line) {
     const int16_t handle =
         file_open(log.c_str(), FILE_ACCESS_WRITE_ONLY, FILE_ACTION_APPEND, FILE_TYPE_BINARY);
     if (handle < 0) {
         return false;
     }
     const auto count = static_cast<int16_t>(line.size());
-    const bool written = file_write(handle, line.data(), count) == count;
-    return file_close(handle) != -1 && written;
+    const int16_t done = file_write(handle, line.data(), count);
+    const bool closed = file_close(handle) != -1;
+    if (done != count) {
+        if (done > 0) {
+            file_truncate(log.c_str(), r.log_length);
+        }
+        return false;
+    }
+    r.log_length += count;
+    return closed;
 }
 
 void show_state(MainState& state) {
@@ -154,6 +164,7 @@ void start(MainState& state) {
     r.active = true;
     r.base = base;
     r.written = 0;
+    r.log_length = static_cast<int32_t>(std::char_traits<char>::length(LOG_HEADER));
     r.started = serial_clock().now();
     r.shown = is_text_message(state.panel, CTRL_RECORDING, RECORDING_LABEL);
     show_state(state);
@@ -205,7 +216,7 @@ void record_waveform(MainState& state) {
     }
     line += m.clipped ? ",1\n" : ",0\n";
     const std::string log = r.base + LOG_SUFFIX;
-    if (!append_log_line(log, line)) {
+    if (!append_log_line(r, log, line)) {
         stop_on_failure(state, log);
         return;
     }

@@ -147,6 +147,13 @@ int16_t remove_file(const char* path) {
     return ::unlink(path) == 0 ? int16_t{0} : int16_t{-1};
 }
 
+int16_t truncate_file(const char* path, int32_t length) {
+    if (path == nullptr || length < 0) {
+        return -1;
+    }
+    return ::truncate(path, length) == 0 ? int16_t{0} : int16_t{-1};
+}
+
 int16_t path_exists(const char* path) {
     struct stat st {};
     return path != nullptr && ::lstat(path, &st) == 0 ? int16_t{1} : int16_t{0};

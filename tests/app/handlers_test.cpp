@@ -2,6 +2,7 @@
 // the simulated instrument.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -524,6 +525,28 @@ TEST_F(SaveTest, NewFileIsWrittenWithScalesAndDeltaTShown) {
                           "1\r\n")
                   .substr(0, 40));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 506);
+}
+
+// A full disk can take part of a log line: the log keeps whole lines only,
+// so that the tools that read it still can.
+TEST_F(SaveTest, LogLineCutShortIsTakenBackAndTheRecordingStops) {
+    ui_double::push_file_select(2, dir + "/night");
+    toggle_recording(state);
+    ASSERT_TRUE(state.recording.active);
+    record_waveform(state);
+    const std::string log = dir + "/night-measurements.csv";
+    const std::string one_line = file_text(log);
+    ASSERT_EQ(std::count(one_line.begin(), one_line.end(), '\n'), 2) << one_line;
+    // The next waveform: its data file, then its log line, 30 bytes short.
+    ui_double::short_write_at(ui_double::write_calls() + 2, 30);
+    record_waveform(state);
+    EXPECT_FALSE(state.recording.active);
+    EXPECT_EQ(ui_double::popup_texts().back(),
+              "Recording stopped: night-measurements.csv could not be written !");
+    EXPECT_EQ(file_text(log), one_line);
+    const std::string second = file_text(dir + "/night-00002.sig");
+    EXPECT_EQ(std::count(second.begin(), second.end(), '\n'), 506);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SaveTest, SavingBeforeAnyAcquisitionWritesTheStartingZeros) {

@@ -66,7 +66,7 @@ struct Recording {
     bool shown = false;     // the panel has the recording text
     std::string base;       // NAME of NAME-00001.sig and NAME-measurements.csv
     int32_t written = 0;    // data files written since the start
-    int32_t log_length = 0; // bytes of whole lines in the log
+    int64_t log_length = 0; // bytes of whole lines in the log
     ClockTime started{};    // on the serial clock
 };
 

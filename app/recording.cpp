@@ -164,7 +164,7 @@ void start(MainState& state) {
     r.active = true;
     r.base = base;
     r.written = 0;
-    r.log_length = static_cast<int32_t>(std::char_traits<char>::length(LOG_HEADER));
+    r.log_length = static_cast<int64_t>(std::char_traits<char>::length(LOG_HEADER));
     r.started = serial_clock().now();
     r.shown = is_text_message(state.panel, CTRL_RECORDING, RECORDING_LABEL);
     show_state(state);

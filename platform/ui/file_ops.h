@@ -32,7 +32,7 @@ int16_t file_rename(const char* from, const char* to);
 int16_t file_remove(const char* path);
 
 // Cuts the file to `length` bytes. 0 on success, -1 on failure.
-int16_t file_truncate(const char* path, int32_t length);
+int16_t file_truncate(const char* path, int64_t length);
 
 // 1 when the path names something (a dangling link included), 0 when it names
 // nothing or cannot be looked at.

@@ -147,11 +147,11 @@ int16_t remove_file(const char* path) {
     return ::unlink(path) == 0 ? int16_t{0} : int16_t{-1};
 }
 
-int16_t truncate_file(const char* path, int32_t length) {
+int16_t truncate_file(const char* path, int64_t length) {
     if (path == nullptr || length < 0) {
         return -1;
     }
-    return ::truncate(path, length) == 0 ? int16_t{0} : int16_t{-1};
+    return ::truncate(path, static_cast<off_t>(length)) == 0 ? int16_t{0} : int16_t{-1};
 }
 
 int16_t path_exists(const char* path) {

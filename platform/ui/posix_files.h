@@ -12,7 +12,7 @@ int16_t write_file(int16_t handle, const char* bytes, int16_t count);
 int16_t close_file(int16_t handle);
 int16_t rename_file(const char* from, const char* to);
 int16_t remove_file(const char* path);
-int16_t truncate_file(const char* path, int32_t length);
+int16_t truncate_file(const char* path, int64_t length);
 int16_t path_exists(const char* path);
 
 } // namespace posix_files

@@ -123,7 +123,7 @@ int16_t file_remove(const char* path) {
     return posix_files::remove_file(path);
 }
 
-int16_t file_truncate(const char* path, int32_t length) {
+int16_t file_truncate(const char* path, int64_t length) {
     return posix_files::truncate_file(path, length);
 }
 

@@ -16,11 +16,9 @@
 #include "platform/serial/scripted_port.h"
 #include "scope/scope_status.h"
 #include "sim/session.h"
+#include "tests/app/simulated_line.h"
 #include "tests/doubles/panel_double.h"
 #include "tests/doubles/ui_double.h"
-
-// One byte at 19200 baud, 10 bits.
-inline constexpr ClockTime LINE_BYTE_TIME = ClockTime{520'834};
 
 class AppTest : public ::testing::Test {
   protected:
@@ -31,16 +29,7 @@ class AppTest : public ::testing::Test {
         ui_double::set_up_program_panel();
         set_serial_clock(&clock);
         line.attach(2);
-        line.set_responder([this](ScriptedLine& l, uint8_t byte, ClockTime at) {
-            if (!session) {
-                return;
-            }
-            const double now_s = std::chrono::duration<double>(at).count();
-            const sim::SessionStep step = session->on_byte(byte, now_s);
-            if (!step.reply.empty()) {
-                l.arrive_paced(at + LINE_BYTE_TIME, LINE_BYTE_TIME, step.reply);
-            }
-        });
+        answer_from(line, session);
     }
 
     void TearDown() override {
@@ -58,17 +47,6 @@ class AppTest : public ::testing::Test {
         sim::Signal signal;
         signal.noise_v = 0.0;
         session.emplace(status, signal, plan, 1);
-    }
-
-    // A running instrument (not held), mode Auto, PreTrig off.
-    static sim::StatusBlock running_status() {
-        sim::StatusBlock s{};
-        s[0] = 5;    // timebase index
-        s[2] = 100;  // level A
-        s[4] = 7;    // vertical index
-        s[5] = 150;  // level B
-        s[6] = 0x02; // hold bit set: the program acquires
-        return s;
     }
 
     void start() {

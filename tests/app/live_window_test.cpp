@@ -27,12 +27,12 @@
 #include "scope/command.h"
 #include "scope/scope_status.h"
 #include "sim/session.h"
+#include "tests/app/simulated_line.h"
 
 namespace {
 
 using std::chrono::milliseconds;
 
-constexpr ClockTime LINE_BYTE_TIME = ClockTime{520'834}; // 10 bits at 19200 baud
 constexpr uint8_t TRACE_COLOUR = 10;
 
 // What one presented frame showed of the graph.
@@ -87,22 +87,10 @@ class LiveWindowTest : public ::testing::Test {
         scope_status = ScopeStatus{};
         set_serial_clock(&clock);
         line.attach(2);
-        sim::StatusBlock status{};
-        status[0] = 5;    // timebase index
-        status[2] = 100;  // level A
-        status[4] = 7;    // vertical index
-        status[5] = 150;  // level B
-        status[6] = 0x02; // the program acquires
         sim::Signal signal;
         signal.noise_v = 0.0;
-        session.emplace(status, signal, sim::FaultPlan{}, 1);
-        line.set_responder([this](ScriptedLine& l, uint8_t byte, ClockTime at) {
-            const sim::SessionStep step =
-                session->on_byte(byte, std::chrono::duration<double>(at).count());
-            if (!step.reply.empty()) {
-                l.arrive_paced(at + LINE_BYTE_TIME, LINE_BYTE_TIME, step.reply);
-            }
-        });
+        session.emplace(running_status(), signal, sim::FaultPlan{}, 1);
+        answer_from(line, session);
 
         ui::Toolkit& tk = ui::toolkit();
         tk.close();

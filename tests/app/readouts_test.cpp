@@ -222,14 +222,7 @@ TEST_F(Readouts, ShowTheLatestTraceAndTheCursorsInSecondsAndVolts) {
     EXPECT_EQ(control(CTRL_LEVEL_A_VOLTS).text, "-187 mV");
 
     // A bad transfer answered yes leaves no trace, and no values.
-    session.emplace(
-        s, sim::Signal{},
-        [] {
-            sim::FaultPlan p;
-            sim::add_fault(p, "short-waveform=100");
-            return p;
-        }(),
-        1);
+    instrument(s, {"short-waveform=100"});
     ui_double::push_confirm(1);
     run_acquisition_cycle(state);
     EXPECT_EQ(control(CTRL_MEASUREMENTS).text, "Freq ---     Period ---     Duty ---");

@@ -24,6 +24,7 @@
 #include "bench/protocol_limit.h"
 #include "bench/run_figures.h"
 #include "platform/serial/clock.h"
+#include "tests/e2e/spawn_headless.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -32,9 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,8 +49,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -77,35 +74,13 @@ double since_ms(SteadyClock::time_point t) {
     return std::chrono::duration<double, std::milli>(SteadyClock::now() - t).count();
 }
 
+// A window program under the benchmark's own display: none of this
+// process's settings, its output silenced.
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
             const std::string& dir) {
-    std::vector<char*> argv;
-    for (const auto& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    std::vector<std::string> all;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "DRAVIK_", 7) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) {
-            all.emplace_back(*e);
-        }
-    }
+    std::vector<std::string> all = environment_without({"DRAVIK_", "DISPLAY="});
     all.insert(all.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (auto& e : all) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return spawn_in(args, dir, all, true);
 }
 
 // The program's process: the simulator's child.

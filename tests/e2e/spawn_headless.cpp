@@ -7,37 +7,53 @@
 
 extern char** environ;
 
-pid_t spawn_headless(std::vector<std::string> args, const std::string& work_dir,
-                     const std::string& script, const std::string& transcript,
-                     const std::vector<std::string>& extra_env) {
+std::vector<std::string> environment_without(std::initializer_list<const char*> prefixes) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "DRAVIK_", 7) != 0) {
+        bool dropped = false;
+        for (const char* p : prefixes) {
+            dropped = dropped || std::strncmp(*e, p, std::strlen(p)) == 0;
+        }
+        if (!dropped) {
             env.emplace_back(*e);
         }
     }
-    env.push_back("DRAVIK_DISPLAY=headless");
-    env.push_back("DRAVIK_SCRIPT=" + script);
-    env.push_back("DRAVIK_TRANSCRIPT=" + transcript);
-    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    return env;
+}
 
+pid_t spawn_in(const std::vector<std::string>& args, const std::string& work_dir,
+               const std::vector<std::string>& env, bool quiet) {
     std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
+    for (const auto& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
     std::vector<char*> envp;
-    for (auto& e : env) {
-        envp.push_back(e.data());
+    for (const auto& e : env) {
+        envp.push_back(const_cast<char*>(e.c_str()));
     }
     envp.push_back(nullptr);
-
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, work_dir.c_str());
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
+}
+
+pid_t spawn_headless(std::vector<std::string> args, const std::string& work_dir,
+                     const std::string& script, const std::string& transcript,
+                     const std::vector<std::string>& extra_env) {
+    std::vector<std::string> env = environment_without({"DRAVIK_"});
+    env.push_back("DRAVIK_DISPLAY=headless");
+    env.push_back("DRAVIK_SCRIPT=" + script);
+    env.push_back("DRAVIK_TRANSCRIPT=" + transcript);
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    return spawn_in(args, work_dir, env, false);
 }

@@ -4,8 +4,20 @@
 
 #include <sys/types.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+// This process's environment without the variables that begin with one of
+// `prefixes` ("DRAVIK_", "DISPLAY=").
+std::vector<std::string> environment_without(std::initializer_list<const char*> prefixes);
+
+// Starts `args` (args[0] a path, or a name looked up in PATH) in `work_dir`
+// with exactly `env` (NAME=VALUE) and its input from /dev/null; `quiet` sends
+// its output and errors there too. The child's pid, or -1 when it could not
+// be started.
+pid_t spawn_in(const std::vector<std::string>& args, const std::string& work_dir,
+               const std::vector<std::string>& env, bool quiet);
 
 // Starts `args` (args[0] the binary's path) in `work_dir` with its input
 // from /dev/null. The environment is this process's without its DRAVIK_

@@ -147,7 +147,8 @@ std::vector<SerialDeviceEntry> find_serial_devices(const std::string& dev_dir,
 
     std::vector<std::string> ttys;
     for (const std::string& name : names_in(dev_dir)) {
-        if (tty_prefix_length(name) > 0 && !uart_absent(name)) {
+        // The kernel's UART table speaks of /dev only, not of a test's folder.
+        if (tty_prefix_length(name) > 0 && !(dev_dir == "/dev" && uart_absent(name))) {
             ttys.push_back(name);
         }
     }

@@ -1,6 +1,7 @@
 #include "analysis/si_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +16,25 @@ constexpr int LOWEST_PREFIX_EXPONENT = -12;
 constexpr int HIGHEST_PREFIX_EXPONENT = 12;
 constexpr const char* NO_VALUE = "---";
 
-// Prefixes from 10^-12 to 10^12, in steps of 10^3.
-std::string_view prefix_of(int exponent, MicroSign micro) {
+void append_unit(std::string& out, std::string_view prefix, std::string_view unit) {
+    if (!prefix.empty() || !unit.empty()) {
+        out += ' ';
+        out += prefix;
+        out += unit;
+    }
+}
+
+} // namespace
+
+void append_csv_number(std::string& out, double value) {
+    constexpr int CSV_DIGITS = 10; // more than the data file's reals carry
+    char text[32];
+    const auto r =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, CSV_DIGITS);
+    out.append(text, r.ptr);
+}
+
+std::string_view si_prefix(int exponent, MicroSign micro) {
     switch (exponent) {
     case -12:
         return "p";
@@ -38,16 +56,6 @@ std::string_view prefix_of(int exponent, MicroSign micro) {
         return "";
     }
 }
-
-void append_unit(std::string& out, std::string_view prefix, std::string_view unit) {
-    if (!prefix.empty() || !unit.empty()) {
-        out += ' ';
-        out += prefix;
-        out += unit;
-    }
-}
-
-} // namespace
 
 std::string format_si(std::optional<double> value, std::string_view unit, int significant_digits,
                       MicroSign micro) {
@@ -85,8 +93,7 @@ std::string format_si(std::optional<double> value, std::string_view unit, int si
     // below the number's.
     const int group = exponent >= 0 ? exponent / 3 * 3 : -((-exponent + 2) / 3 * 3);
     if (group < LOWEST_PREFIX_EXPONENT || group > HIGHEST_PREFIX_EXPONENT) {
-        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, std::fabs(*value));
-        out += buf;
+        out += buf; // still the exponent form of the magnitude
         append_unit(out, "", unit);
         return out;
     }
@@ -99,7 +106,7 @@ std::string format_si(std::optional<double> value, std::string_view unit, int si
         out += '.';
         out.append(mantissa, whole, std::string::npos);
     }
-    append_unit(out, prefix_of(group, micro), unit);
+    append_unit(out, si_prefix(group, micro), unit);
     return out;
 }
 

@@ -12,6 +12,13 @@ namespace analysis {
 // "u" where the micro sign cannot be shown.
 enum class MicroSign { utf8, latin1, ascii };
 
+// The micro sign's code in Latin-1, as the toolkit's fonts hold it.
+inline constexpr unsigned char LATIN1_MICRO_SIGN = 0xB5;
+
+// The prefix of 10^exponent for exponents -12, -9, ... 12 ("" for 0 and for
+// any other exponent).
+std::string_view si_prefix(int exponent, MicroSign micro);
+
 // `value` rounded to `significant_digits` (1..9) significant digits, with the
 // prefix (p to T) that puts the integral part in 1..999; a rounding carry
 // moves to the next prefix (999.96 mV at four digits is "1.000 V"). Zero
@@ -20,6 +27,11 @@ enum class MicroSign { utf8, latin1, ascii };
 // are written in exponent form ("1.000e-15 V").
 std::string format_si(std::optional<double> value, std::string_view unit, int significant_digits,
                       MicroSign micro);
+
+// Appends `value` with ten significant digits in the shortest general form
+// ("3e-07", not "3.0000000000000004e-07"), '.' as the decimal separator
+// whatever the locale: the numbers of the CSV files.
+void append_csv_number(std::string& out, double value);
 
 // Four significant digits; UTF-8 micro sign, or "u" with `ascii_only`.
 std::string format_si(std::optional<double> value, std::string_view unit, bool ascii_only = false);

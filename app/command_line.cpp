@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "diag/shared_state.h"
 #include "dravik_version.h"
 #include "platform/command_line_words.h"
 #include "platform/display/backend.h"
@@ -14,7 +15,6 @@
 namespace {
 
 // The one port the program uses (it is fixed for the run).
-constexpr int16_t PROGRAM_PORT = 2;
 
 constexpr option LONG_OPTIONS[] = {
     {"port", required_argument, nullptr, 'p'},
@@ -128,7 +128,7 @@ int act_on_command_line(int argc, char** argv) {
         return EXIT_BAD_USAGE;
     }
     if (!line.port.empty()) {
-        com_set_device_path(PROGRAM_PORT, line.port);
+        com_set_device_path(SCOPE_PORT, line.port);
     }
     return -1;
 }

@@ -16,8 +16,6 @@ namespace {
 // deserve four digits; volts come from 8-bit counts and get three.
 constexpr int TIME_DIGITS = 4;
 constexpr int VOLT_DIGITS = 3;
-// The toolkit's fonts hold Latin-1 glyphs; the micro sign is byte 0xB5.
-constexpr uint8_t LATIN1_MICRO_SIGN = 0xB5;
 constexpr int16_t FIRST_READOUT = CTRL_MEASUREMENTS;
 
 using Text = char[READOUT_TEXT_SIZE];
@@ -108,7 +106,8 @@ void find_unit_readouts(MainState& state) {
     for (int16_t c = FIRST_READOUT; c < FIRST_READOUT + UNIT_READOUT_COUNT; ++c) {
         int16_t has = 0;
         if (state.readouts.present &&
-            (ui_text_has_glyph(state.panel, c, LATIN1_MICRO_SIGN, &has) != 0 || has == 0)) {
+            (ui_text_has_glyph(state.panel, c, analysis::LATIN1_MICRO_SIGN, &has) != 0 ||
+             has == 0)) {
             state.readouts.micro_sign = false;
         }
     }

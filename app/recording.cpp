@@ -9,7 +9,6 @@
 #include "app/handlers.h"
 #include "app/readouts.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "analysis/measure.h"
+#include "analysis/si_format.h"
 #include "diag/file_replace.h"
 #include "diag/format_text.h"
 #include "diag/report_error.h"
@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int16_t FILE_ACTION_APPEND = 1;
 constexpr const char* DATA_EXTENSION = ".sig";
 constexpr const char* LOG_SUFFIX = "-measurements.csv";
 
@@ -61,24 +60,21 @@ bool exists(const std::string& path) {
     return file_exists(path.c_str()) == 1;
 }
 
-// Ten significant digits; nothing for a value the record cannot give.
+// A field of the log; empty for a value the record cannot give.
 void append_value(std::string& line, std::optional<double> value) {
     line += ',';
     if (value) {
-        char text[32];
-        const auto r =
-            std::to_chars(text, text + sizeof text, *value, std::chars_format::general, 10);
-        line.append(text, r.ptr);
+        analysis::append_csv_number(line, *value);
     }
 }
 
 // UTC with milliseconds: 2026-12-24T10:04:48.123Z.
 std::string iso8601_now() {
+    // Whole seconds by flooring, so that they and the milliseconds agree.
     const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-        1000;
+    const auto whole = std::chrono::floor<std::chrono::seconds>(now);
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(whole);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - whole).count();
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[40];

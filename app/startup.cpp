@@ -115,7 +115,7 @@ void select_trigger_mode_item(MainState& state, int16_t mode) {
 
 void run_startup(MainState& state) {
     state = MainState{};
-    serial_port = 2;
+    serial_port = SCOPE_PORT;
 
     if (!load_user_interface(state)) {
         state.quit_requested = true;

@@ -6,14 +6,6 @@
 
 namespace {
 
-constexpr int16_t RESULT_OK = 0;
-constexpr int16_t RESULT_CANNOT_OPEN = -19;
-constexpr int16_t RESULT_WRITE_FAILED = -21;
-constexpr int16_t RESULT_CLOSE_FAILED = -22;
-
-// The write action that keeps an existing file's contents (writes append).
-constexpr int16_t FILE_ACTION_KEEP = 1;
-
 // A write-protected file must refuse the save as writing into it would, not
 // be replaced behind its back by the rename. Opening for appending cuts
 // nothing. Where nothing is yet, the partial file beside it shows that the
@@ -25,7 +17,7 @@ bool target_takes_writing(const std::string& target) {
         return true;
     }
     const int16_t probe =
-        file_open(target.c_str(), FILE_ACCESS_WRITE_ONLY, FILE_ACTION_KEEP, FILE_TYPE_TEXT);
+        file_open(target.c_str(), FILE_ACCESS_WRITE_ONLY, FILE_ACTION_APPEND, FILE_TYPE_TEXT);
     if (probe < 0) {
         return false;
     }
@@ -40,25 +32,25 @@ int16_t finish_partial_file(const std::string& partial, const std::string& targe
     if (complete && closed) {
         if (!target_takes_writing(target)) {
             file_remove(partial.c_str());
-            return RESULT_CANNOT_OPEN;
+            return FILE_WRITE_CANNOT_OPEN;
         }
         if (file_rename(partial.c_str(), target.c_str()) == 0) {
-            return RESULT_OK;
+            return FILE_WRITE_OK;
         }
     }
     file_remove(partial.c_str());
-    return complete ? RESULT_CLOSE_FAILED : RESULT_WRITE_FAILED;
+    return complete ? FILE_WRITE_NOT_REPLACED : FILE_WRITE_INCOMPLETE;
 }
 
 int16_t replace_file_contents(const std::string& target, std::string_view bytes) {
     if (target.empty()) {
-        return RESULT_CANNOT_OPEN;
+        return FILE_WRITE_CANNOT_OPEN;
     }
     const std::string partial = target + PARTIAL_FILE_SUFFIX;
     const int16_t handle =
         file_open(partial.c_str(), FILE_ACCESS_WRITE_ONLY, FILE_ACTION_TRUNCATE, FILE_TYPE_BINARY);
     if (handle < 0) {
-        return RESULT_CANNOT_OPEN;
+        return FILE_WRITE_CANNOT_OPEN;
     }
     // file_write takes at most 32767 bytes a call.
     constexpr std::size_t CHUNK = 32767;

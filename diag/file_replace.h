@@ -15,6 +15,11 @@
 #include <string>
 #include <string_view>
 
+inline constexpr int16_t FILE_WRITE_OK = 0;
+inline constexpr int16_t FILE_WRITE_CANNOT_OPEN = -19;
+inline constexpr int16_t FILE_WRITE_INCOMPLETE = -21;
+inline constexpr int16_t FILE_WRITE_NOT_REPLACED = -22;
+
 // Appended to the target's name for the file being written.
 inline constexpr const char* PARTIAL_FILE_SUFFIX = ".part";
 

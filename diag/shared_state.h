@@ -19,7 +19,9 @@ extern char save_path[SAVE_PATH_SIZE];
 // and by every user event.
 extern int16_t comm_break_flag;
 
-// The serial port number, 2 for the run; set by start-up.
+// The program's serial port, and serial_port's value for the run (set by
+// start-up).
+inline constexpr int16_t SCOPE_PORT = 2;
 extern int16_t serial_port;
 
 // Puts every field back to its start value (empty texts, flag 0, port 2).

@@ -10,11 +10,6 @@
 
 namespace {
 
-constexpr int16_t RESULT_OK = 0;
-constexpr int16_t RESULT_CANNOT_OPEN = -19;
-constexpr int16_t RESULT_WRITE_FAILED = -21;
-constexpr int16_t RESULT_CLOSE_FAILED = -22;
-
 // Writes message_buffer; true when every byte of it was written.
 bool write_buffer(int16_t handle) {
     const auto length = static_cast<int16_t>(std::strlen(message_buffer));
@@ -53,10 +48,10 @@ int16_t write_waveform_file_to(const std::string& target, const int16_t* samples
                                double sampling_interval, int16_t second_header, int16_t count,
                                int16_t write_action) {
     if (target.empty()) {
-        return RESULT_CANNOT_OPEN;
+        return FILE_WRITE_CANNOT_OPEN;
     }
     if (samples == nullptr && count > 0) {
-        return RESULT_WRITE_FAILED; // no sample can be written; nothing is touched
+        return FILE_WRITE_INCOMPLETE; // no sample can be written; nothing is touched
     }
     const bool replace = write_action == FILE_ACTION_TRUNCATE;
     const std::string written = replace ? target + WAVEFORM_PARTIAL_SUFFIX : target;
@@ -64,14 +59,14 @@ int16_t write_waveform_file_to(const std::string& target, const int16_t* samples
     const int16_t handle =
         file_open(written.c_str(), FILE_ACCESS_WRITE_ONLY, write_action, FILE_TYPE_TEXT);
     if (handle < 0) {
-        return RESULT_CANNOT_OPEN;
+        return FILE_WRITE_CANNOT_OPEN;
     }
     const bool complete =
         compose_lines([handle] { return write_buffer(handle); }, samples, first_header,
                       vertical_scale, sampling_interval, second_header, count);
     const bool closed = file_close(handle) != -1;
     if (!replace) {
-        return !complete ? RESULT_WRITE_FAILED : closed ? RESULT_OK : RESULT_CLOSE_FAILED;
+        return !complete ? FILE_WRITE_INCOMPLETE : closed ? FILE_WRITE_OK : FILE_WRITE_NOT_REPLACED;
     }
     return finish_partial_file(written, target, complete, closed);
 }

@@ -52,10 +52,6 @@ std::optional<double> rising_crossing(const Signal& s, double level_v) {
 
 } // namespace
 
-double sample_interval_s(int timebase_index) {
-    return ::sampling_interval_s(static_cast<int16_t>(timebase_index));
-}
-
 int trigger_sample(int pretrig) {
     return std::clamp(pretrig, 0, 3) * (SAMPLE_COUNT / 4);
 }
@@ -87,7 +83,7 @@ Capture synthesize(const Signal& signal, const StatusBlock& status, double now_s
                    std::mt19937_64& rng) {
     Capture c;
     const int vertical = status[STATUS_VERTICAL_INDEX.byte];
-    const double dt = sample_interval_s(status[STATUS_TIMEBASE_INDEX.byte]);
+    const double dt = ::sampling_interval_s(status[STATUS_TIMEBASE_INDEX.byte]);
     const double level_v =
         (status_level_a(status) - 128.0) * ::vertical_scale(static_cast<int16_t>(vertical));
     const int origin = trigger_sample(status_pretrig(status));

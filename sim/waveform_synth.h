@@ -27,9 +27,6 @@ struct Capture {
     bool triggered = false; // the record starts from a level-A crossing
 };
 
-// Seconds between two samples for a timebase index (a twentieth of its value).
-double sample_interval_s(int timebase_index);
-
 // Sample index at which the trigger point sits: a quarter record per PreTrig step.
 int trigger_sample(int pretrig);
 

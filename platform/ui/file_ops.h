@@ -9,6 +9,7 @@
 
 inline constexpr int16_t FILE_ACCESS_WRITE_ONLY = 2;
 inline constexpr int16_t FILE_ACTION_TRUNCATE = 0; // an existing file is cut to length 0
+inline constexpr int16_t FILE_ACTION_APPEND = 1;   // contents kept, writes go to the end
 inline constexpr int16_t FILE_TYPE_TEXT = 1;   // every line feed written reaches the disk as CR LF
 inline constexpr int16_t FILE_TYPE_BINARY = 0; // bytes reach the disk unchanged
 

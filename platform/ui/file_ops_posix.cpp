@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int16_t FILE_ACTION_APPEND = 1;
 constexpr std::size_t MAX_OPEN_FILES = 20;
 
 struct OpenFile {

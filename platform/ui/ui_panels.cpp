@@ -182,6 +182,9 @@ int16_t ui_set_text(PanelHandle panel, int16_t control, const char* text) {
     return set(panel, control, ui::text_value(text != nullptr ? text : ""));
 }
 
+// The public header names the type code without depending on the records.
+static_assert(CONTROL_TYPE_TEXT_MESSAGE == uir::CONTROL_TEXT);
+
 int16_t ui_get_control_type(PanelHandle handle, int16_t control, int16_t* type) {
     ui::Panel* panel = nullptr;
     if (int16_t rc = resolve(toolkit(), handle, control, panel); rc < 0) {

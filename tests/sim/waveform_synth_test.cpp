@@ -1,5 +1,7 @@
 #include "sim/waveform_synth.h"
 
+#include "scope/scope_status.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,7 +47,8 @@ TEST(WaveformScaling, SampleIs128PlusVoltsTimes15OverVerticalValueClamped) {
 TEST(WaveformScaling, SampleIntervalIsATwentiethOfTheTimebaseValue) {
     const std::pair<int, double> cases[] = {{0, 1e-7}, {2, 5e-7}, {8, 5e-5}, {17, 0.05}};
     for (auto [index, dt] : cases) {
-        EXPECT_NEAR(sim::sample_interval_s(index), dt, dt * 1e-9) << "index " << index;
+        EXPECT_NEAR(::sampling_interval_s(static_cast<int16_t>(index)), dt, dt * 1e-9)
+            << "index " << index;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/measure.h"
+#include "analysis/si_format.h"
 #include "platform/gfx/painter.h"
 #include "platform/gfx/palette.h"
 
@@ -27,9 +28,6 @@ constexpr uint8_t BACKGROUND = gfx::WHITE;
 constexpr uint8_t GRID = gfx::LIGHT_GREY;
 constexpr uint8_t INK = gfx::BLACK;
 constexpr uint8_t TRACE = gfx::BLUE;
-
-// The Latin-1 code of the micro sign, which the program's fonts carry.
-constexpr char MICRO_SIGN = '\xb5';
 
 struct Axis {
     double low = 0.0;
@@ -79,12 +77,10 @@ std::string label(const Axis& a, double value) {
 
 // "ms", "µs", "V", "kV" ... in the font's single-byte codes.
 std::string unit(int exponent, const char* base, const gfx::Font& font) {
-    static constexpr const char* PREFIXES[] = {"p", "n", "u", "m", "", "k", "M", "G"};
-    std::string prefix = PREFIXES[(exponent + 12) / 3];
-    if (prefix == "u" && font.last_char() >= static_cast<unsigned char>(MICRO_SIGN)) {
-        prefix = MICRO_SIGN;
-    }
-    return prefix + base;
+    const analysis::MicroSign micro = font.last_char() >= analysis::LATIN1_MICRO_SIGN
+                                          ? analysis::MicroSign::latin1
+                                          : analysis::MicroSign::ascii;
+    return std::string(analysis::si_prefix(exponent, micro)) + base;
 }
 
 int to_x(const Axis& a, double t) {

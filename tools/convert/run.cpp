@@ -123,9 +123,9 @@ bool make_output(const WaveformFileData& data, OutputFormat format, const std::s
 
 const char* write_failure_text(int16_t rc) {
     switch (rc) {
-    case -19:
+    case FILE_WRITE_CANNOT_OPEN:
         return "cannot open for writing";
-    case -21:
+    case FILE_WRITE_INCOMPLETE:
         return "not completely written (disk full?)";
     default:
         return "cannot close or replace it";

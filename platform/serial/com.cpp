@@ -256,6 +256,26 @@ bool wait_device(Port& p, Clock& clock, ClockTime deadline, bool for_writing) {
     }
 }
 
+// Waits at most the port's time-out for `done` (the queue has a byte, or
+// room for one), taking from and giving to the device as it becomes ready.
+// Ends early when the line goes away. True when `done` holds at the end.
+template <typename Done> bool wait_for(Port& p, bool for_writing, Done done) {
+    Clock& clock = serial_clock();
+    const ClockTime deadline = deadline_after(clock, p.timeout);
+    for (;;) {
+        const bool ready = wait_device(p, clock, deadline, for_writing);
+        pump(p);
+        if (done() || clock.now() >= deadline || line_gone(p)) {
+            return done();
+        }
+        if (ready) {
+            // Ready but nothing moved: do not spin.
+            const ClockTime soon = clock.now() + std::chrono::milliseconds(1);
+            clock.sleep_until(soon < deadline ? soon : deadline);
+        }
+    }
+}
+
 void exit_hook(int) {
     com_close_all();
 }
@@ -477,25 +497,9 @@ int16_t com_read_byte(int16_t port) {
         fail(COM_ERR_TIMEOUT); // nothing can come: no need to wait for it
         return -1;
     }
-    if (p->input.empty()) {
-        Clock& clock = serial_clock();
-        const ClockTime deadline = deadline_after(clock, p->timeout);
-        for (;;) {
-            const bool ready = wait_device(*p, clock, deadline, false);
-            pump(*p);
-            if (!p->input.empty() || clock.now() >= deadline || line_gone(*p)) {
-                break;
-            }
-            if (ready) {
-                // Ready but nothing came: do not spin.
-                const ClockTime soon = clock.now() + std::chrono::milliseconds(1);
-                clock.sleep_until(soon < deadline ? soon : deadline);
-            }
-        }
-        if (p->input.empty()) {
-            fail(COM_ERR_TIMEOUT);
-            return -1;
-        }
+    if (p->input.empty() && !wait_for(*p, false, [p] { return !p->input.empty(); })) {
+        fail(COM_ERR_TIMEOUT);
+        return -1;
     }
     const uint8_t b = p->input.pop();
     input_taken(*p);
@@ -511,24 +515,9 @@ int16_t com_write_byte(int16_t port, int16_t byte) {
     if (line_gone(*p)) {
         return 1; // a dead line takes the byte and loses it, without waiting
     }
-    if (p->output.full()) {
-        Clock& clock = serial_clock();
-        const ClockTime deadline = deadline_after(clock, p->timeout);
-        while (p->output.full()) {
-            const bool ready = wait_device(*p, clock, deadline, true);
-            pump(*p);
-            if (!p->output.full() || clock.now() >= deadline || line_gone(*p)) {
-                break;
-            }
-            if (ready) {
-                const ClockTime soon = clock.now() + std::chrono::milliseconds(1);
-                clock.sleep_until(soon < deadline ? soon : deadline);
-            }
-        }
-        if (p->output.full()) {
-            fail(COM_ERR_TIMEOUT);
-            return 0;
-        }
+    if (p->output.full() && !wait_for(*p, true, [p] { return !p->output.full(); })) {
+        fail(COM_ERR_TIMEOUT);
+        return 0;
     }
     p->output.push(static_cast<uint8_t>(byte & 0xFF));
     pump_output(*p);

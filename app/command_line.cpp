@@ -93,8 +93,9 @@ bool parse_command_line(int argc, char** argv, CommandLine& line, std::string& e
             error = "option '" + refused_option_word(argv) + "' needs a value";
             return false;
         default:
-            error = "option '" + refused_option_word(argv) +
-                    (refused_for_its_value(argv) ? "' takes no value" : "' is unknown");
+            error = refused_for_its_value(argv)
+                        ? "option '" + refused_option_word(argv) + "' takes no value"
+                        : unknown_option_text(argv);
             return false;
         }
     }

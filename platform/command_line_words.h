@@ -33,6 +33,9 @@ class GetoptWords {
     std::vector<char*> pointers_;
 };
 
+// Ends a complaint about the command line that --help answers.
+inline constexpr const char* SEE_HELP = " (see --help)";
+
 inline std::string refused_option_word(char* const* argv) {
     const std::string word = optind > 0 ? argv[optind - 1] : "";
     if (word.rfind("--", 0) == 0) {
@@ -42,6 +45,11 @@ inline std::string refused_option_word(char* const* argv) {
         return std::string("-") + static_cast<char>(optopt);
     }
     return word;
+}
+
+// What every tool says of an option it does not know, in one wording.
+inline std::string unknown_option_text(char* const* argv) {
+    return "unknown option '" + refused_option_word(argv) + "'" + SEE_HELP;
 }
 
 // True when getopt_long refused a long option because it was given a value

@@ -215,7 +215,7 @@ bool parse_options(const std::vector<std::string>& args, SimOptions& o, std::str
         default:
             error = refused_for_its_value(argv)
                         ? "option " + refused_option_word(argv) + " takes no value"
-                        : "unknown option '" + refused_option_word(argv) + "' (see --help)";
+                        : unknown_option_text(argv);
             return false;
         }
     }

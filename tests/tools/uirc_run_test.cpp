@@ -76,7 +76,7 @@ const RunCase RUN_CASES[] = {
     {"UnknownOption",
      {"--fast", "@/good.json", "-o", "@/out.UIR"},
      2,
-     "unknown option --fast",
+     "unknown option '--fast' (see --help)",
      false},
     {"TwoDescriptions",
      {"@/good.json", "@/bad.json", "-o", "@/out.UIR"},

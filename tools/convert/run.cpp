@@ -53,9 +53,14 @@ struct Options {
     std::vector<std::string> operands;
 };
 
-int usage_error(const std::string& text) {
-    std::fprintf(stderr, "%s: %s (see --help)\n", PROGRAM, text.c_str());
+// A complaint that already says where to look.
+int usage_complaint(const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", PROGRAM, text.c_str());
     return EXIT_USAGE;
+}
+
+int usage_error(const std::string& text) {
+    return usage_complaint(text + SEE_HELP);
 }
 
 bool parse_formats(const std::string& list, std::vector<OutputFormat>& out) {
@@ -231,9 +236,9 @@ int run_convert(int argc, char** argv) {
         case ':':
             return usage_error("option " + refused_option_word(argv) + " needs a value");
         default:
-            return usage_error(refused_for_its_value(argv)
-                                   ? "option " + refused_option_word(argv) + " takes no value"
-                                   : "unknown option '" + refused_option_word(argv) + "'");
+            return refused_for_its_value(argv)
+                       ? usage_error("option " + refused_option_word(argv) + " takes no value")
+                       : usage_complaint(unknown_option_text(argv));
         }
     }
     o.operands.assign(argv + optind, argv + argc);

@@ -180,9 +180,8 @@ int run_uirc(const std::vector<std::string>& args, std::string& diagnostics, std
             return usage(word + " needs a directory");
         }
         default:
-            return usage(refused_for_its_value(argv)
-                             ? refused_option_word(argv) + " takes no value"
-                             : "unknown option " + refused_option_word(argv));
+            return usage(refused_for_its_value(argv) ? refused_option_word(argv) + " takes no value"
+                                                     : unknown_option_text(argv));
         }
     }
     if (descriptions.size() > 1) {

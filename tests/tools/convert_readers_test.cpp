@@ -108,6 +108,14 @@ void expect_volts(const std::vector<double>& got, const std::vector<int>& sample
     }
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 std::set<std::string> names_in(const fs::path& dir) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -214,6 +222,8 @@ TEST_F(ConvertReaders, SeveralInputsGoIntoAFolderAndABadOneStopsOnlyItself) {
     EXPECT_NE(r.output.find(bad + ":8: the file ends where sample 2 of 3 should follow"),
               std::string::npos)
         << r.output;
+    // Each input is read once, however many formats it becomes: its fault is told once.
+    EXPECT_EQ(occurrences(r.output, bad + ":8:"), 1u) << r.output;
     for (const char* name : {"capture.csv", "capture.sr", "second.csv", "second.sr"}) {
         EXPECT_TRUE(fs::is_regular_file(out / name)) << name;
     }

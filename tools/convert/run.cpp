@@ -137,12 +137,9 @@ const char* write_failure_text(int16_t rc) {
     }
 }
 
-bool convert_one(const std::string& input, const std::string& output, OutputFormat format,
-                 PlotFont& plot_font) {
-    WaveformFileData data;
-    if (!read_input(input, data)) {
-        return false;
-    }
+// Writes one output of an input already read.
+bool write_output(const WaveformFileData& data, const std::string& input, const std::string& output,
+                  OutputFormat format, PlotFont& plot_font) {
     std::string bytes;
     std::string error;
     if (!make_output(data, format, input, plot_font, bytes, error)) {
@@ -186,19 +183,25 @@ int run_into_folder(const Options& o) {
     }
     bool all = true;
     PlotFont plot_font;
-    std::set<std::string> written;
+    // The outputs of one input differ only in their extension, so two
+    // inputs clash in all their outputs or in none.
+    std::set<std::string> written_bases;
     for (std::size_t i = 0; i + 1 < o.operands.size(); ++i) {
         const std::string& input = o.operands[i];
+        const std::string base = (fs::path(folder) / fs::path(input).stem()).string();
+        if (!written_bases.insert(base).second) {
+            std::fprintf(stderr, "%s: %s: skipped, an earlier input has the same name\n", PROGRAM,
+                         input.c_str());
+            all = false;
+            continue;
+        }
+        WaveformFileData data;
+        if (!read_input(input, data)) {
+            all = false;
+            continue;
+        }
         for (const OutputFormat f : o.formats) {
-            const std::string output =
-                (fs::path(folder) / fs::path(input).stem()).string() + extension_of(f);
-            if (!written.insert(output).second) {
-                std::fprintf(stderr, "%s: %s: skipped, an earlier input has the same name\n",
-                             PROGRAM, input.c_str());
-                all = false;
-                break;
-            }
-            all = convert_one(input, output, f, plot_font) && all;
+            all = write_output(data, input, base + extension_of(f), f, plot_font) && all;
         }
     }
     return all ? EXIT_DONE : EXIT_FAILED;
@@ -266,8 +269,12 @@ int run_convert(int argc, char** argv) {
     if (!format) {
         return usage_error("cannot tell the format of " + o.operands[1] + " (.csv, .sr or .png)");
     }
+    WaveformFileData data;
     PlotFont plot_font;
-    return convert_one(o.operands[0], o.operands[1], *format, plot_font) ? EXIT_DONE : EXIT_FAILED;
+    return read_input(o.operands[0], data) &&
+                   write_output(data, o.operands[0], o.operands[1], *format, plot_font)
+               ? EXIT_DONE
+               : EXIT_FAILED;
 }
 
 } // namespace convert

@@ -27,10 +27,10 @@ uirc::CompileOptions options() {
 bool compile_and_write(std::string_view text, std::vector<uint8_t>& bytes) {
     uir::ResourceFile file;
     const uirc::CompileResult r = uirc::compile_description(text, options(), file);
-    if (r.ok != r.error.empty()) {
+    if (r.ok != r.error.empty() || r.ok != (r.failure == uirc::CompileFailure::none)) {
         __builtin_trap(); // a refusal always says why, a success never complains
     }
-    if (r.error.starts_with("internal error")) {
+    if (r.failure == uirc::CompileFailure::internal) {
         __builtin_trap(); // an exception of the compiler's own making
     }
     return r.ok && uir::write_resource(file, bytes).code == uir::UIR_WRITE_OK;

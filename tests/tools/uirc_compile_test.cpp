@@ -140,6 +140,14 @@ const ErrorCase ERROR_CASES[] = {
      "displays[0].mode: display mode 8 takes no system font from a resource file"},
     {"TopLevelNotAnObject", "[1, 2]", "(top level): expected an object, got an array"},
     {"UnknownTopLevelField", R"({"panel": []})", "panel: unknown field"},
+    {"FieldGivenTwice",
+     one_control(R"({"type": "toggle", "at": [0, 0], "label": "a", "label": "b"})"),
+     "panels[0].controls[0].label: field given twice"},
+    {"FieldGivenTwiceAfterNestedElements", one_control(R"({"type": "toggle", "at": [0, 0]},
+                    {"type": "ring", "at": [0, 20], "items": ["a", {"text": "b"},
+                                                         {"text": "c", "text": "d"}]})"),
+     "panels[0].controls[1].items[2].text: field given twice"},
+    {"TopLevelFieldGivenTwice", R"({"version": 1, "version": 2})", "version: field given twice"},
     {"NotJson", R"({"panels": [)",
      "description is not valid JSON: parse error at line 1, column 13: syntax error while "
      "parsing value - unexpected end of input; expected '[', '{', or a literal"},
@@ -151,6 +159,26 @@ INSTANTIATE_TEST_SUITE_P(Table, DescriptionError, testing::ValuesIn(ERROR_CASES)
                          [](const testing::TestParamInfo<ErrorCase>& i) {
                              return std::string(i.param.name);
                          });
+
+// A caller tells the kind of a failure by its kind: the text can start with
+// whatever key the user wrote.
+TEST(DescriptionCompiler, FailuresCarryTheirKind) {
+    const struct {
+        const char* description;
+        uirc::CompileFailure failure;
+    } cases[] = {
+        {R"({"internal error": 1})", uirc::CompileFailure::bad_description},
+        {R"({"panels": [)", uirc::CompileFailure::not_json},
+        {R"({"version": 1, "version": 1})", uirc::CompileFailure::bad_description},
+        {R"({"version": 1})", uirc::CompileFailure::none},
+    };
+    for (const auto& c : cases) {
+        uir::ResourceFile file;
+        const uirc::CompileResult r = compile(c.description, file);
+        EXPECT_EQ(r.failure, c.failure) << c.description << ": " << r.error;
+        EXPECT_EQ(r.ok, c.failure == uirc::CompileFailure::none) << c.description;
+    }
+}
 
 TEST(DescriptionCompiler, MissingFontIsLeftOutOnlyWhenAsked) {
     const std::string text = R"({"displays": [{"mode": 72, "font_file": "SYSTEM72.FNT"}],

@@ -590,13 +590,14 @@ CompileResult compile_description(std::string_view json_text, const CompileOptio
     try {
         Json root;
         try {
-            root = Json::parse(json_text.begin(), json_text.end());
+            root = parse_description(json_text);
         } catch (const Json::exception& e) {
             // A syntax error, or a number beyond what a double holds. The
             // library's message starts with its own tag; the reader needs
             // only the place and the reason.
             std::string what = e.what();
             auto tag_end = what.find("] ");
+            result.failure = CompileFailure::not_json;
             result.error = "description is not valid JSON: " +
                            (tag_end == std::string::npos ? what : what.substr(tag_end + 2));
             return result;
@@ -607,11 +608,14 @@ CompileResult compile_description(std::string_view json_text, const CompileOptio
         out = std::move(file);
         result.ok = true;
     } catch (const DescriptionError& e) {
+        result.failure = CompileFailure::bad_description;
         result.error = (e.path.empty() ? "(top level)" : e.path) + ": " + e.message;
     } catch (const std::bad_alloc&) {
+        result.failure = CompileFailure::out_of_memory;
         result.error = "out of memory";
     } catch (const std::exception& e) {
         // Any other fault of the JSON library or the standard library.
+        result.failure = CompileFailure::internal;
         result.error = std::string("internal error: ") + e.what();
     }
     return result;

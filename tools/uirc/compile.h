@@ -6,6 +6,7 @@
 // Never throws: a bad description gives ok = false and one message that
 // starts with the JSON path of the offending value.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,19 @@ struct CompileOptions {
     bool skip_missing_fonts = false;
 };
 
+// Why a compile failed, for callers that must not read it from the text
+// (which can start with any key the user wrote).
+enum class CompileFailure : uint8_t {
+    none,
+    not_json,        // the text is not JSON
+    bad_description, // JSON, but not a description the schema allows
+    out_of_memory,
+    internal, // a fault of the compiler or its libraries, never of the input
+};
+
 struct CompileResult {
     bool ok = false;
+    CompileFailure failure = CompileFailure::none;
     std::string error;              // "path: message" when !ok
     std::vector<std::string> notes; // things left out on request
 };

@@ -1,6 +1,8 @@
 #include "tools/uirc/json_view.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace uirc {
 
@@ -32,6 +34,84 @@ std::string json_kind(const Json& j) {
 
 std::string element_path(const std::string& path, size_t i) {
     return path + "[" + std::to_string(i) + "]";
+}
+
+std::string member_path(const std::string& path, std::string_view key) {
+    return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+
+namespace {
+
+// Follows the parser through the nesting, so that a key seen a second time
+// in the same object can be named by its path.
+class DuplicateKeyWatch {
+  public:
+    bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+        case Json::parse_event_t::object_start:
+            open_.emplace_back();
+            break;
+        case Json::parse_event_t::array_start:
+            open_.emplace_back().array = true;
+            break;
+        case Json::parse_event_t::key: {
+            Level& object = open_.back();
+            object.key = parsed.get<std::string>();
+            if (!object.keys.insert(object.key).second && !first_duplicate_) {
+                first_duplicate_ = path_of_key();
+            }
+            break;
+        }
+        case Json::parse_event_t::object_end:
+        case Json::parse_event_t::array_end:
+            open_.pop_back();
+            element_done();
+            break;
+        case Json::parse_event_t::value:
+            element_done();
+            break;
+        }
+        return true; // keep everything: the parse itself is unchanged
+    }
+
+    // The path of the first key given twice, if one was.
+    const std::optional<std::string>& first_duplicate() const { return first_duplicate_; }
+
+  private:
+    struct Level {
+        bool array = false;
+        size_t index = 0;           // of the element being read, in an array
+        std::string key;            // being read, in an object
+        std::set<std::string> keys; // seen so far, in an object
+    };
+
+    void element_done() {
+        if (!open_.empty() && open_.back().array) {
+            ++open_.back().index;
+        }
+    }
+
+    std::string path_of_key() const {
+        std::string path;
+        for (const Level& level : open_) {
+            path = level.array ? element_path(path, level.index) : member_path(path, level.key);
+        }
+        return path;
+    }
+
+    std::vector<Level> open_;
+    std::optional<std::string> first_duplicate_;
+};
+
+} // namespace
+
+Json parse_description(std::string_view text) {
+    DuplicateKeyWatch watch;
+    Json root = Json::parse(text.begin(), text.end(), std::ref(watch));
+    if (watch.first_duplicate()) {
+        fail(*watch.first_duplicate(), "field given twice");
+    }
+    return root;
 }
 
 namespace {
@@ -174,7 +254,7 @@ JsonObject::JsonObject(const Json& j, std::string path) : json_(j), path_(std::m
 }
 
 std::string JsonObject::field_path(std::string_view key) const {
-    return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+    return member_path(path_, key);
 }
 
 bool JsonObject::has(std::string_view key) const {

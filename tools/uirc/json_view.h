@@ -31,6 +31,13 @@ std::string json_kind(const Json& j);
 
 // The path of element i of the array at `path`.
 std::string element_path(const std::string& path, size_t i);
+// The path of field `key` of the object at `path`.
+std::string member_path(const std::string& path, std::string_view key);
+
+// Parses a description. A syntax error throws the JSON library's exception;
+// a key given twice in one object (which the library would let the later
+// one win silently) throws DescriptionError with the key's path.
+Json parse_description(std::string_view text);
 
 // Scalar readers for a value at `path`.
 int64_t read_integer(const Json& j, const std::string& path, int64_t lo, int64_t hi);

@@ -59,11 +59,11 @@ void run_event_pass(MainState& state) {
         update_unit_readouts(state);
     }
 
-    if (state.last_result == 0 || scope_link_gone()) {
+    if (state.last_result == 0 || scope_link_gone(state.link)) {
         show_message("Serial communication problem! Exiting program!");
         // A line that has gone away (an adapter pulled out) takes nothing
         // more with it: the last waveform can still be saved.
-        if (scope_link_gone() && !state.data_saved &&
+        if (scope_link_gone(state.link) && !state.data_saved &&
             ask_question(SAVE_BEFORE_EXIT_QUESTION) == 1) {
             save_waveform(state);
         }

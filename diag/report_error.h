@@ -11,12 +11,15 @@
 // answer is returned (1, or the negative status of a popup that could not be
 // shown). A code the tables do not list composes nothing: message_buffer is
 // shown as the previous composition left it. message_buffer keeps the
-// composed text after the call.
+// composed text after the call. `port` is the serial port a serial-library
+// code is about (its texts name it).
 
 #include <cstdint>
+
+#include "diag/shared_state.h"
 
 inline constexpr int16_t REPORT_TOOLKIT = 1;        // a negative toolkit status
 inline constexpr int16_t REPORT_SERIAL_LIBRARY = 2; // com_last_error
 inline constexpr int16_t REPORT_SERIAL_STATUS = 3;  // the line event word of com_status
 
-int16_t report_error(int16_t kind, int16_t code, int16_t line);
+int16_t report_error(int16_t kind, int16_t code, int16_t line, int16_t port = SCOPE_PORT);

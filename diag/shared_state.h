@@ -19,10 +19,8 @@ extern char save_path[SAVE_PATH_SIZE];
 // and by every user event.
 extern int16_t comm_break_flag;
 
-// The program's serial port, and serial_port's value for the run (set by
-// start-up).
+// The program's serial port at start (the scope link holds the port in use).
 inline constexpr int16_t SCOPE_PORT = 2;
-extern int16_t serial_port;
 
-// Puts every field back to its start value (empty texts, flag 0, port 2).
+// Puts every field back to its start value (empty texts, flag 0).
 void reset_shared_state();

@@ -24,7 +24,6 @@ class AppTest : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_shared_state();
-        scope_status = ScopeStatus{};
         ui_double::reset();
         ui_double::set_up_program_panel();
         set_serial_clock(&clock);

@@ -153,9 +153,8 @@ TEST_F(ReportError, EverySerialLibraryCodeHasOneTextAndEveryListedCodeIsShown) {
     }
 }
 
-TEST_F(ReportError, PortTextsNameTheCurrentPort) {
-    serial_port = 14;
-    report_error(REPORT_SERIAL_LIBRARY, 3, -1);
+TEST_F(ReportError, PortTextsNameTheReportedPort) {
+    report_error(REPORT_SERIAL_LIBRARY, 3, -1, 14);
     EXPECT_STREQ(message_buffer, "RS-232 port 14 is not open !");
 }
 

@@ -2,11 +2,12 @@
 // The scope link on a scripted instrument: virtual clock, scripted line on
 // port 2, popups recorded by the toolkit double.
 
-#include "diag/shared_state.h"
 #include "platform/serial/clock.h"
 #include "platform/serial/com.h"
 #include "platform/serial/scripted_port.h"
+#include "scope/scope_link.h"
 #include "tests/doubles/ui_double.h"
+#include "tests/scope/popup_link_user.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,8 @@ struct Instrument {
 class ScopeLinkTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_shared_state();
         ui_double::reset();
+        link.user = popup_link_user();
         set_serial_clock(&clock);
         line.attach(2);
         line.set_responder(
@@ -97,6 +98,7 @@ class ScopeLinkTest : public ::testing::Test {
 
     VirtualClock clock;
     ScriptedLine line{clock};
+    ScopeLink link; // on port 2
     Instrument instrument;
     int bytes_answered = 0;
 };

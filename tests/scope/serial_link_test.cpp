@@ -2,6 +2,8 @@
 
 #include "platform/process_exit.h"
 #include "platform/serial/com.h"
+#include "scope/command.h"
+#include "scope/scope_status.h"
 #include "scope/serial_link.h"
 #include "tests/scope/scope_fixture.h"
 
@@ -73,6 +75,26 @@ TEST_F(ScopeLinkTest, PortIsClosedAtExitWithoutAnyCloseByTheProgram) {
     ASSERT_EQ(setup_serial_link(link, 19200, 1024), 0);
     platform_run_exit_hooks(0);
     EXPECT_FALSE(line.is_open());
+}
+
+TEST_F(ScopeLinkTest, ALinkClosedAndOpenedOnAnotherPortForgetsTheOldLine) {
+    instrument.reply = status_block_bytes(1);
+    ASSERT_EQ(open_scope_link(link, 2), 0);
+    ASSERT_EQ(read_status(link), 22);
+    close_scope_link(link);
+    EXPECT_FALSE(line.is_open());
+
+    line.attach(3); // the instrument is now behind port 3
+    EXPECT_EQ(open_scope_link(link, 3), 0);
+    EXPECT_EQ(link.serial_port, 3);
+    EXPECT_EQ(line.opens(), 2);
+    EXPECT_EQ(status_byte(link.scope_status, 0), 0) << "nothing of the old line's status is kept";
+    instrument.reply = status_block_bytes(40);
+    EXPECT_EQ(read_status(link), 22);
+    EXPECT_EQ(status_byte(link.scope_status, 0), 40);
+    com_flush_input(2);
+    EXPECT_EQ(com_last_error(), COM_ERR_NOT_OPEN) << "port 2 stays closed";
+    EXPECT_TRUE(popups().empty());
 }
 
 } // namespace

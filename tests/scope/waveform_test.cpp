@@ -1,5 +1,6 @@
 // Waveform transfer: request, whole-reply wait, status block and samples.
 
+#include "scope/command.h"
 #include "scope/scope_status.h"
 #include "scope/waveform.h"
 #include "tests/scope/scope_fixture.h"
@@ -147,6 +148,25 @@ TEST_F(ScopeLinkTest, SampleByteTwoHundredIsStoredAsTwoHundred) {
     EXPECT_EQ(samples[511], 200);
     EXPECT_EQ(link.scope_status.timebase_index, static_cast<int8_t>(-56)) << "byte 0 is signed";
     EXPECT_EQ(link.scope_status.level_a, 200);
+}
+
+TEST_F(ScopeLinkTest, AWaveformReplyCutShortByAHangUpLeavesTheNextExchangeSilent) {
+    open_port();
+    instrument.reply = reply_bytes(534);
+    instrument.echo_after = LINE_BYTE_TIME;
+    instrument.reply_after = LINE_BYTE_TIME;
+    instrument.reply_spacing = LINE_BYTE_TIME;
+    // The adapter goes in the middle of the reply (which takes 279 ms).
+    line.hang_up_at(std::chrono::milliseconds(150));
+    WaveformBuffer samples{};
+    EXPECT_LT(read_waveform(link, samples), 0);
+    EXPECT_TRUE(popups().empty()) << "the cut-short reply is the caller's to show";
+    const std::size_t delays_after_transfer = delays();
+
+    EXPECT_EQ(send_command(link, CMD_TOGGLE_HOLD), 0);
+    EXPECT_EQ(read_status(link), 0);
+    EXPECT_TRUE(popups().empty()) << "the loss is not shown a second time";
+    EXPECT_EQ(delays(), delays_after_transfer) << "no polls on a line that is gone";
 }
 
 } // namespace

@@ -48,9 +48,9 @@ void dispatch_control(MainState& state, int16_t control) {
 void run_event_pass(MainState& state) {
     int16_t source = -1;
     int16_t id = -1;
-    const int16_t r = ui_next_event(comm_break_flag, &source, &id);
+    const int16_t r = ui_next_event(state.comm_break_flag, &source, &id);
     if (r != 0) {
-        comm_break_flag = 0;
+        state.comm_break_flag = 0;
         if (r > 0 && source == state.menu_bar) {
             handle_menu_command(state, id);
         } else if (r > 0 && source == state.panel) {

@@ -78,6 +78,10 @@ struct MainState {
     ScopeLink link;
     PanelHandle panel = 0;
     MenuBarHandle menu_bar = 0;
+    // Communication break: while non-zero the event loop waits for the user
+    // and does not acquire. Set by start-up and by the error reporter,
+    // cleared by start-up and by every user event.
+    int16_t comm_break_flag = 0;
     bool quit_requested = false;
     bool data_saved = true;
     int16_t last_result = 0;

@@ -63,19 +63,19 @@ void no_answer_dialogue(MainState& state) {
 bool load_user_interface(MainState& state) {
     const int16_t bar = ui_load_menu_bar(RESOURCE_FILE_NAME, 0);
     if (bar < 0) {
-        report_error(REPORT_TOOLKIT, bar, -1);
+        report_error(REPORT_TOOLKIT, bar, -1, state.comm_break_flag);
         return false;
     }
     state.menu_bar = bar;
     const int16_t panel = ui_load_panel(RESOURCE_FILE_NAME, 0);
     if (panel < 0) {
-        report_error(REPORT_TOOLKIT, panel, -1);
+        report_error(REPORT_TOOLKIT, panel, -1, state.comm_break_flag);
         return false;
     }
     state.panel = panel;
     const int16_t shown = ui_display_panel(panel);
     if (shown < 0) {
-        report_error(REPORT_TOOLKIT, shown, -1);
+        report_error(REPORT_TOOLKIT, shown, -1, state.comm_break_flag);
         return false;
     }
     return true;
@@ -109,12 +109,13 @@ void select_trigger_mode_item(MainState& state, int16_t mode) {
 
 void run_startup(MainState& state) {
     state = MainState{};
-    state.link.user = toolkit_link_user();
+    state.link.user = toolkit_link_user(state.comm_break_flag);
 
     if (!load_user_interface(state)) {
         state.quit_requested = true;
     } else if (open_scope_link(state.link, SCOPE_PORT) != 0) {
-        report_error(REPORT_SERIAL_LIBRARY, com_last_error(), -1, state.link.serial_port);
+        report_error(REPORT_SERIAL_LIBRARY, com_last_error(), -1, state.comm_break_flag,
+                     state.link.serial_port);
         advise_on_port_failure();
     }
 
@@ -125,9 +126,9 @@ void run_startup(MainState& state) {
         if (!state.quit_requested) {
             initialise_panel(state);
         }
-        comm_break_flag = 0;
+        state.comm_break_flag = 0;
     } else {
-        comm_break_flag = 1;
+        state.comm_break_flag = 1;
         if (state.last_result != 0) {
             show_message("WARNING: Bad instrument status!");
         } else {

@@ -50,7 +50,8 @@ void compose_serial_status(int16_t word) {
 
 } // namespace
 
-int16_t report_error(int16_t kind, int16_t code, int16_t line, int16_t port) {
+int16_t report_error(int16_t kind, int16_t code, int16_t line, int16_t& comm_break_flag,
+                     int16_t port) {
     bool fatal = false;
     switch (kind) {
     case REPORT_TOOLKIT:

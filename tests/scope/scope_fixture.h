@@ -48,7 +48,7 @@ class ScopeLinkTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ui_double::reset();
-        link.user = popup_link_user();
+        link.user = popup_link_user(comm_break_flag);
         set_serial_clock(&clock);
         line.attach(2);
         line.set_responder(
@@ -98,7 +98,8 @@ class ScopeLinkTest : public ::testing::Test {
 
     VirtualClock clock;
     ScriptedLine line{clock};
-    ScopeLink link; // on port 2
+    ScopeLink link;              // on port 2
+    int16_t comm_break_flag = 0; // what the link's reports ask for
     Instrument instrument;
     int bytes_answered = 0;
 };

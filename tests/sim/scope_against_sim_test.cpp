@@ -155,7 +155,7 @@ class ScopeAgainstSim : public ::testing::Test {
     }
     void SetUp() override {
         ui_double::reset();
-        link.user = popup_link_user();
+        link.user = popup_link_user(comm_break_flag);
     }
     void TearDown() override {
         com_close_all();
@@ -166,6 +166,7 @@ class ScopeAgainstSim : public ::testing::Test {
     std::vector<std::string> popups() const { return ui_double::popup_texts(); }
 
     ScopeLink link; // on port 2
+    int16_t comm_break_flag = 0;
     std::unique_ptr<ScaledClock> clock_;
     std::unique_ptr<Simulator> sim_;
 };

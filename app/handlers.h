@@ -52,11 +52,6 @@ void record_waveform(MainState& state);
 inline constexpr const char* SAVE_BEFORE_EXIT_QUESTION =
     "Connection to the instrument lost!  Save the last waveform ?";
 
-// The link's way to the user: the toolkit's message and yes/no popups, and
-// the error reporter for the link's serial-library codes and line events,
-// whose break request sets `comm_break_flag` (which must outlive the user).
-LinkUser toolkit_link_user(int16_t& comm_break_flag);
-
 // Shows a fixed text through message_buffer (composed with "%s").
 void show_message(const char* text);
 // Asks a fixed text through message_buffer; 1 yes, 0 no, negative error.

@@ -1,4 +1,5 @@
 #include "app/handlers.h"
+#include "app/link_user.h"
 #include "diag/report_error.h"
 #include "diag/shared_state.h"
 #include "platform/serial/com.h"

@@ -1,13 +1,14 @@
 #pragma once
 // The scope link on a scripted instrument: virtual clock, scripted line on
-// port 2, popups recorded by the toolkit double.
+// port 2; the link's user is the program's, so that the toolkit double
+// records its popups in order with the error reporter's.
 
+#include "app/link_user.h"
 #include "platform/serial/clock.h"
 #include "platform/serial/com.h"
 #include "platform/serial/scripted_port.h"
 #include "scope/scope_link.h"
 #include "tests/doubles/ui_double.h"
-#include "tests/scope/popup_link_user.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ class ScopeLinkTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ui_double::reset();
-        link.user = popup_link_user(comm_break_flag);
+        link.user = toolkit_link_user(comm_break_flag);
         set_serial_clock(&clock);
         line.attach(2);
         line.set_responder(

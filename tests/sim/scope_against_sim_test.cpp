@@ -3,6 +3,7 @@
 // simulator fault produces. Real time; every wait is bounded by the link's
 // own poll limits.
 
+#include "app/link_user.h"
 #include "platform/serial/clock.h"
 #include "platform/serial/com.h"
 #include "scope/command.h"
@@ -11,7 +12,6 @@
 #include "scope/stepping.h"
 #include "scope/waveform.h"
 #include "tests/doubles/ui_double.h"
-#include "tests/scope/popup_link_user.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -155,7 +155,7 @@ class ScopeAgainstSim : public ::testing::Test {
     }
     void SetUp() override {
         ui_double::reset();
-        link.user = popup_link_user(comm_break_flag);
+        link.user = toolkit_link_user(comm_break_flag);
     }
     void TearDown() override {
         com_close_all();

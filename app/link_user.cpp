@@ -1,13 +1,9 @@
-#pragma once
-// The link's user in tests: the toolkit double records the link's messages
-// and questions in order with every other popup and answers the questions
-// from its queue; reports go to the error reporter, on `comm_break_flag`.
+#include "app/link_user.h"
 
 #include "diag/report_error.h"
 #include "platform/ui/ui.h"
-#include "scope/scope_link.h"
 
-inline LinkUser popup_link_user(int16_t& comm_break_flag) {
+LinkUser toolkit_link_user(int16_t& comm_break_flag) {
     LinkUser user;
     user.message = [](const char* text) { ui_message(text); };
     user.question = [](const char* text) { return ui_confirm(text); };

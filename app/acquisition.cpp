@@ -21,8 +21,8 @@ void switch_hold_on(MainState& state) {
 } // namespace
 
 void run_acquisition_cycle(MainState& state) {
-    int16_t n = read_waveform(state.samples);
-    if (n <= 0 && scope_link_gone()) {
+    int16_t n = read_waveform(state.link, state.samples);
+    if (n <= 0 && scope_link_gone(state.link)) {
         // Nothing can come from a line that has gone away: no question that
         // could only come back, and the last waveform stays as it was.
         state.last_result = 0;
@@ -50,10 +50,10 @@ void run_acquisition_cycle(MainState& state) {
         }
     } else if (ask_question("WARNING: Instrument returned no data! Stop?") == 1) {
         switch_hold_on(state);
-        state.last_result = send_command(CMD_TOGGLE_HOLD);
-        state.last_result = read_status();
-        if (status_hold(scope_status) == 0) {
-            state.last_result = send_command(CMD_TOGGLE_HOLD);
+        state.last_result = send_command(state.link, CMD_TOGGLE_HOLD);
+        state.last_result = read_status(state.link);
+        if (status_hold(state.link.scope_status) == 0) {
+            state.last_result = send_command(state.link, CMD_TOGGLE_HOLD);
         }
     }
     note_trace(state, n);

@@ -32,10 +32,11 @@ int16_t selected_cursor(const MainState& state) {
 void move_level(MainState& state, int16_t select_cmd, int16_t readout, double y,
                 int16_t (*current_level)(const ScopeStatus&)) {
     const int16_t v = nearest_int(y);
-    state.last_result = send_command(select_cmd);
-    state.last_result = read_status();
-    state.last_result = step_level(static_cast<int16_t>(v - current_level(scope_status)));
-    state.last_result = read_status();
+    state.last_result = send_command(state.link, select_cmd);
+    state.last_result = read_status(state.link);
+    state.last_result =
+        step_level(state.link, static_cast<int16_t>(v - current_level(state.link.scope_status)));
+    state.last_result = read_status(state.link);
     ui_set_value(state.panel, readout, nearest_int(y));
 }
 

@@ -48,9 +48,9 @@ void dispatch_control(MainState& state, int16_t control) {
 void run_event_pass(MainState& state) {
     int16_t source = -1;
     int16_t id = -1;
-    const int16_t r = ui_next_event(comm_break_flag, &source, &id);
+    const int16_t r = ui_next_event(state.comm_break_flag, &source, &id);
     if (r != 0) {
-        comm_break_flag = 0;
+        state.comm_break_flag = 0;
         if (r > 0 && source == state.menu_bar) {
             handle_menu_command(state, id);
         } else if (r > 0 && source == state.panel) {
@@ -59,11 +59,11 @@ void run_event_pass(MainState& state) {
         update_unit_readouts(state);
     }
 
-    if (state.last_result == 0 || scope_link_gone()) {
+    if (state.last_result == 0 || scope_link_gone(state.link)) {
         show_message("Serial communication problem! Exiting program!");
         // A line that has gone away (an adapter pulled out) takes nothing
         // more with it: the last waveform can still be saved.
-        if (scope_link_gone() && !state.data_saved &&
+        if (scope_link_gone(state.link) && !state.data_saved &&
             ask_question(SAVE_BEFORE_EXIT_QUESTION) == 1) {
             save_waveform(state);
         }

@@ -1,7 +1,10 @@
 #pragma once
 // The program's steps, each a plain function on MainState.
 
+#include <array>
+
 #include "app/main_state.h"
+#include "scope/scope_status.h"
 
 // Start-up: loading, link set-up, status exchange, panel initialisation.
 void run_startup(MainState& state);
@@ -53,6 +56,11 @@ inline constexpr const char* SAVE_BEFORE_EXIT_QUESTION =
 void show_message(const char* text);
 // Asks a fixed text through message_buffer; 1 yes, 0 no, negative error.
 int16_t ask_question(const char* text);
+
+// Item order of the trigger-mode ring in our panel: item i shows mode
+// TRIGGER_MODE_ITEMS[i].
+inline constexpr std::array<int16_t, 4> TRIGGER_MODE_ITEMS = {
+    TRIGGER_MODE_AUTO, TRIGGER_MODE_NORMAL, TRIGGER_MODE_SINGLE, TRIGGER_MODE_MANUAL};
 
 // Sets control 15 to the item whose value is `mode` (our panel's item order),
 // ignoring a mode that has no item.

@@ -8,6 +8,7 @@
 #include "app/readouts.h"
 #include "platform/serial/clock.h"
 #include "platform/ui/ui.h"
+#include "scope/scope_link.h"
 #include "scope/waveform.h"
 
 // Controls of panel 0: a control's identifier is its position in the panel.
@@ -73,8 +74,14 @@ struct Recording {
 inline constexpr const char* RESOURCE_FILE_NAME = "dravik.UIR";
 
 struct MainState {
+    // The instrument link; its user is connected to the toolkit at start-up.
+    ScopeLink link;
     PanelHandle panel = 0;
     MenuBarHandle menu_bar = 0;
+    // Communication break: while non-zero the event loop waits for the user
+    // and does not acquire. Set by start-up and by the error reporter,
+    // cleared by start-up and by every user event.
+    int16_t comm_break_flag = 0;
     bool quit_requested = false;
     bool data_saved = true;
     int16_t last_result = 0;

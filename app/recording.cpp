@@ -140,7 +140,7 @@ void start(MainState& state) {
         return;
     }
     if (rc < 0) {
-        report_error(REPORT_TOOLKIT, rc, -1);
+        report_error(REPORT_TOOLKIT, rc, -1, state.comm_break_flag);
         return;
     }
     const std::string base = base_of(chosen);

@@ -32,7 +32,7 @@ std::string shortened_path(std::string_view path, std::size_t room) {
 }
 
 // true when the user wants the chosen file written.
-bool choose_file() {
+bool choose_file(MainState& state) {
     const int16_t rc = FileSelectPopup("", "*.sig", "Select the file name :", 0, 1, 1, save_path);
     if (rc == 0) {
         show_message("Data not saved !");
@@ -53,7 +53,7 @@ bool choose_file() {
         return true;
     }
     if (rc < 0) {
-        report_error(REPORT_TOOLKIT, rc, -1);
+        report_error(REPORT_TOOLKIT, rc, -1, state.comm_break_flag);
         return false;
     }
     return true;
@@ -62,7 +62,7 @@ bool choose_file() {
 } // namespace
 
 void save_waveform(MainState& state) {
-    if (!choose_file()) {
+    if (!choose_file(state)) {
         return;
     }
     int16_t t = 0;
@@ -78,7 +78,7 @@ void save_waveform(MainState& state) {
     const int16_t rc = write_waveform_file(state.samples.data(), FILE_HEADER_FIRST, scale, delta_t,
                                            FILE_HEADER_SECOND, SAVED_SAMPLES, WRITE_MODE_REPLACE);
     if (rc != 0) {
-        report_error(REPORT_TOOLKIT, rc, -1);
+        report_error(REPORT_TOOLKIT, rc, -1, state.comm_break_flag);
     } else {
         state.data_saved = true;
     }

@@ -1,5 +1,4 @@
 #include "app/handlers.h"
-#include "diag/shared_state.h"
 #include "platform/serial/com.h"
 #include "scope/command.h"
 #include "scope/scope_status.h"
@@ -23,63 +22,95 @@ int16_t get_int(const MainState& state, int16_t control) {
 }
 
 // The three-way field with its unused 3 counted as 2.
-int16_t three_way_setting() {
-    const int16_t c = status_three_way(scope_status);
+int16_t three_way_setting(const ScopeStatus& status) {
+    const int16_t c = status_three_way(status);
     return c == 3 ? 2 : c;
+}
+
+// One advance-until-reported cycle: the command that moves a setting one
+// state on, the pause after it, and the setting as the status block reports
+// it.
+struct AdvanceCycle {
+    int16_t command = 0;
+    double settle_s = 0.0; // 0: no pause
+    int16_t (*reported)(const ScopeStatus&) = nullptr;
+};
+
+enum class Advance { reached, not_reached, line_gone };
+
+// Reads the status, then sends the cycle's command until the status reports
+// the value `wanted()` gives (asked before the first status request and
+// after each pause), each exchange's result in last_result. After
+// MAX_ADVANCE_REPETITIONS commands the warning is shown and `reported` holds
+// where the setting stopped; a line that has gone away ends the cycle at
+// once, without a message.
+template <class Wanted>
+Advance advance_until_reported(MainState& state, const AdvanceCycle& cycle, Wanted wanted,
+                               int16_t& reported) {
+    int16_t v = wanted();
+    state.last_result = read_status(state.link);
+    reported = cycle.reported(state.link.scope_status);
+    for (int n = 0; reported != v; ++n) {
+        if (scope_link_gone(state.link)) {
+            return Advance::line_gone; // no setting can be reached
+        }
+        if (n == MAX_ADVANCE_REPETITIONS) {
+            show_message(SETTING_NOT_REACHED);
+            return Advance::not_reached;
+        }
+        state.last_result = send_command(state.link, cycle.command);
+        if (cycle.settle_s > 0.0) {
+            delay_seconds(cycle.settle_s);
+        }
+        v = wanted();
+        state.last_result = read_status(state.link);
+        reported = cycle.reported(state.link.scope_status);
+    }
+    return Advance::reached;
 }
 
 void step_setting(MainState& state, int16_t control, int16_t select_cmd,
                   int16_t (*current_index)(const ScopeStatus&)) {
     const int16_t v = get_int(state, control);
-    state.last_result = read_status();
-    state.last_result = send_command(select_cmd);
-    state.last_result = step_index(static_cast<int16_t>(v - current_index(scope_status)));
+    state.last_result = read_status(state.link);
+    state.last_result = send_command(state.link, select_cmd);
+    state.last_result =
+        step_index(state.link, static_cast<int16_t>(v - current_index(state.link.scope_status)));
 }
 
 void hold_switch(MainState& state) {
     state.hold = get_int(state, CTRL_HOLD);
-    state.last_result = read_status();
-    const bool held = status_hold(scope_status) != 0;
+    state.last_result = read_status(state.link);
+    const bool held = status_hold(state.link.scope_status) != 0;
     if (state.hold == 0 && held) {
         state.keep_traces = false;
-        state.last_result = send_command(CMD_TOGGLE_HOLD);
+        state.last_result = send_command(state.link, CMD_TOGGLE_HOLD);
         if (state.trigger_mode == TRIGGER_MODE_SINGLE) {
             state.single_shot_armed = true;
             delay_seconds(SINGLE_SHOT_PAUSE);
         }
     } else if (state.hold != 0 && !held) {
         state.keep_traces = true;
-        state.last_result = send_command(CMD_TOGGLE_HOLD);
+        state.last_result = send_command(state.link, CMD_TOGGLE_HOLD);
     }
 }
 
 void three_way(MainState& state) {
-    int16_t v = get_int(state, CTRL_THREE_WAY);
-    state.last_result = read_status();
-    int16_t c = three_way_setting();
-    for (int n = 0; c != v; ++n) {
-        if (scope_link_gone()) {
-            return; // the line has gone away: no setting can be reached
-        }
-        if (n == MAX_ADVANCE_REPETITIONS) {
-            show_message(SETTING_NOT_REACHED);
-            ui_set_value(state.panel, CTRL_THREE_WAY, c);
-            return;
-        }
-        state.last_result = send_command(CMD_NEXT_THREE_WAY);
-        delay_seconds(TOGGLE_SETTLE_DELAY);
-        v = get_int(state, CTRL_THREE_WAY);
-        state.last_result = read_status();
-        c = three_way_setting();
+    constexpr AdvanceCycle cycle{CMD_NEXT_THREE_WAY, TOGGLE_SETTLE_DELAY, three_way_setting};
+    // The control is read again on every repetition.
+    const auto wanted = [&state] { return get_int(state, CTRL_THREE_WAY); };
+    int16_t c = 0;
+    if (advance_until_reported(state, cycle, wanted, c) == Advance::not_reached) {
+        ui_set_value(state.panel, CTRL_THREE_WAY, c);
     }
 }
 
 // Reads the status and toggles the setting when its bit differs from `wanted`.
 void toggle_if_different(MainState& state, int16_t wanted, int16_t (*current)(const ScopeStatus&),
                          int16_t cmd) {
-    state.last_result = read_status();
-    if (current(scope_status) != wanted) {
-        state.last_result = send_command(cmd);
+    state.last_result = read_status(state.link);
+    if (current(state.link.scope_status) != wanted) {
+        state.last_result = send_command(state.link, cmd);
     }
 }
 
@@ -100,10 +131,11 @@ void channel_switch(MainState& state) {
     toggle_if_different(state, v, status_channel, CMD_TOGGLE_CHANNEL);
 }
 
-// Shows `mode` on the ring the way the trigger-mode corrections do: item 1
-// for Normal, item 2 for every other mode.
+// Shows `mode` on the ring the way the trigger-mode corrections do: the
+// Normal item for Normal, the Single item for every other mode.
 void show_pretrig_capable_mode(MainState& state, int16_t mode) {
-    ui_set_value(state.panel, CTRL_TRIGGER_MODE, mode == TRIGGER_MODE_NORMAL ? 1 : 2);
+    select_trigger_mode_item(state, mode == TRIGGER_MODE_NORMAL ? TRIGGER_MODE_NORMAL
+                                                                : TRIGGER_MODE_SINGLE);
 }
 
 void trigger_mode(MainState& state) {
@@ -111,33 +143,30 @@ void trigger_mode(MainState& state) {
     state.pretrig = get_int(state, CTRL_PRETRIG);
     if (state.pretrig != 0 && state.trigger_mode < TRIGGER_MODE_NORMAL) {
         show_message("WARNING: Can not set Auto or Manual in PreTrig mode!");
-        state.last_result = read_status();
-        state.trigger_mode = status_trigger_mode(scope_status);
+        state.last_result = read_status(state.link);
+        state.trigger_mode = status_trigger_mode(state.link.scope_status);
         show_pretrig_capable_mode(state, state.trigger_mode);
         return;
     }
-    state.last_result = read_status();
-    int16_t c = status_trigger_mode(scope_status);
     // Auto stands for Single here.
     const int16_t target =
         state.trigger_mode == TRIGGER_MODE_AUTO ? TRIGGER_MODE_SINGLE : state.trigger_mode;
-    for (int n = 0; c != target; ++n) {
-        if (scope_link_gone()) {
-            return; // the line has gone away: no setting can be reached
-        }
-        if (n == MAX_ADVANCE_REPETITIONS) {
-            // The hold switch is shown on only when the mode was reached.
-            show_message(SETTING_NOT_REACHED);
-            state.trigger_mode = c;
-            select_trigger_mode_item(state, c);
-            return;
-        }
-        state.last_result = send_command(CMD_NEXT_TRIGGER_MODE);
-        state.last_result = read_status();
-        c = status_trigger_mode(scope_status);
+    constexpr AdvanceCycle cycle{CMD_NEXT_TRIGGER_MODE, 0.0, status_trigger_mode<ScopeStatus>};
+    int16_t c = 0;
+    switch (advance_until_reported(
+        state, cycle, [target] { return target; }, c)) {
+    case Advance::reached:
+        state.hold = 1;
+        ui_set_value(state.panel, CTRL_HOLD, 1);
+        break;
+    case Advance::not_reached:
+        // The hold switch is shown on only when the mode was reached.
+        state.trigger_mode = c;
+        select_trigger_mode_item(state, c);
+        break;
+    case Advance::line_gone:
+        break;
     }
-    state.hold = 1;
-    ui_set_value(state.panel, CTRL_HOLD, 1);
 }
 
 void pretrig(MainState& state) {
@@ -146,26 +175,17 @@ void pretrig(MainState& state) {
         state.trigger_mode = get_int(state, CTRL_TRIGGER_MODE);
         if (state.trigger_mode < TRIGGER_MODE_NORMAL) {
             state.trigger_mode = TRIGGER_MODE_NORMAL;
-            ui_set_value(state.panel, CTRL_TRIGGER_MODE, 1);
+            select_trigger_mode_item(state, TRIGGER_MODE_NORMAL);
             show_message("WARNING: PreTrig runs only in Normal or Single mode!");
         }
     }
-    state.last_result = read_status();
-    int16_t c = status_pretrig(scope_status);
-    for (int n = 0; c != state.pretrig; ++n) {
-        if (scope_link_gone()) {
-            return; // the line has gone away: no setting can be reached
-        }
-        if (n == MAX_ADVANCE_REPETITIONS) {
-            show_message(SETTING_NOT_REACHED);
-            state.pretrig = c;
-            ui_set_value(state.panel, CTRL_PRETRIG, c);
-            return;
-        }
-        state.last_result = send_command(CMD_NEXT_PRETRIG);
-        delay_seconds(TOGGLE_SETTLE_DELAY);
-        state.last_result = read_status();
-        c = status_pretrig(scope_status);
+    constexpr AdvanceCycle cycle{CMD_NEXT_PRETRIG, TOGGLE_SETTLE_DELAY,
+                                 status_pretrig<ScopeStatus>};
+    int16_t c = 0;
+    if (advance_until_reported(
+            state, cycle, [&state] { return state.pretrig; }, c) == Advance::not_reached) {
+        state.pretrig = c;
+        ui_set_value(state.panel, CTRL_PRETRIG, c);
     }
 }
 
@@ -202,7 +222,7 @@ void handle_setting_control(MainState& state, int16_t control) {
         break;
     case CTRL_AUTOSET:
         // The button's exchange does not decide the link check.
-        send_command(CMD_AUTOSET);
+        send_command(state.link, CMD_AUTOSET);
         break;
     default:
         break;

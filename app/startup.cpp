@@ -1,6 +1,5 @@
-#include <array>
-
 #include "app/handlers.h"
+#include "app/link_user.h"
 #include "diag/report_error.h"
 #include "diag/shared_state.h"
 #include "platform/serial/com.h"
@@ -16,12 +15,8 @@ int16_t checked_level(int16_t level) {
     return (level < 8 || level > 248) ? int16_t{128} : level;
 }
 
-// Item order of the trigger-mode ring in our panel.
-constexpr std::array<int16_t, 4> TRIGGER_MODE_ITEMS = {TRIGGER_MODE_AUTO, TRIGGER_MODE_NORMAL,
-                                                       TRIGGER_MODE_SINGLE, TRIGGER_MODE_MANUAL};
-
 void initialise_panel(MainState& state) {
-    const ScopeStatus& s = scope_status;
+    const ScopeStatus& s = state.link.scope_status;
     const PanelHandle p = state.panel;
 
     ui_set_value(p, CTRL_VERTICAL, status_vertical_index(s));
@@ -58,7 +53,7 @@ void no_answer_dialogue(MainState& state) {
     show_message("Put the Scope in Remote Mode - Press '2nd Ouptut'!");
     show_message("Check the Serial Port cable connection!");
     if (ask_question("Retry communication?") == 1) {
-        state.last_result = read_status();
+        state.last_result = read_status(state.link);
         if (state.last_result == 0) {
             show_message("Open the Serial Port Settings and try another port!");
         }
@@ -69,19 +64,19 @@ void no_answer_dialogue(MainState& state) {
 bool load_user_interface(MainState& state) {
     const int16_t bar = ui_load_menu_bar(RESOURCE_FILE_NAME, 0);
     if (bar < 0) {
-        report_error(REPORT_TOOLKIT, bar, -1);
+        report_error(REPORT_TOOLKIT, bar, -1, state.comm_break_flag);
         return false;
     }
     state.menu_bar = bar;
     const int16_t panel = ui_load_panel(RESOURCE_FILE_NAME, 0);
     if (panel < 0) {
-        report_error(REPORT_TOOLKIT, panel, -1);
+        report_error(REPORT_TOOLKIT, panel, -1, state.comm_break_flag);
         return false;
     }
     state.panel = panel;
     const int16_t shown = ui_display_panel(panel);
     if (shown < 0) {
-        report_error(REPORT_TOOLKIT, shown, -1);
+        report_error(REPORT_TOOLKIT, shown, -1, state.comm_break_flag);
         return false;
     }
     return true;
@@ -115,25 +110,26 @@ void select_trigger_mode_item(MainState& state, int16_t mode) {
 
 void run_startup(MainState& state) {
     state = MainState{};
-    serial_port = SCOPE_PORT;
+    state.link.user = toolkit_link_user(state.comm_break_flag);
 
     if (!load_user_interface(state)) {
         state.quit_requested = true;
-    } else if (setup_serial_link(SCOPE_BAUD, SCOPE_INPUT_QUEUE_SIZE) != 0) {
-        report_error(REPORT_SERIAL_LIBRARY, com_last_error(), -1);
+    } else if (open_scope_link(state.link, SCOPE_PORT) != 0) {
+        report_error(REPORT_SERIAL_LIBRARY, com_last_error(), -1, state.comm_break_flag,
+                     state.link.serial_port);
         advise_on_port_failure();
     }
 
-    com_flush_output(serial_port);
-    com_flush_input(serial_port);
-    state.last_result = read_status();
+    com_flush_output(state.link.serial_port);
+    com_flush_input(state.link.serial_port);
+    state.last_result = read_status(state.link);
     if (state.last_result >= static_cast<int16_t>(SCOPE_STATUS_SIZE)) {
         if (!state.quit_requested) {
             initialise_panel(state);
         }
-        comm_break_flag = 0;
+        state.comm_break_flag = 0;
     } else {
-        comm_break_flag = 1;
+        state.comm_break_flag = 1;
         if (state.last_result != 0) {
             show_message("WARNING: Bad instrument status!");
         } else {

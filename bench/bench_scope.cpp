@@ -106,8 +106,12 @@ class PacedPeer {
 // Runs read_waveform cycles on the port set up on `device`.
 void run_cycles(benchmark::State& state, const std::string& device) {
     ::setenv("DRAVIK_COM2", device.c_str(), 1);
-    reset_shared_state();
-    if (setup_serial_link(SCOPE_BAUD, SCOPE_INPUT_QUEUE_SIZE) != 0) {
+    // Nobody answers a popup in a benchmark: a failed cycle only counts.
+    ScopeLink link;
+    link.user.message = [](const char*) {};
+    link.user.question = [](const char*) { return int16_t{0}; };
+    link.user.report = [](int16_t, int16_t, int16_t) {};
+    if (setup_serial_link(link, SCOPE_BAUD, SCOPE_INPUT_QUEUE_SIZE) != 0) {
         state.SkipWithError("set-up failed");
         return;
     }
@@ -117,7 +121,7 @@ void run_cycles(benchmark::State& state, const std::string& device) {
     WaveformBuffer samples{};
     for (auto _ : state) {
         const ClockTime start = now();
-        const int16_t n = read_waveform(samples);
+        const int16_t n = read_waveform(link, samples);
         const ClockTime end = now();
         bad += n == 512 ? 0 : 1;
         elapsed_s += std::chrono::duration<double>(end - start).count();

@@ -24,14 +24,14 @@ bool compose_toolkit(int16_t code, int16_t line) {
     return row->fatal;
 }
 
-void compose_serial_library(int16_t code) {
+void compose_serial_library(int16_t code, int16_t port) {
     const SerialErrorText* row = find_serial_error(code);
     if (row == nullptr) {
         return;
     }
     if (row->with_port) {
-        format_text(message_buffer, sizeof message_buffer, "%s%i%s", SERIAL_PORT_TEXT_HEAD,
-                    serial_port, row->text);
+        format_text(message_buffer, sizeof message_buffer, "%s%i%s", SERIAL_PORT_TEXT_HEAD, port,
+                    row->text);
     } else {
         format_text(message_buffer, sizeof message_buffer, "%s", row->text);
     }
@@ -50,14 +50,15 @@ void compose_serial_status(int16_t word) {
 
 } // namespace
 
-int16_t report_error(int16_t kind, int16_t code, int16_t line) {
+int16_t report_error(int16_t kind, int16_t code, int16_t line, int16_t& comm_break_flag,
+                     int16_t port) {
     bool fatal = false;
     switch (kind) {
     case REPORT_TOOLKIT:
         fatal = compose_toolkit(code, line);
         break;
     case REPORT_SERIAL_LIBRARY:
-        compose_serial_library(code);
+        compose_serial_library(code, port);
         break;
     case REPORT_SERIAL_STATUS:
         compose_serial_status(code);

@@ -4,12 +4,8 @@
 
 char message_buffer[MESSAGE_BUFFER_SIZE] = {};
 char save_path[SAVE_PATH_SIZE] = {};
-int16_t comm_break_flag = 0;
-int16_t serial_port = SCOPE_PORT;
 
 void reset_shared_state() {
     std::memset(message_buffer, 0, sizeof message_buffer);
     std::memset(save_path, 0, sizeof save_path);
-    comm_break_flag = 0;
-    serial_port = SCOPE_PORT;
 }

@@ -14,15 +14,8 @@ extern char message_buffer[MESSAGE_BUFFER_SIZE];
 // The path chosen in the file selection, opened by the data-file writer.
 extern char save_path[SAVE_PATH_SIZE];
 
-// Communication break: while non-zero the event loop waits for the user and
-// does not acquire. Set by start-up and by report_error, cleared by start-up
-// and by every user event.
-extern int16_t comm_break_flag;
-
-// The program's serial port, and serial_port's value for the run (set by
-// start-up).
+// The program's serial port at start (the scope link holds the port in use).
 inline constexpr int16_t SCOPE_PORT = 2;
-extern int16_t serial_port;
 
-// Puts every field back to its start value (empty texts, flag 0, port 2).
+// Puts every field back to its start value (empty texts).
 void reset_shared_state();

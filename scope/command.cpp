@@ -1,44 +1,23 @@
 #include "scope/command.h"
 
-#include "platform/serial/com.h"
 #include "scope/link_io.h"
-#include "scope/scope_status.h"
 
-namespace {
-
-// Set when a failed exchange has shown the loss of the line; it belongs to
-// that loss only, so a line that is there again (re-opened) clears it.
-bool loss_shown = false;
-
-} // namespace
-
-bool scope_link_gone() {
-    return com_line_gone(serial_port) != 0;
-}
-
-bool link_loss_shown() {
-    if (!scope_link_gone()) {
-        loss_shown = false;
-    }
-    return loss_shown;
-}
-
-int16_t send_command(int16_t cmd) {
-    if (link_loss_shown()) {
+int16_t send_command(ScopeLink& link, int16_t cmd) {
+    if (link_loss_shown(link)) {
         return 0;
     }
     // Stale bytes never count as an echo.
-    if (com_input_length(serial_port) != 0) {
-        com_flush_input(serial_port);
+    if (com_input_length(link.serial_port) != 0) {
+        com_flush_input(link.serial_port);
     }
-    com_write_byte(serial_port, cmd);
+    com_write_byte(link.serial_port, cmd);
 
     int32_t waiting = 0;
     int16_t polls_left = POLL_COUNT;
     while (waiting == 0 && polls_left != 0) {
-        waiting = com_input_length(serial_port);
+        waiting = com_input_length(link.serial_port);
         if (waiting == 0) {
-            if (scope_link_gone()) {
+            if (scope_link_gone(link)) {
                 break; // no echo can come any more
             }
             delay_seconds(POLL_DELAY_S);
@@ -46,54 +25,55 @@ int16_t send_command(int16_t cmd) {
         }
     }
     if (waiting == 0) {
-        format_text(message_buffer, sizeof message_buffer, "%s%i%s", "Command ", cmd, ": no Echo!");
-        ui_message(message_buffer);
-        loss_shown = scope_link_gone();
+        format_text(link.message_buffer, sizeof link.message_buffer, "%s%i%s", "Command ", cmd,
+                    ": no Echo!");
+        link.user.message(link.message_buffer);
+        link.loss_shown = scope_link_gone(link);
         return 0;
     }
 
-    const int16_t echo = com_read_byte(serial_port);
+    const int16_t echo = com_read_byte(link.serial_port);
     if (echo == cmd) {
         return 1; // further waiting bytes are the next exchange's to flush
     }
     if (waiting == 1) {
-        format_text(message_buffer, sizeof message_buffer, "%s%i%s%i%s", "Echo error: ", cmd,
-                    " returns ", echo, ". Continue?");
+        format_text(link.message_buffer, sizeof link.message_buffer, "%s%i%s%i%s",
+                    "Echo error: ", cmd, " returns ", echo, ". Continue?");
     } else {
-        format_text(message_buffer, sizeof message_buffer, "%s%i%s%i%s", "Echo error: ", cmd,
-                    " returned ", waiting, " bytes! Continue?");
+        format_text(link.message_buffer, sizeof link.message_buffer, "%s%i%s%i%s",
+                    "Echo error: ", cmd, " returned ", waiting, " bytes! Continue?");
     }
-    if (ui_confirm(message_buffer) == 1) {
+    if (link.user.question(link.message_buffer) == 1) {
         return static_cast<int16_t>(-echo);
     }
     return -1;
 }
 
-int16_t read_status() {
-    const int16_t r = send_command(CMD_STATUS_REQUEST);
+int16_t read_status(ScopeLink& link) {
+    const int16_t r = send_command(link, CMD_STATUS_REQUEST);
     int16_t count = 0;
     if (r != 0) {
         delay_seconds(POLL_DELAY_S);
-        const int32_t n = com_input_length(serial_port);
+        const int32_t n = com_input_length(link.serial_port);
         if (n < static_cast<int32_t>(SCOPE_STATUS_SIZE)) {
-            format_text(message_buffer, sizeof message_buffer, "%s%i%s", "Status request returned ",
-                        n, " bytes.");
-            ui_message(message_buffer);
+            format_text(link.message_buffer, sizeof link.message_buffer, "%s%i%s",
+                        "Status request returned ", n, " bytes.");
+            link.user.message(link.message_buffer);
             count = static_cast<int16_t>(n);
-            if (scope_link_gone()) {
-                loss_shown = true; // the short reply was the line going away
+            if (scope_link_gone(link)) {
+                link.loss_shown = true; // the short reply was the line going away
             }
         } else {
             uint8_t block[SCOPE_STATUS_SIZE];
             for (uint8_t& b : block) {
-                b = static_cast<uint8_t>(com_read_byte(serial_port) & 0xFF);
+                b = static_cast<uint8_t>(com_read_byte(link.serial_port) & 0xFF);
             }
-            store_status_block(scope_status, block);
+            store_status_block(link.scope_status, block);
             count = static_cast<int16_t>(SCOPE_STATUS_SIZE);
         }
     }
-    if (com_input_length(serial_port) > 0) {
-        com_flush_input(serial_port);
+    if (com_input_length(link.serial_port) > 0) {
+        com_flush_input(link.serial_port);
     }
     return count;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "scope/scope_link.h"
+
 // Every command byte the program sends.
 inline constexpr int16_t CMD_STATUS_REQUEST = 240;
 inline constexpr int16_t CMD_WAVEFORM_REQUEST = 244;
@@ -40,17 +42,11 @@ inline constexpr int16_t POLL_COUNT = 20;
 // soon as the library reports it, without waiting out the polls. The first
 // exchange that fails on it shows its popup; every later one returns 0 at
 // once and shows nothing, so that a plan of many commands ends at once.
-int16_t send_command(int16_t cmd);
+// The popups go through link.user.
+int16_t send_command(ScopeLink& link, int16_t cmd);
 
-// Whether the instrument's line has gone away for good (com_line_gone).
-bool scope_link_gone();
-
-// Whether the loss of the line has been shown to the user by a failed
-// exchange: from then on every exchange fails silently.
-bool link_loss_shown();
-
-// Requests the 22-byte status block into scope_status. 22: stored. 1..21:
+// Requests the 22-byte status block into link.scope_status. 22: stored. 1..21:
 // too few bytes, "Status request returned <n> bytes." shown, record kept.
 // 0: no echo, or no reply byte (then the popup shows 0). The input queue is
 // empty afterwards.
-int16_t read_status();
+int16_t read_status(ScopeLink& link);

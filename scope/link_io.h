@@ -1,8 +1,7 @@
 #pragma once
-// What the scope link needs from the diagnostics and the toolkit, in one
-// place: text composition, the error reporter and the two popups.
+// What the scope link's operations need in one place: the link object, text
+// composition and the serial library.
 
 #include "diag/format_text.h"
-#include "diag/report_error.h"
-#include "diag/shared_state.h"
-#include "platform/ui/ui.h"
+#include "platform/serial/com.h"
+#include "scope/scope_link.h"

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-ScopeStatus scope_status = {};
-
 uint8_t status_byte(const ScopeStatus& status, std::size_t i) {
     uint8_t bytes[SCOPE_STATUS_SIZE];
     std::memcpy(bytes, &status, SCOPE_STATUS_SIZE);

@@ -28,9 +28,6 @@ static_assert(sizeof(ScopeStatus) == SCOPE_STATUS_SIZE, "the block is 22 bytes, 
 // The block as bytes in arrival order (the simulated instrument's form).
 using StatusBytes = std::array<uint8_t, SCOPE_STATUS_SIZE>;
 
-// The one record of the run; zero until the first complete block arrives.
-extern ScopeStatus scope_status;
-
 // Byte i (0..21) of the block, as sent.
 uint8_t status_byte(const ScopeStatus& status, std::size_t i);
 // Replaces all 22 bytes, in order.

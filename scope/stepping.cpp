@@ -76,23 +76,23 @@ LevelStepPlan plan_step_level(int16_t delta) {
     return plan;
 }
 
-int16_t step_index(int16_t delta) {
+int16_t step_index(ScopeLink& link, int16_t delta) {
     const IndexStepPlan plan = plan_step_index(delta);
     int16_t result = 1;
     for (int32_t i = 0; i < plan.large_count; ++i) {
-        result = send_command(plan.large_byte);
+        result = send_command(link, plan.large_byte);
     }
     for (int32_t i = 0; i < plan.small_count; ++i) {
-        result = send_command(plan.small_byte);
+        result = send_command(link, plan.small_byte);
     }
     return result;
 }
 
-int16_t step_level(int16_t delta) {
+int16_t step_level(ScopeLink& link, int16_t delta) {
     const LevelStepPlan plan = plan_step_level(delta);
     int16_t result = 1;
     for (int16_t i = 0; i < plan.count; ++i) {
-        result = send_command(plan.bytes[i]);
+        result = send_command(link, plan.bytes[i]);
     }
     return result;
 }

@@ -4,16 +4,18 @@
 
 #include <cstdint>
 
+#include "scope/scope_link.h"
+
 // Moves a step index (timebase, vertical) by exactly `delta`: 'q'/'a' count
 // +3/+1, 'A'/'Q' count -3/-1. Result of the last exchange, 1 when nothing
 // was sent.
-int16_t step_index(int16_t delta);
+int16_t step_index(ScopeLink& link, int16_t delta);
 
 // Moves a 0..255 level by `delta` (clamped to -255..255) to within 2:
 // 'A'/'Q' count +30/+2, 'q'/'a' count -30/-2, overshooting by one large step
 // when that saves small ones. Result of the last exchange, 1 when nothing was
 // sent. Every planned byte is sent even when an exchange fails.
-int16_t step_level(int16_t delta);
+int16_t step_level(ScopeLink& link, int16_t delta);
 
 // The plans behind them, apart from sending.
 //

@@ -1,21 +1,19 @@
 #include "scope/waveform.h"
 
-#include "platform/serial/com.h"
 #include "scope/command.h"
 #include "scope/link_io.h"
-#include "scope/scope_status.h"
 
-int16_t read_waveform(WaveformBuffer& samples) {
-    com_flush_input(serial_port);
-    com_flush_output(serial_port);
+int16_t read_waveform(ScopeLink& link, WaveformBuffer& samples) {
+    com_flush_input(link.serial_port);
+    com_flush_output(link.serial_port);
 
     int16_t result = 0;
     // A loss already shown is not shown again.
-    const bool silent = link_loss_shown();
-    const int16_t r = send_command(CMD_WAVEFORM_REQUEST);
+    const bool silent = link_loss_shown(link);
+    const int16_t r = send_command(link, CMD_WAVEFORM_REQUEST);
     if (r == 0) {
         if (!silent) {
-            ui_message("WARNING: No Echo from Scope!");
+            link.user.message("WARNING: No Echo from Scope!");
         }
         result = -1;
     } else {
@@ -24,9 +22,9 @@ int16_t read_waveform(WaveformBuffer& samples) {
         int32_t waiting = 0;
         int16_t polls_left = POLL_COUNT;
         while (waiting < WAVEFORM_REPLY_SIZE && polls_left != 0) {
-            waiting = com_input_length(serial_port);
+            waiting = com_input_length(link.serial_port);
             --polls_left;
-            if (waiting < WAVEFORM_REPLY_SIZE && scope_link_gone()) {
+            if (waiting < WAVEFORM_REPLY_SIZE && scope_link_gone(link)) {
                 break; // the rest of the reply cannot come any more
             }
             if (waiting < WAVEFORM_REPLY_SIZE && polls_left != 0) {
@@ -35,26 +33,31 @@ int16_t read_waveform(WaveformBuffer& samples) {
         }
         if (waiting < WAVEFORM_REPLY_SIZE) {
             result = static_cast<int16_t>(-waiting);
+            if (scope_link_gone(link)) {
+                // The caller takes the cut-short reply as the end of the line;
+                // no later exchange shows the loss again.
+                link.loss_shown = true;
+            }
         } else {
             uint8_t block[SCOPE_STATUS_SIZE];
             for (uint8_t& b : block) {
-                b = static_cast<uint8_t>(com_read_byte(serial_port) & 0xFF);
+                b = static_cast<uint8_t>(com_read_byte(link.serial_port) & 0xFF);
             }
-            store_status_block(scope_status, block);
-            int32_t n = com_input_length(serial_port);
+            store_status_block(link.scope_status, block);
+            int32_t n = com_input_length(link.serial_port);
             if (n > static_cast<int32_t>(WAVEFORM_SAMPLES)) {
                 n = static_cast<int32_t>(WAVEFORM_SAMPLES);
             }
             for (int32_t i = 0; i < n; ++i) {
-                samples[static_cast<std::size_t>(i)] = com_read_byte(serial_port);
+                samples[static_cast<std::size_t>(i)] = com_read_byte(link.serial_port);
             }
             result = static_cast<int16_t>(n);
         }
     }
     // Bytes beyond the reply, or an incomplete reply, never reach the next
     // exchange.
-    if (com_input_length(serial_port) != 0) {
-        com_flush_input(serial_port);
+    if (com_input_length(link.serial_port) != 0) {
+        com_flush_input(link.serial_port);
     }
     return result;
 }

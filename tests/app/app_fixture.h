@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/handlers.h"
-#include "diag/shared_state.h"
 #include "platform/serial/clock.h"
 #include "platform/serial/com.h"
 #include "platform/serial/scripted_port.h"
@@ -23,8 +22,6 @@
 class AppTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_shared_state();
-        scope_status = ScopeStatus{};
         ui_double::reset();
         ui_double::set_up_program_panel();
         set_serial_clock(&clock);

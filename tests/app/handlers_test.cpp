@@ -669,24 +669,24 @@ TEST_F(AppTest, MenuEntriesWithoutFunctionShowTheirMessages) {
 TEST_F(AppTest, BreakFlagWaitsForTheUserAndSendsNothing) {
     instrument(running_status(), {"short-status=21"});
     start();
-    ASSERT_EQ(comm_break_flag, 1);
+    ASSERT_EQ(state.comm_break_flag, 1);
     ui_set_value(state.panel, CTRL_HOLD, 1);
     ui_double::push_event(state.panel, 7);
     run_event_pass(state);
     EXPECT_EQ(ui_double::waiting_polls(), 1);
-    EXPECT_EQ(comm_break_flag, 0);
+    EXPECT_EQ(state.comm_break_flag, 0);
     EXPECT_TRUE(sent_since_mark().empty());
 }
 
 TEST_F(AppTest, FailedEventPollClearsTheBreakFlagAndDispatchesNothing) {
     instrument(running_status(), {"short-status=21"});
     start();
-    ASSERT_EQ(comm_break_flag, 1);
+    ASSERT_EQ(state.comm_break_flag, 1);
     state.last_result = 22; // a later exchange succeeded
     ui_set_value(state.panel, CTRL_HOLD, 1);
     ui_double::push_event_error(-18);
     run_event_pass(state);
-    EXPECT_EQ(comm_break_flag, 0);
+    EXPECT_EQ(state.comm_break_flag, 0);
     EXPECT_TRUE(sent_since_mark().empty());
     EXPECT_FALSE(state.quit_requested);
 }

@@ -84,7 +84,6 @@ class LiveWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_shared_state();
-        scope_status = ScopeStatus{};
         set_serial_clock(&clock);
         line.attach(2);
         sim::Signal signal;

@@ -16,7 +16,7 @@ TEST_F(AppTest, CompleteStatusInitialisesPanelAndCursors) {
     start();
 
     EXPECT_EQ(state.last_result, 22);
-    EXPECT_EQ(comm_break_flag, 0);
+    EXPECT_EQ(state.comm_break_flag, 0);
     EXPECT_FALSE(state.quit_requested);
     EXPECT_EQ(control_value(CTRL_TIMEBASE), 5);
     EXPECT_EQ(control_value(CTRL_VERTICAL), 7);
@@ -117,7 +117,7 @@ TEST_F(AppTest, ShortStatusWarnsAndLeavesPanelAsLoaded) {
     ui_double::control(CTRL_LEVEL_A).value = 42;
     start();
     EXPECT_EQ(state.last_result, 21);
-    EXPECT_EQ(comm_break_flag, 1);
+    EXPECT_EQ(state.comm_break_flag, 1);
     EXPECT_EQ(control_value(CTRL_LEVEL_A), 42);
     ASSERT_FALSE(ui_double::popup_texts().empty());
     EXPECT_EQ(ui_double::popup_texts().back(), "WARNING: Bad instrument status!");
@@ -154,7 +154,7 @@ TEST_P(NoAnswer, DialogueAndOneRetry) {
         EXPECT_TRUE(tail.empty());
     }
     EXPECT_EQ(state.last_result, GetParam().last_result);
-    EXPECT_EQ(comm_break_flag, 1);
+    EXPECT_EQ(state.comm_break_flag, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -27,6 +27,8 @@ class ReportError : public ::testing::Test {
         reset_shared_state();
         ui_double::reset();
     }
+
+    int16_t comm_break_flag = 0; // the flag the reports set
 };
 
 struct CodeText {
@@ -75,7 +77,7 @@ TEST_F(ReportError, EveryOrdinaryToolkitStatusShowsItsTextThenAsksForTheBreakFla
     for (const CodeText& row : rows) {
         ui_double::reset();
         ui_double::push_confirm(0);
-        EXPECT_EQ(report_error(REPORT_TOOLKIT, row.code, -1), 0) << row.code;
+        EXPECT_EQ(report_error(REPORT_TOOLKIT, row.code, -1, comm_break_flag), 0) << row.code;
         EXPECT_EQ(ui_double::popup_texts(), (Texts{row.text, BREAK_QUESTION})) << row.code;
         EXPECT_STREQ(message_buffer, row.text) << row.code;
         EXPECT_EQ(comm_break_flag, 0) << row.code;
@@ -87,7 +89,7 @@ TEST_F(ReportError, LineTextsTakeTheLineNumberDirectlyAfterTheText) {
                              {-2001, "Paremeter format error at line 32767"},
                              {-2002, "File reading error at line 32767"}};
     for (const CodeText& row : rows) {
-        report_error(REPORT_TOOLKIT, row.code, 32767);
+        report_error(REPORT_TOOLKIT, row.code, 32767, comm_break_flag);
         EXPECT_STREQ(message_buffer, row.text);
     }
 }
@@ -104,7 +106,7 @@ TEST_F(ReportError, FatalToolkitStatusDeclinedSetsTheBreakFlagAndSaysSo) {
         ui_double::reset();
         comm_break_flag = 0;
         ui_double::push_confirm(0);
-        EXPECT_EQ(report_error(REPORT_TOOLKIT, row.code, -1), 1) << row.code;
+        EXPECT_EQ(report_error(REPORT_TOOLKIT, row.code, -1, comm_break_flag), 1) << row.code;
         EXPECT_EQ(ui_double::popup_texts(), (Texts{row.text, EXIT_QUESTION, BREAK_IS_SET}))
             << row.code;
         EXPECT_EQ(comm_break_flag, 1) << row.code;
@@ -124,7 +126,8 @@ TEST_F(ReportError, SerialLibraryCodesShowTheirTextsAndPortTextsNameThePort) {
         ui_double::reset();
         ui_double::push_confirm(1);
         comm_break_flag = 0;
-        EXPECT_EQ(report_error(REPORT_SERIAL_LIBRARY, row.code, -1), 1) << row.code;
+        EXPECT_EQ(report_error(REPORT_SERIAL_LIBRARY, row.code, -1, comm_break_flag), 1)
+            << row.code;
         EXPECT_EQ(ui_double::popup_texts(), (Texts{row.text, BREAK_QUESTION})) << row.code;
         EXPECT_EQ(comm_break_flag, 1) << row.code;
     }
@@ -142,7 +145,8 @@ TEST_F(ReportError, EverySerialLibraryCodeHasOneTextAndEveryListedCodeIsShown) {
         ui_double::reset();
         ui_double::push_confirm(1);
         comm_break_flag = 0;
-        EXPECT_EQ(report_error(REPORT_SERIAL_LIBRARY, row.code, -1), 1) << row.code;
+        EXPECT_EQ(report_error(REPORT_SERIAL_LIBRARY, row.code, -1, comm_break_flag), 1)
+            << row.code;
         EXPECT_EQ(ui_double::popup_texts(), (Texts{text, BREAK_QUESTION})) << row.code;
         EXPECT_EQ(comm_break_flag, 1) << row.code;
     }
@@ -153,9 +157,8 @@ TEST_F(ReportError, EverySerialLibraryCodeHasOneTextAndEveryListedCodeIsShown) {
     }
 }
 
-TEST_F(ReportError, PortTextsNameTheCurrentPort) {
-    serial_port = 14;
-    report_error(REPORT_SERIAL_LIBRARY, 3, -1);
+TEST_F(ReportError, PortTextsNameTheReportedPort) {
+    report_error(REPORT_SERIAL_LIBRARY, 3, -1, comm_break_flag, 14);
     EXPECT_STREQ(message_buffer, "RS-232 port 14 is not open !");
 }
 
@@ -183,7 +186,9 @@ TEST_F(ReportError, LineStatusShowsEachSetBitLowestFirstThenTheSummary) {
     for (const StatusCase& c : cases) {
         ui_double::reset();
         ui_double::push_confirm(0);
-        EXPECT_EQ(report_error(REPORT_SERIAL_STATUS, static_cast<int16_t>(c.word), -1), 0);
+        EXPECT_EQ(
+            report_error(REPORT_SERIAL_STATUS, static_cast<int16_t>(c.word), -1, comm_break_flag),
+            0);
         EXPECT_EQ(ui_double::popup_texts(), c.popups) << std::hex << c.word;
         EXPECT_EQ(ui_double::popups().back().kind, ui_double::PopupKind::confirm);
     }
@@ -206,10 +211,10 @@ TEST_F(ReportError, UnlistedCodesShowThePreviousTextAgainAndStillAsk) {
                               {4, 2}};
     for (const Unlisted& c : cases) {
         ui_double::reset();
-        report_error(REPORT_SERIAL_STATUS, 0x20, -1);
+        report_error(REPORT_SERIAL_STATUS, 0x20, -1, comm_break_flag);
         ui_double::reset();
         ui_double::push_confirm(0);
-        EXPECT_EQ(report_error(c.kind, c.code, -1), 0) << c.kind << " " << c.code;
+        EXPECT_EQ(report_error(c.kind, c.code, -1, comm_break_flag), 0) << c.kind << " " << c.code;
         EXPECT_EQ(ui_double::popup_texts(), (Texts{"RS232 status :  0x20", BREAK_QUESTION}))
             << c.kind << " " << c.code;
     }
@@ -227,7 +232,7 @@ TEST_F(ReportError, BreakFlagIsOnlyEverSetAndNoLeavesItAsItWas) {
         ui_double::reset();
         comm_break_flag = c.before;
         ui_double::push_confirm(c.answer);
-        EXPECT_EQ(report_error(REPORT_TOOLKIT, -19, -1), c.result);
+        EXPECT_EQ(report_error(REPORT_TOOLKIT, -19, -1, comm_break_flag), c.result);
         EXPECT_EQ(comm_break_flag, c.after) << "before " << c.before << " answer " << c.answer;
     }
 }
@@ -235,7 +240,7 @@ TEST_F(ReportError, BreakFlagIsOnlyEverSetAndNoLeavesItAsItWas) {
 TEST_F(ReportError, FailingQuestionPopupCountsAsYesAndItsStatusIsReturned) {
     ui_double::set_message_status(-1);
     ui_double::push_confirm(-1);
-    EXPECT_EQ(report_error(REPORT_SERIAL_LIBRARY, 99, -1), -1);
+    EXPECT_EQ(report_error(REPORT_SERIAL_LIBRARY, 99, -1, comm_break_flag), -1);
     EXPECT_EQ(comm_break_flag, 1);
     EXPECT_EQ(ui_double::popup_texts(), (Texts{"RS-232 I/O time-out !", BREAK_QUESTION}));
 }
@@ -257,7 +262,8 @@ TEST(ReportErrorDeathTest, FatalStatusWithAnyNonZeroAnswerEndsTheProcessWithMinu
                     ui_double::reset();
                     ui_double::push_confirm(answer);
                     platform_at_exit(announce_exit);
-                    report_error(REPORT_TOOLKIT, code, -1);
+                    int16_t comm_break_flag = 0;
+                    report_error(REPORT_TOOLKIT, code, -1, comm_break_flag);
                     std::fprintf(stderr, "returned\n");
                     std::exit(0);
                 },

@@ -124,7 +124,6 @@ bool shows_exchange_failure(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     reset_shared_state();
-    scope_status = ScopeStatus{};
     ui_double::reset();
     ui_double::set_up_program_panel();
     VirtualClock clock;
@@ -150,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (in.ConsumeBool()) {
                 ui_double::push_event(state.panel, control);
             }
-            const bool shown_before = link_loss_shown();
+            const bool shown_before = link_loss_shown(state.link);
             const size_t popups_before = ui_double::popups().size();
             const size_t written_before = line.writes().size();
             const ClockTime started = clock.now();

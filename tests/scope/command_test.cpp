@@ -107,7 +107,7 @@ TEST_P(SendCommandTest, ResultDelaysAndPopups) {
     for (int16_t a : c.confirms) {
         ui_double::push_confirm(a);
     }
-    EXPECT_EQ(send_command(c.cmd), c.result);
+    EXPECT_EQ(send_command(link, c.cmd), c.result);
     EXPECT_EQ(delays(), c.delays);
     EXPECT_EQ(clock.now(), tick(2 * static_cast<int64_t>(c.delays)))
         << "every delay is one poll interval of two ticks";
@@ -122,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Echo, SendCommandTest, ::testing::ValuesIn(echo_cases()
 TEST_F(ScopeLinkTest, ExtraBytesAfterARightEchoAreLeftForTheNextExchangesFlush) {
     open_port();
     instrument.extra = {7, 8};
-    ASSERT_EQ(send_command(95), 1);
+    ASSERT_EQ(send_command(link, 95), 1);
     EXPECT_EQ(com_input_length(2), 2);
     instrument.extra.clear();
-    EXPECT_EQ(send_command(111), 1) << "the stale bytes do not count as its echo";
+    EXPECT_EQ(send_command(link, 111), 1) << "the stale bytes do not count as its echo";
     EXPECT_TRUE(popups().empty());
 }
 
@@ -133,21 +133,21 @@ TEST_F(ScopeLinkTest, StaleBytesBeforeTheCommandNeverCountAsItsEcho) {
     open_port();
     line.arrive(clock.now(), {99, 99});
     instrument.silent = true;
-    EXPECT_EQ(send_command(99), 0);
+    EXPECT_EQ(send_command(link, 99), 0);
     EXPECT_EQ(popups(), std::vector<std::string>{"Command 99: no Echo!"});
 }
 
 TEST_F(ScopeLinkTest, CtsHeldOffKeepsTheCommandQueuedAndEndsWithNoEcho) {
     open_port();
     line.hold_cts_until(ClockTime::max());
-    EXPECT_EQ(send_command(17), 0);
+    EXPECT_EQ(send_command(link, 17), 0);
     EXPECT_EQ(delays(), 20u);
     EXPECT_TRUE(line.writes().empty());
     EXPECT_EQ(popups(), std::vector<std::string>{"Command 17: no Echo!"});
 
     // The queued byte goes out when CTS comes on, with the next call.
     line.hold_cts_until(ClockTime{0});
-    EXPECT_EQ(send_command(103), 1);
+    EXPECT_EQ(send_command(link, 103), 1);
     EXPECT_EQ(line.written_bytes(), (std::vector<uint8_t>{17, 103}));
 }
 
@@ -155,11 +155,11 @@ TEST_F(ScopeLinkTest, CtsHeldOffWithAFullOutputQueueWaitsTheTimeOutBeforePolling
     open_port();
     line.hold_cts_until(ClockTime::max());
     for (int i = 0; i < 30; ++i) { // the output queue holds 30
-        ASSERT_EQ(send_command(65), 0);
+        ASSERT_EQ(send_command(link, 65), 0);
     }
     clock.clear_sleeps();
     const ClockTime start = clock.now();
-    EXPECT_EQ(send_command(81), 0);
+    EXPECT_EQ(send_command(link, 81), 0);
     ASSERT_EQ(delays(), 21u);
     EXPECT_EQ(clock.sleeps().front(), std::chrono::seconds(5)) << "the write's time-out first";
     EXPECT_GE(clock.now() - start, std::chrono::seconds(5));
@@ -188,7 +188,7 @@ TEST_P(ReadStatusTest, StoresOnlyACompleteBlockAndLeavesTheQueueEmpty) {
     const std::vector<uint8_t> old_block = status_block_bytes(100);
     uint8_t old_bytes[22];
     std::memcpy(old_bytes, old_block.data(), 22);
-    store_status_block(scope_status, old_bytes);
+    store_status_block(link.scope_status, old_bytes);
 
     instrument.silent = c.silent;
     instrument.echo_after = LINE_BYTE_TIME;
@@ -197,12 +197,12 @@ TEST_P(ReadStatusTest, StoresOnlyACompleteBlockAndLeavesTheQueueEmpty) {
     for (std::size_t i = 0; i < c.reply_bytes; ++i) {
         instrument.reply.push_back(static_cast<uint8_t>(200 + i));
     }
-    EXPECT_EQ(read_status(), c.result);
+    EXPECT_EQ(read_status(link), c.result);
     EXPECT_EQ(popups(), c.popups);
     for (std::size_t i = 0; i < 22; ++i) {
         const uint8_t want =
             c.result == 22 ? static_cast<uint8_t>(200 + i) : static_cast<uint8_t>(100 + i);
-        EXPECT_EQ(status_byte(scope_status, i), want) << "byte " << i;
+        EXPECT_EQ(status_byte(link.scope_status, i), want) << "byte " << i;
     }
     EXPECT_EQ(com_input_length(2), 0) << "what is left is flushed";
     EXPECT_EQ(line.arrived_pending(), 0u);
@@ -226,7 +226,7 @@ TEST_F(ScopeLinkTest, StatusRequestWaitsOnePollIntervalAfterTheEcho) {
     // The block completes just after the one delay: too late, no second poll.
     instrument.reply_after = tick(2) + ClockTime{1} - ClockTime{21} * 520'834;
     instrument.reply_spacing = LINE_BYTE_TIME;
-    EXPECT_EQ(read_status(), 21);
+    EXPECT_EQ(read_status(link), 21);
     EXPECT_EQ(delays(), 1u);
     EXPECT_EQ(popups(), std::vector<std::string>{"Status request returned 21 bytes."});
 }
@@ -236,8 +236,8 @@ TEST_F(ScopeLinkTest, WrongEchoAnsweredNoStillReadsTheStatus) {
     instrument.wrong_echo = 7;
     instrument.reply = status_block_bytes(40);
     ui_double::push_confirm(0);
-    EXPECT_EQ(read_status(), 22);
-    EXPECT_EQ(status_byte(scope_status, 0), 40);
+    EXPECT_EQ(read_status(link), 22);
+    EXPECT_EQ(status_byte(link.scope_status, 0), 40);
 }
 
 } // namespace

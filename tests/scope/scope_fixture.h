@@ -1,11 +1,13 @@
 #pragma once
 // The scope link on a scripted instrument: virtual clock, scripted line on
-// port 2, popups recorded by the toolkit double.
+// port 2; the link's user is the program's, so that the toolkit double
+// records its popups in order with the error reporter's.
 
-#include "diag/shared_state.h"
+#include "app/link_user.h"
 #include "platform/serial/clock.h"
 #include "platform/serial/com.h"
 #include "platform/serial/scripted_port.h"
+#include "scope/scope_link.h"
 #include "tests/doubles/ui_double.h"
 
 #include <gtest/gtest.h>
@@ -46,8 +48,8 @@ struct Instrument {
 class ScopeLinkTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_shared_state();
         ui_double::reset();
+        link.user = toolkit_link_user(comm_break_flag);
         set_serial_clock(&clock);
         line.attach(2);
         line.set_responder(
@@ -97,6 +99,8 @@ class ScopeLinkTest : public ::testing::Test {
 
     VirtualClock clock;
     ScriptedLine line{clock};
+    ScopeLink link;              // on port 2
+    int16_t comm_break_flag = 0; // what the link's reports ask for
     Instrument instrument;
     int bytes_answered = 0;
 };

@@ -1,5 +1,6 @@
 // The status record's layout and field decoding, and the step index values.
 
+#include "scope/scope_link.h"
 #include "scope/scope_status.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,10 @@ TEST(ScopeStatus, BytesLandInTheNamedFieldsInArrivalOrder) {
     EXPECT_EQ(s.rest[14], 0xE0 + 21);
 }
 
-TEST(ScopeStatus, GlobalRecordStartsAtZero) {
+TEST(ScopeStatus, ALinksRecordStartsAtZero) {
+    const ScopeLink link;
     for (std::size_t i = 0; i < SCOPE_STATUS_SIZE; ++i) {
-        EXPECT_EQ(status_byte(scope_status, i), 0);
+        EXPECT_EQ(status_byte(link.scope_status, i), 0);
     }
 }
 

@@ -50,7 +50,7 @@ TEST_P(StepLevelTest, SendsThePlannedBytesAndLeavesTheStatedError) {
     EXPECT_GE(c.remaining, -2);
 
     open_port();
-    EXPECT_EQ(step_level(c.delta), 1);
+    EXPECT_EQ(step_level(link, c.delta), 1);
     EXPECT_EQ(line.written_bytes(), c.sends) << "each byte is its own echoed exchange";
     EXPECT_TRUE(popups().empty());
 }
@@ -92,7 +92,7 @@ class StepIndexTest : public ScopeLinkTest, public ::testing::WithParamInterface
 TEST_P(StepIndexTest, CoversTheDistanceExactly) {
     const IndexCase& c = GetParam();
     open_port();
-    EXPECT_EQ(step_index(c.delta), 1);
+    EXPECT_EQ(step_index(link, c.delta), 1);
     EXPECT_EQ(line.written_bytes(), c.sends);
     int moved = 0;
     for (uint8_t b : line.written_bytes()) {
@@ -129,7 +129,7 @@ TEST(StepIndexPlan, HasNoLimitOnTheDistance) {
 TEST_F(ScopeLinkTest, SilentInstrumentDuringAFifteenBytePlanGivesFifteenPopupsAndZero) {
     open_port();
     instrument.silent = true;
-    EXPECT_EQ(step_level(255), 0);
+    EXPECT_EQ(step_level(link, 255), 0);
     EXPECT_EQ(line.written_bytes().size(), 15u);
     const std::vector<std::string> want(8, "Command 65: no Echo!");
     std::vector<std::string> got = popups();
@@ -147,7 +147,7 @@ TEST_F(ScopeLinkTest, AFailedExchangeDoesNotStopThePlanAndTheLastResultCounts) {
             l.arrive(at, byte);
         }
     });
-    EXPECT_EQ(step_index(7), 1);
+    EXPECT_EQ(step_index(link, 7), 1);
     EXPECT_EQ(line.written_bytes(), repeat({{'q', 2}, {'a', 1}}));
     EXPECT_EQ(popups(), std::vector<std::string>{"Command 113: no Echo!"});
 
@@ -158,7 +158,7 @@ TEST_F(ScopeLinkTest, AFailedExchangeDoesNotStopThePlanAndTheLastResultCounts) {
             l.arrive(at, byte);
         }
     });
-    EXPECT_EQ(step_level(-17), 0);
+    EXPECT_EQ(step_level(link, -17), 0);
 }
 
 } // namespace

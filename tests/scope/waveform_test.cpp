@@ -1,5 +1,6 @@
 // Waveform transfer: request, whole-reply wait, status block and samples.
 
+#include "scope/command.h"
 #include "scope/scope_status.h"
 #include "scope/waveform.h"
 #include "tests/scope/scope_fixture.h"
@@ -95,11 +96,11 @@ TEST_P(ReadWaveformTest, ResultStorageDelaysAndFlush) {
     }
     uint8_t old_block[22] = {};
     old_block[0] = 0x55;
-    store_status_block(scope_status, old_block);
+    store_status_block(link.scope_status, old_block);
     WaveformBuffer samples;
     samples.fill(UNTOUCHED);
 
-    EXPECT_EQ(read_waveform(samples), c.result);
+    EXPECT_EQ(read_waveform(link, samples), c.result);
     EXPECT_EQ(delays(), c.delays);
     EXPECT_EQ(popups(), c.popups);
     EXPECT_EQ(line.written_bytes(), std::vector<uint8_t>{244});
@@ -109,13 +110,13 @@ TEST_P(ReadWaveformTest, ResultStorageDelaysAndFlush) {
     const std::vector<uint8_t> sent = reply_bytes(534);
     if (c.result == 512) {
         for (std::size_t i = 0; i < 22; ++i) {
-            EXPECT_EQ(status_byte(scope_status, i), sent[i]) << "status byte " << i;
+            EXPECT_EQ(status_byte(link.scope_status, i), sent[i]) << "status byte " << i;
         }
         for (std::size_t i = 0; i < 512; ++i) {
             ASSERT_EQ(samples[i], sent[22 + i]) << "sample " << i << " zero-extended";
         }
     } else {
-        EXPECT_EQ(status_byte(scope_status, 0), 0x55);
+        EXPECT_EQ(status_byte(link.scope_status, 0), 0x55);
         for (int16_t s : samples) {
             ASSERT_EQ(s, UNTOUCHED);
         }
@@ -133,7 +134,7 @@ TEST_F(ScopeLinkTest, WaveformRequestDropsStaleInputAndUnsentOutputFirst) {
     clock.advance_to(clock.now() + std::chrono::milliseconds(1));
     instrument.reply = reply_bytes(534);
     WaveformBuffer samples{};
-    EXPECT_EQ(read_waveform(samples), 512);
+    EXPECT_EQ(read_waveform(link, samples), 512);
     EXPECT_EQ(line.written_bytes(), std::vector<uint8_t>{244});
     EXPECT_EQ(samples[0], reply_bytes(534)[22]);
 }
@@ -142,11 +143,30 @@ TEST_F(ScopeLinkTest, SampleByteTwoHundredIsStoredAsTwoHundred) {
     open_port();
     instrument.reply = std::vector<uint8_t>(534, 200);
     WaveformBuffer samples{};
-    ASSERT_EQ(read_waveform(samples), 512);
+    ASSERT_EQ(read_waveform(link, samples), 512);
     EXPECT_EQ(samples[0], 200);
     EXPECT_EQ(samples[511], 200);
-    EXPECT_EQ(scope_status.timebase_index, static_cast<int8_t>(-56)) << "byte 0 is signed";
-    EXPECT_EQ(scope_status.level_a, 200);
+    EXPECT_EQ(link.scope_status.timebase_index, static_cast<int8_t>(-56)) << "byte 0 is signed";
+    EXPECT_EQ(link.scope_status.level_a, 200);
+}
+
+TEST_F(ScopeLinkTest, AWaveformReplyCutShortByAHangUpLeavesTheNextExchangeSilent) {
+    open_port();
+    instrument.reply = reply_bytes(534);
+    instrument.echo_after = LINE_BYTE_TIME;
+    instrument.reply_after = LINE_BYTE_TIME;
+    instrument.reply_spacing = LINE_BYTE_TIME;
+    // The adapter goes in the middle of the reply (which takes 279 ms).
+    line.hang_up_at(std::chrono::milliseconds(150));
+    WaveformBuffer samples{};
+    EXPECT_LT(read_waveform(link, samples), 0);
+    EXPECT_TRUE(popups().empty()) << "the cut-short reply is the caller's to show";
+    const std::size_t delays_after_transfer = delays();
+
+    EXPECT_EQ(send_command(link, CMD_TOGGLE_HOLD), 0);
+    EXPECT_EQ(read_status(link), 0);
+    EXPECT_TRUE(popups().empty()) << "the loss is not shown a second time";
+    EXPECT_EQ(delays(), delays_after_transfer) << "no polls on a line that is gone";
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // simulator fault produces. Real time; every wait is bounded by the link's
 // own poll limits.
 
-#include "diag/shared_state.h"
+#include "app/link_user.h"
 #include "platform/serial/clock.h"
 #include "platform/serial/com.h"
 #include "scope/command.h"
@@ -107,10 +107,10 @@ class Simulator {
     std::string path_;
 };
 
-std::vector<uint8_t> status_bytes() {
+std::vector<uint8_t> status_bytes(const ScopeLink& link) {
     std::vector<uint8_t> v(SCOPE_STATUS_SIZE);
     for (std::size_t i = 0; i < v.size(); ++i) {
-        v[i] = status_byte(scope_status, i);
+        v[i] = status_byte(link.scope_status, i);
     }
     return v;
 }
@@ -150,13 +150,12 @@ class ScopeAgainstSim : public ::testing::Test {
         sim_ = std::make_unique<Simulator>(std::move(sim_args));
         ASSERT_EQ(sim_->path().rfind("/dev/pts/", 0), 0u) << "no device path from the simulator";
         ::setenv("DRAVIK_COM2", sim_->path().c_str(), 1);
-        ASSERT_EQ(setup_serial_link(SCOPE_BAUD, SCOPE_INPUT_QUEUE_SIZE), 0);
+        ASSERT_EQ(setup_serial_link(link, SCOPE_BAUD, SCOPE_INPUT_QUEUE_SIZE), 0);
         ASSERT_TRUE(ui_double::popups().empty());
     }
     void SetUp() override {
-        reset_shared_state();
         ui_double::reset();
-        scope_status = {};
+        link.user = toolkit_link_user(comm_break_flag);
     }
     void TearDown() override {
         com_close_all();
@@ -166,15 +165,17 @@ class ScopeAgainstSim : public ::testing::Test {
     }
     std::vector<std::string> popups() const { return ui_double::popup_texts(); }
 
+    ScopeLink link; // on port 2
+    int16_t comm_break_flag = 0;
     std::unique_ptr<ScaledClock> clock_;
     std::unique_ptr<Simulator> sim_;
 };
 
 TEST_F(ScopeAgainstSim, StatusBlockArrivesWholeAtTheRealLineRate) {
     start({}, 1);
-    EXPECT_EQ(read_status(), 22);
-    EXPECT_EQ(status_bytes(), std::vector<uint8_t>(START_BYTES, START_BYTES + 22));
-    EXPECT_EQ(com_input_length(serial_port), 0);
+    EXPECT_EQ(read_status(link), 22);
+    EXPECT_EQ(status_bytes(link), std::vector<uint8_t>(START_BYTES, START_BYTES + 22));
+    EXPECT_EQ(com_input_length(link.serial_port), 0);
     EXPECT_TRUE(popups().empty());
 }
 
@@ -183,16 +184,16 @@ TEST_F(ScopeAgainstSim, CommandsChangeTheReportedSettings) {
     for (int16_t cmd :
          {CMD_TOGGLE_HOLD, CMD_NEXT_PRETRIG, CMD_NEXT_TRIGGER_MODE, CMD_NEXT_THREE_WAY,
           CMD_TOGGLE_SLOPE, CMD_TOGGLE_PROBE, CMD_TOGGLE_CHANNEL}) {
-        EXPECT_EQ(send_command(cmd), 1) << cmd;
+        EXPECT_EQ(send_command(link, cmd), 1) << cmd;
     }
-    ASSERT_EQ(read_status(), 22);
-    EXPECT_EQ(status_hold(scope_status), 1);
-    EXPECT_EQ(status_pretrig(scope_status), 1);
-    EXPECT_EQ(status_trigger_mode(scope_status), 32);
-    EXPECT_EQ(status_three_way(scope_status), 0); // 2 -> 0
-    EXPECT_EQ(status_slope(scope_status), 0);
-    EXPECT_EQ(status_probe(scope_status), 1);
-    EXPECT_EQ(status_channel(scope_status), 1);
+    ASSERT_EQ(read_status(link), 22);
+    EXPECT_EQ(status_hold(link.scope_status), 1);
+    EXPECT_EQ(status_pretrig(link.scope_status), 1);
+    EXPECT_EQ(status_trigger_mode(link.scope_status), 32);
+    EXPECT_EQ(status_three_way(link.scope_status), 0); // 2 -> 0
+    EXPECT_EQ(status_slope(link.scope_status), 0);
+    EXPECT_EQ(status_probe(link.scope_status), 1);
+    EXPECT_EQ(status_channel(link.scope_status), 1);
     EXPECT_TRUE(popups().empty());
 }
 
@@ -209,14 +210,14 @@ TEST_F(ScopeAgainstSim, SteppedAdjustmentsReachTheirTargets) {
         const bool level = a.select == CMD_SELECT_LEVEL_B;
         // Level B is counted as 255 minus its byte.
         auto current = [&] {
-            const int b = status_byte(scope_status, static_cast<std::size_t>(a.byte));
+            const int b = status_byte(link.scope_status, static_cast<std::size_t>(a.byte));
             return level ? 255 - b : b;
         };
-        ASSERT_EQ(read_status(), 22);
-        ASSERT_EQ(send_command(a.select), 1);
+        ASSERT_EQ(read_status(link), 22);
+        ASSERT_EQ(send_command(link, a.select), 1);
         const auto delta = static_cast<int16_t>(a.target - current());
-        EXPECT_EQ(level ? step_level(delta) : step_index(delta), 1);
-        ASSERT_EQ(read_status(), 22);
+        EXPECT_EQ(level ? step_level(link, delta) : step_index(link, delta), 1);
+        ASSERT_EQ(read_status(link), 22);
         if (level) {
             EXPECT_LE(std::abs(current() - a.target), 2) << "select " << a.select;
         } else {
@@ -231,14 +232,14 @@ TEST_F(ScopeAgainstSim, WaveformIsScaledToTheVerticalSetting) {
     start({"--signal", "square,1000,2,0,0"}, 1);
     WaveformBuffer samples;
     samples.fill(-7);
-    EXPECT_EQ(read_waveform(samples), 512);
-    EXPECT_EQ(status_bytes(), std::vector<uint8_t>(START_BYTES, START_BYTES + 22));
+    EXPECT_EQ(read_waveform(link, samples), 512);
+    EXPECT_EQ(status_bytes(link), std::vector<uint8_t>(START_BYTES, START_BYTES + 22));
     for (int16_t s : samples) {
         ASSERT_TRUE(s == 143 || s == 113) << s;
     }
     EXPECT_NE(std::count(samples.begin(), samples.end(), 143), 0);
     EXPECT_NE(std::count(samples.begin(), samples.end(), 113), 0);
-    EXPECT_EQ(com_input_length(serial_port), 0);
+    EXPECT_EQ(com_input_length(link.serial_port), 0);
     EXPECT_TRUE(popups().empty());
 }
 
@@ -250,7 +251,7 @@ TEST_F(ScopeAgainstSim, HighSamplesStayPositive) {
            "0708090a0b0c0d0e0f101112131415"});
     WaveformBuffer samples;
     samples.fill(0);
-    EXPECT_EQ(read_waveform(samples), 512);
+    EXPECT_EQ(read_waveform(link, samples), 512);
     EXPECT_EQ(*std::min_element(samples.begin(), samples.end()), 255);
 }
 
@@ -258,7 +259,7 @@ TEST_F(ScopeAgainstSim, HighSamplesStayPositive) {
 struct FaultCase {
     const char* name;
     std::vector<std::string> sim_args;
-    int16_t (*operation)();
+    int16_t (*operation)(ScopeLink&);
     std::vector<int16_t> confirms; // answers to the questions asked
     int16_t result;
     std::vector<std::string> popups; // a text ending in '*' matches as a prefix
@@ -271,16 +272,16 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-int16_t toggle_hold() {
-    return send_command(CMD_TOGGLE_HOLD);
+int16_t toggle_hold(ScopeLink& link) {
+    return send_command(link, CMD_TOGGLE_HOLD);
 }
-int16_t status_request() {
-    return read_status();
+int16_t status_request(ScopeLink& link) {
+    return read_status(link);
 }
-int16_t waveform_request() {
+int16_t waveform_request(ScopeLink& link) {
     WaveformBuffer samples;
     samples.fill(-7);
-    const int16_t n = read_waveform(samples);
+    const int16_t n = read_waveform(link, samples);
     // Slots beyond the count are left untouched.
     const auto untouched = static_cast<std::size_t>(std::max<int16_t>(n, 0));
     for (std::size_t i = untouched; i < samples.size(); ++i) {
@@ -290,9 +291,9 @@ int16_t waveform_request() {
     }
     return n;
 }
-int16_t hold_then_status() {
-    const int16_t first = send_command(CMD_TOGGLE_HOLD);
-    return first == 1 ? read_status() : static_cast<int16_t>(1000 + first);
+int16_t hold_then_status(ScopeLink& link) {
+    const int16_t first = send_command(link, CMD_TOGGLE_HOLD);
+    return first == 1 ? read_status(link) : static_cast<int16_t>(1000 + first);
 }
 
 const FaultCase FAULT_CASES[] = {
@@ -366,10 +367,10 @@ const FaultCase FAULT_CASES[] = {
 };
 
 // Returns once no byte has come for 50 ms, or after 3 s.
-void wait_for_quiet_line() {
+void wait_for_quiet_line(const ScopeLink& link) {
     int32_t before = -1;
     for (int i = 0; i < 60; ++i) {
-        const int32_t now = com_input_length(serial_port);
+        const int32_t now = com_input_length(link.serial_port);
         if (now == before) {
             return;
         }
@@ -393,8 +394,8 @@ TEST_P(ScopeFault, GivesTheLinksFailure) {
     for (int16_t answer : c.confirms) {
         ui_double::push_confirm(answer);
     }
-    scope_status = {};
-    EXPECT_EQ(c.operation(), c.result);
+    link.scope_status = {};
+    EXPECT_EQ(c.operation(link), c.result);
     const auto shown = popups();
     ASSERT_EQ(shown.size(), c.popups.size()) << testing::PrintToString(shown);
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -402,17 +403,17 @@ TEST_P(ScopeFault, GivesTheLinksFailure) {
     }
     // A failed or short exchange leaves the record as it was; whatever came is flushed.
     if (c.result != 22 && c.result != 512) {
-        EXPECT_EQ(status_bytes(), std::vector<uint8_t>(22, 0));
+        EXPECT_EQ(status_bytes(link), std::vector<uint8_t>(22, 0));
     }
     if (!c.reply_follows) {
-        EXPECT_EQ(com_input_length(serial_port), 0);
+        EXPECT_EQ(com_input_length(link.serial_port), 0);
         return;
     }
     // The rest of the abandoned reply never reaches the next exchange.
-    wait_for_quiet_line();
-    scope_status = {};
-    EXPECT_EQ(read_status(), 22);
-    EXPECT_EQ(status_bytes(), std::vector<uint8_t>(START_BYTES, START_BYTES + 22));
+    wait_for_quiet_line(link);
+    link.scope_status = {};
+    EXPECT_EQ(read_status(link), 22);
+    EXPECT_EQ(status_bytes(link), std::vector<uint8_t>(START_BYTES, START_BYTES + 22));
     EXPECT_EQ(popups().size(), shown.size()) << testing::PrintToString(popups());
 }
 
@@ -421,10 +422,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, ScopeFault, ::testing::ValuesIn(FAULT_CASES),
 
 TEST_F(ScopeAgainstSim, HangupEndsTheLinkWithoutACrash) {
     start({"--fault", "hangup-after=1"});
-    EXPECT_EQ(send_command(CMD_TOGGLE_HOLD), 1);
+    EXPECT_EQ(send_command(link, CMD_TOGGLE_HOLD), 1);
     EXPECT_EQ(sim_->wait_exit(), 0); // the simulator closed the line and ended
     WaveformBuffer samples;
-    EXPECT_EQ(read_waveform(samples), -1);
+    EXPECT_EQ(read_waveform(link, samples), -1);
     EXPECT_EQ(popups(),
               (std::vector<std::string>{"Command 244: no Echo!", "WARNING: No Echo from Scope!"}));
 }
@@ -437,12 +438,12 @@ TEST_F(ScopeAgainstSim, SimulatorKilledMidTransferGivesAPartialOrEmptyResult) {
     });
     WaveformBuffer samples;
     samples.fill(-7);
-    const int16_t n = read_waveform(samples);
+    const int16_t n = read_waveform(link, samples);
     killer.join();
     EXPECT_LE(n, 0);
     EXPECT_GE(n, -533);
     EXPECT_EQ(samples[0], -7);
-    EXPECT_EQ(com_input_length(serial_port), 0);
+    EXPECT_EQ(com_input_length(link.serial_port), 0);
 }
 
 } // namespace

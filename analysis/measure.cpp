@@ -8,7 +8,6 @@ namespace analysis {
 
 namespace {
 
-constexpr int ZERO_VOLT_COUNT = 128;
 constexpr int CLIP_LOW_COUNT = 0;
 constexpr int CLIP_HIGH_COUNT = 255;
 // A swing below this is taken for a flat line with a count of jitter, which

@@ -17,6 +17,10 @@
 
 namespace analysis {
 
+// The count of 0 V: the instrument's sample bytes and trigger levels are
+// offset by it.
+inline constexpr int ZERO_VOLT_COUNT = 128;
+
 struct Measurements {
     std::optional<double> frequency_hz, period_s, duty_cycle; // duty 0..1
     std::optional<double> vpp_v, vmax_v, vmin_v, vmean_v, vrms_v;
@@ -35,7 +39,7 @@ struct Measurements {
 Measurements measure_record(std::span<const std::int16_t> samples, double delta_t_s,
                             double volts_per_count);
 
-// Volts of a count: (count - 128) * volts_per_count. Also turns the trigger
+// Volts of a count: (count - ZERO_VOLT_COUNT) * volts_per_count. Also turns the trigger
 // levels (graph y, same scale as the samples) into volts.
 double sample_volts(int count, double volts_per_count);
 

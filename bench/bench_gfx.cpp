@@ -14,7 +14,7 @@
 namespace {
 
 gfx::Framebuffer screen() {
-    return gfx::make_framebuffer(*uir::find_display_mode(72));
+    return gfx::make_framebuffer(*common::find_display_mode(72));
 }
 
 void BM_FillScreen(benchmark::State& state) {

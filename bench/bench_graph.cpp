@@ -26,7 +26,7 @@ struct Program {
 bool open_program(benchmark::State& state, Program& p) {
     ui::Toolkit& tk = ui::toolkit();
     tk.close();
-    if (tk.open_with(display::make_headless_backend(), *uir::find_display_mode(72)) != 0) {
+    if (tk.open_with(display::make_headless_backend(), *common::find_display_mode(72)) != 0) {
         state.SkipWithError("the toolkit cannot open");
         return false;
     }

@@ -6,11 +6,11 @@
 #include <ctime>
 #include <memory>
 
+#include "common/display_modes.h"
 #include "platform/display/backend.h"
 #include "platform/gfx/font.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
-#include "uir/display_modes.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ uir::Panel program_like_panel() {
 PanelHandle open_with_panel() {
     ui::Toolkit& tk = ui::toolkit();
     tk.close();
-    tk.open_with(display::make_headless_backend(), *uir::find_display_mode(72));
+    tk.open_with(display::make_headless_backend(), *common::find_display_mode(72));
     tk.load_context.fonts[0].data = system_font();
     PanelHandle h = tk.install_panel(program_like_panel());
     tk.display_panel(h);

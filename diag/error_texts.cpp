@@ -2,7 +2,11 @@
 
 #include <array>
 
+#include "common/error_codes.h"
+
 namespace {
+
+using namespace common::error_codes;
 
 constexpr bool FATAL = true;
 constexpr bool ORDINARY = false;
@@ -11,40 +15,44 @@ constexpr bool LINE = true;
 // Kept exactly as users of the original program saw them, typing errors and
 // doubled blanks included.
 constexpr ToolkitErrorText TOOLKIT_TEXTS[] = {
-    {-1, -1, "Interface Manager opening problem !  Exiting...", FATAL},
-    {-2, -2, "System font could not be loaded !  Exiting ...", FATAL},
-    {-3, -3, "Can not do it while in Pop-Up window !", ORDINARY},
-    {-4, -4, "Invalid object handle !", ORDINARY},
-    {-5, -5, "Invalid panel position !", ORDINARY},
-    {-6, -6, "Inoperable control can not be activated !", ORDINARY},
-    {-7, -7, "Operation requires a panel be loaded !", ORDINARY},
-    {-8, -8, "Operation requires a Pop-Up window !", ORDINARY},
-    {-9, -9, "Operation requires a menu bar !", ORDINARY},
-    {-10, -10, "Control is no of the expected type !", ORDINARY},
-    {-11, -11, "Invalid menu item identifier !", ORDINARY},
-    {-12, -12, "Out of memory !  Exiting... ", FATAL},
-    {-13, -13, "Invalid control identifier !", ORDINARY},
-    {-14, -14, "Value invalid or out-of-range !", ORDINARY},
-    {-15, -15, "Not a UIR-file or file corrupted !  Exiting ...", FATAL},
-    {-16, -16, "File format is out-of-date !", ORDINARY},
-    {-17, -17, "PCX-image corrupted or conflicts display config.!", ORDINARY},
-    {-18, -18, "No user-event possible in this config.!", ORDINARY},
-    {-19, -19, "Unable to open file !", ORDINARY},
-    {-20, -20, "Error reading file !", ORDINARY},
-    {-21, -21, "Error writing file !", ORDINARY},
-    {-22, -22, "Error closing file !", ORDINARY},
-    {-23, -23, "Invalid format of panel state file !", ORDINARY},
-    {-24, -24, "Invalid panel or menu identifier !", ORDINARY},
-    {-25, -25, "Error in hardcopy output !", ORDINARY},
-    {-26, -26, "Invalid directory in FileSelectPopup() !", ORDINARY},
-    {-27, -27, "Operation invalid for selected object !", ORDINARY},
-    {-28, -28, "Invalid object attribute !", ORDINARY},
-    {-700, -700, "Conflict with Graphics Library !", ORDINARY},
-    {-1001, -1004, "No such file !", ORDINARY},
-    {-1998, -1999, "Not enough parameters at line ", ORDINARY, LINE},
-    {-2000, -2000, "End of file !", ORDINARY},
-    {-2001, -2001, "Paremeter format error at line ", ORDINARY, LINE},
-    {-2002, -2002, "File reading error at line ", ORDINARY, LINE},
+    {UI_ERR_OPEN, UI_ERR_OPEN, "Interface Manager opening problem !  Exiting...", FATAL},
+    {UI_ERR_SYSTEM_FONT, UI_ERR_SYSTEM_FONT, "System font could not be loaded !  Exiting ...",
+     FATAL},
+    {UI_ERR_POPUP_ACTIVE, UI_ERR_POPUP_ACTIVE, "Can not do it while in Pop-Up window !", ORDINARY},
+    {UI_ERR_HANDLE, UI_ERR_HANDLE, "Invalid object handle !", ORDINARY},
+    {UI_ERR_PANEL_POSITION, UI_ERR_PANEL_POSITION, "Invalid panel position !", ORDINARY},
+    {UI_ERR_NOT_OPERABLE, UI_ERR_NOT_OPERABLE, "Inoperable control can not be activated !",
+     ORDINARY},
+    {UI_ERR_NO_PANEL, UI_ERR_NO_PANEL, "Operation requires a panel be loaded !", ORDINARY},
+    {UI_ERR_NO_POPUP, UI_ERR_NO_POPUP, "Operation requires a Pop-Up window !", ORDINARY},
+    {UI_ERR_NO_MENU_BAR, UI_ERR_NO_MENU_BAR, "Operation requires a menu bar !", ORDINARY},
+    {UI_ERR_WRONG_TYPE, UI_ERR_WRONG_TYPE, "Control is no of the expected type !", ORDINARY},
+    {UI_ERR_MENU_ITEM, UI_ERR_MENU_ITEM, "Invalid menu item identifier !", ORDINARY},
+    {UI_ERR_NO_MEMORY, UI_ERR_NO_MEMORY, "Out of memory !  Exiting... ", FATAL},
+    {UI_ERR_CONTROL, UI_ERR_CONTROL, "Invalid control identifier !", ORDINARY},
+    {UI_ERR_VALUE, UI_ERR_VALUE, "Value invalid or out-of-range !", ORDINARY},
+    {UI_ERR_NOT_UIR, UI_ERR_NOT_UIR, "Not a UIR-file or file corrupted !  Exiting ...", FATAL},
+    {UI_ERR_VERSION, UI_ERR_VERSION, "File format is out-of-date !", ORDINARY},
+    {UI_ERR_PCX, UI_ERR_PCX, "PCX-image corrupted or conflicts display config.!", ORDINARY},
+    {UI_ERR_NO_EVENTS, UI_ERR_NO_EVENTS, "No user-event possible in this config.!", ORDINARY},
+    {UI_ERR_FILE_OPEN, UI_ERR_FILE_OPEN, "Unable to open file !", ORDINARY},
+    {UI_ERR_FILE_READ, UI_ERR_FILE_READ, "Error reading file !", ORDINARY},
+    {UI_ERR_FILE_WRITE, UI_ERR_FILE_WRITE, "Error writing file !", ORDINARY},
+    {UI_ERR_FILE_CLOSE, UI_ERR_FILE_CLOSE, "Error closing file !", ORDINARY},
+    {UI_ERR_PANEL_STATE, UI_ERR_PANEL_STATE, "Invalid format of panel state file !", ORDINARY},
+    {UI_ERR_BAD_INDEX, UI_ERR_BAD_INDEX, "Invalid panel or menu identifier !", ORDINARY},
+    {UI_ERR_HARDCOPY, UI_ERR_HARDCOPY, "Error in hardcopy output !", ORDINARY},
+    {UI_ERR_DIRECTORY, UI_ERR_DIRECTORY, "Invalid directory in FileSelectPopup() !", ORDINARY},
+    {UI_ERR_INVALID_OP, UI_ERR_INVALID_OP, "Operation invalid for selected object !", ORDINARY},
+    {UI_ERR_ATTRIBUTE, UI_ERR_ATTRIBUTE, "Invalid object attribute !", ORDINARY},
+    {UI_ERR_GRAPHICS, UI_ERR_GRAPHICS, "Conflict with Graphics Library !", ORDINARY},
+    {UI_ERR_NO_FILE_FIRST, UI_ERR_NO_FILE_LAST, "No such file !", ORDINARY},
+    {UI_ERR_PARAMETERS_FIRST, UI_ERR_PARAMETERS_LAST, "Not enough parameters at line ", ORDINARY,
+     LINE},
+    {UI_ERR_END_OF_FILE, UI_ERR_END_OF_FILE, "End of file !", ORDINARY},
+    {UI_ERR_PARAMETER_FORMAT, UI_ERR_PARAMETER_FORMAT, "Paremeter format error at line ", ORDINARY,
+     LINE},
+    {UI_ERR_LINE_READ, UI_ERR_LINE_READ, "File reading error at line ", ORDINARY, LINE},
 };
 
 constexpr bool PORT = true;

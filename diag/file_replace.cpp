@@ -32,25 +32,25 @@ int16_t finish_partial_file(const std::string& partial, const std::string& targe
     if (complete && closed) {
         if (!target_takes_writing(target)) {
             file_remove(partial.c_str());
-            return FILE_WRITE_CANNOT_OPEN;
+            return common::UI_ERR_FILE_OPEN;
         }
         if (file_rename(partial.c_str(), target.c_str()) == 0) {
-            return FILE_WRITE_OK;
+            return common::UI_OK;
         }
     }
     file_remove(partial.c_str());
-    return complete ? FILE_WRITE_NOT_REPLACED : FILE_WRITE_INCOMPLETE;
+    return complete ? common::UI_ERR_FILE_CLOSE : common::UI_ERR_FILE_WRITE;
 }
 
 int16_t replace_file_contents(const std::string& target, std::string_view bytes) {
     if (target.empty()) {
-        return FILE_WRITE_CANNOT_OPEN;
+        return common::UI_ERR_FILE_OPEN;
     }
     const std::string partial = target + PARTIAL_FILE_SUFFIX;
     const int16_t handle =
         file_open(partial.c_str(), FILE_ACCESS_WRITE_ONLY, FILE_ACTION_TRUNCATE, FILE_TYPE_BINARY);
     if (handle < 0) {
-        return FILE_WRITE_CANNOT_OPEN;
+        return common::UI_ERR_FILE_OPEN;
     }
     // file_write takes at most 32767 bytes a call.
     constexpr std::size_t CHUNK = 32767;

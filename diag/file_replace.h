@@ -6,19 +6,17 @@
 // was. A target that cannot be opened for writing (a write-protected file)
 // is not replaced.
 //
-// Results are the data file writer's codes: 0 done; -19 the file (or the
-// target) could not be opened for writing, the target untouched; -21 not
-// every byte was written; -22 all bytes written but closing or replacing
-// the target failed.
+// Results are the toolkit's file codes, as the data file writer gives them:
+// UI_OK (0) done; UI_ERR_FILE_OPEN (-19) the file (or the target) could not
+// be opened for writing, the target untouched; UI_ERR_FILE_WRITE (-21) not
+// every byte was written; UI_ERR_FILE_CLOSE (-22) all bytes written but
+// closing or replacing the target failed.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-inline constexpr int16_t FILE_WRITE_OK = 0;
-inline constexpr int16_t FILE_WRITE_CANNOT_OPEN = -19;
-inline constexpr int16_t FILE_WRITE_INCOMPLETE = -21;
-inline constexpr int16_t FILE_WRITE_NOT_REPLACED = -22;
+#include "common/error_codes.h"
 
 // Appended to the target's name for the file being written.
 inline constexpr const char* PARTIAL_FILE_SUFFIX = ".part";

@@ -48,10 +48,10 @@ int16_t write_waveform_file_to(const std::string& target, const int16_t* samples
                                double sampling_interval, int16_t second_header, int16_t count,
                                int16_t write_action) {
     if (target.empty()) {
-        return FILE_WRITE_CANNOT_OPEN;
+        return common::UI_ERR_FILE_OPEN;
     }
     if (samples == nullptr && count > 0) {
-        return FILE_WRITE_INCOMPLETE; // no sample can be written; nothing is touched
+        return common::UI_ERR_FILE_WRITE; // no sample can be written; nothing is touched
     }
     const bool replace = write_action == FILE_ACTION_TRUNCATE;
     const std::string written = replace ? target + WAVEFORM_PARTIAL_SUFFIX : target;
@@ -59,14 +59,16 @@ int16_t write_waveform_file_to(const std::string& target, const int16_t* samples
     const int16_t handle =
         file_open(written.c_str(), FILE_ACCESS_WRITE_ONLY, write_action, FILE_TYPE_TEXT);
     if (handle < 0) {
-        return FILE_WRITE_CANNOT_OPEN;
+        return common::UI_ERR_FILE_OPEN;
     }
     const bool complete =
         compose_lines([handle] { return write_buffer(handle); }, samples, first_header,
                       vertical_scale, sampling_interval, second_header, count);
     const bool closed = file_close(handle) != -1;
     if (!replace) {
-        return !complete ? FILE_WRITE_INCOMPLETE : closed ? FILE_WRITE_OK : FILE_WRITE_NOT_REPLACED;
+        return !complete ? common::UI_ERR_FILE_WRITE
+               : closed  ? common::UI_OK
+                         : common::UI_ERR_FILE_CLOSE;
     }
     return finish_partial_file(written, target, complete, closed);
 }

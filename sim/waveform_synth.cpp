@@ -1,5 +1,6 @@
 #include "sim/waveform_synth.h"
 
+#include "analysis/measure.h"
 #include "scope/scope_status.h"
 
 #include <algorithm>
@@ -57,7 +58,8 @@ int trigger_sample(int pretrig) {
 }
 
 std::uint8_t sample_of(double volts, int vertical_index) {
-    const double counts = 128.0 + volts / ::vertical_scale(static_cast<int16_t>(vertical_index));
+    const double counts =
+        analysis::ZERO_VOLT_COUNT + volts / ::vertical_scale(static_cast<int16_t>(vertical_index));
     return static_cast<std::uint8_t>(std::clamp(std::lround(counts), 0L, 255L));
 }
 
@@ -84,8 +86,8 @@ Capture synthesize(const Signal& signal, const StatusBlock& status, double now_s
     Capture c;
     const int vertical = status[STATUS_VERTICAL_INDEX.byte];
     const double dt = ::sampling_interval_s(status[STATUS_TIMEBASE_INDEX.byte]);
-    const double level_v =
-        (status_level_a(status) - 128.0) * ::vertical_scale(static_cast<int16_t>(vertical));
+    const double level_v = analysis::sample_volts(status_level_a(status),
+                                                  ::vertical_scale(static_cast<int16_t>(vertical)));
     const int origin = trigger_sample(status_pretrig(status));
 
     double origin_phase = wrap_phase(signal.frequency_hz * now_s);

@@ -30,8 +30,8 @@ struct Capture {
 // Sample index at which the trigger point sits: a quarter record per PreTrig step.
 int trigger_sample(int pretrig);
 
-// The sample byte for a voltage: 128 + volts x 15 / vertical value, rounded
-// and clamped to 0..255.
+// The sample byte for a voltage: analysis::ZERO_VOLT_COUNT + volts x 15 /
+// vertical value, rounded and clamped to 0..255.
 std::uint8_t sample_of(double volts, int vertical_index);
 
 // The signal's value, without noise, at the given phase (cycles, any real).

@@ -15,12 +15,12 @@ int16_t units_to_pixels(int16_t v, int dimension) {
     return static_cast<int16_t>(std::clamp<int64_t>(q, -32768, 32767));
 }
 
-void convert_panel_to_pixels(Panel& panel, const DisplayMode& mode) {
+void convert_panel_to_pixels(Panel& panel, const common::DisplayMode& mode) {
     if (in_pixels(panel)) {
         return;
     }
     const int w = mode.width;
-    const int u = usable_height(mode);
+    const int u = common::usable_height(mode);
     if (panel.left >= 0) {
         panel.left = units_to_pixels(panel.left, w - 1);
     }
@@ -45,13 +45,13 @@ void convert_panel_to_pixels(Panel& panel, const DisplayMode& mode) {
     set_panel_flag(panel, PANEL_IN_PIXELS, true);
 }
 
-PanelPlacement place_panel(const Panel& panel, const DisplayMode& mode) {
+PanelPlacement place_panel(const Panel& panel, const common::DisplayMode& mode) {
     PanelPlacement p;
     p.width = panel.width;
     p.height = panel.height;
     p.left = panel.left < 0 ? (mode.width - panel.width) / 2 : panel.left;
-    p.top = panel.top < 0 ? (usable_height(mode) - panel.height) / 2 : panel.top;
-    p.screen_top = p.top + menu_bar_height(mode);
+    p.top = panel.top < 0 ? (common::usable_height(mode) - panel.height) / 2 : panel.top;
+    p.screen_top = p.top + common::menu_bar_height(mode);
     return p;
 }
 

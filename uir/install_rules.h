@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "uir/display_modes.h"
+#include "common/display_modes.h"
 #include "uir/model.h"
 
 namespace uir {
@@ -19,7 +19,7 @@ int16_t units_to_pixels(int16_t v, int dimension);
 // was done, then marks it so. Horizontal positions use the screen width minus 1,
 // vertical positions the usable height minus 1, widths the screen width and
 // heights the usable height. Negative panel left and top (centred) stay.
-void convert_panel_to_pixels(Panel& panel, const DisplayMode& mode);
+void convert_panel_to_pixels(Panel& panel, const common::DisplayMode& mode);
 
 struct PanelPlacement {
     int left = 0;       // screen x of the panel's left edge
@@ -31,7 +31,7 @@ struct PanelPlacement {
 
 // Places a panel in pixels: a negative left becomes (screen width - width)
 // / 2 and a negative top (usable height - height) / 2, both toward zero.
-PanelPlacement place_panel(const Panel& panel, const DisplayMode& mode);
+PanelPlacement place_panel(const Panel& panel, const common::DisplayMode& mode);
 
 // The cursors a graph really has: cursor_count, at most 10.
 int usable_cursor_count(const GraphBody& graph);

@@ -1,11 +1,11 @@
 #pragma once
-// The key name table (indexed by a menu item's or command button's
-// `shortcut`) and the Alt+letter key codes of hot keys.
+// The key name table, indexed by a menu item's or command button's
+// `shortcut`.
 
 #include <array>
 #include <cstdint>
 
-#include "uir/key_codes.h"
+#include "common/key_codes.h"
 
 namespace uir {
 
@@ -19,9 +19,5 @@ extern const std::array<KeyName, KEY_NAME_COUNT> KEY_NAMES;
 
 // The entry for a shortcut index, or nullptr outside 0 to 71.
 const KeyName* key_name(int shortcut);
-
-// Alt+letter code (0x0900 | scan code) of a letter (either case) or digit;
-// 0 for any other character.
-uint16_t alt_key_code(char c);
 
 } // namespace uir

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "uir/display_modes.h"
+#include "common/display_modes.h"
 #include "uir/model.h"
 
 namespace uir {
@@ -43,7 +43,7 @@ struct LoadContext {
     std::array<FontSlot, FONT_SLOT_COUNT> fonts;
     ColourScheme scheme = DEFAULT_COLOUR_SCHEME;
     bool scheme_loaded = false; // a key-0 display entry has been taken
-    DisplayMode display_mode = *find_display_mode(DEFAULT_DISPLAY_MODE);
+    common::DisplayMode display_mode = *common::find_display_mode(common::DEFAULT_DISPLAY_MODE);
     // Directory of the running program (no trailing "/"), for the second
     // try of opening a bare file name. Empty: found from /proc/self/exe.
     std::string program_dir;

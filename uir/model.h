@@ -23,9 +23,13 @@
 #include <variant>
 #include <vector>
 
-#include "uir/error_codes.h"
+#include "common/colour.h"
+#include "common/error_codes.h"
 
 namespace uir {
+
+// The loader returns the toolkit's error codes as its own.
+using namespace common::error_codes;
 
 // ---------------------------------------------------------------------------
 // Constants of the format.
@@ -37,13 +41,8 @@ inline constexpr int HEADER_SIZE = 30;
 inline constexpr int FONT_SLOT_COUNT = 16;
 inline constexpr int COLOUR_SCHEME_WORDS = 23; // 46 bytes
 
-// A colour value: low byte colour index, high byte monochrome index.
-using Colour = uint16_t;
-inline constexpr Colour NO_COLOUR = 0x1000;
-// A plain colour index as the toolkit stores it (white on monochrome).
-inline constexpr Colour plain_colour(uint8_t index) {
-    return static_cast<Colour>(0x0F00 | index);
-}
+// The colour fields hold colour values (common/colour.h).
+using Colour = common::Colour;
 
 // A font number, 0 to 15; outside that range font 0; -1 the current font.
 using FontNumber = int16_t;

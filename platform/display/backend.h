@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "common/display_modes.h"
 #include "platform/display/input.h"
 #include "platform/gfx/framebuffer.h"
-#include "uir/display_modes.h"
 
 namespace display {
 
@@ -24,7 +24,7 @@ class Backend {
 
     // Starts the display for a framebuffer of `mode`'s size. Returns 0, or
     // -1 when the display cannot be started (no video device, no window).
-    virtual int open(const uir::DisplayMode& mode) = 0;
+    virtual int open(const common::DisplayMode& mode) = 0;
 
     // Shows the framebuffer, at once. The toolkit calls it at most at the
     // display's refresh rate (refresh_interval_ms); the backend copies what
@@ -52,20 +52,30 @@ class Backend {
     virtual int64_t now_ms() const;
 };
 
-// Chooses the backend by DRAVIK_DISPLAY: "window" (the default) gives the
-// SDL window, "headless" the headless backend. Any other value gives
-// nullptr (the toolkit then cannot open: -1).
+// Chooses the backend by display_setting(): the SDL window or the headless
+// backend; nullptr for an unknown display (the toolkit then cannot open: -1).
 std::unique_ptr<Backend> make_backend();
 
-// The display settings in the environment. Each reader gives what the
-// toolkit and the window use; settings_problem() tells the user about the
-// first one they cannot use.
+// The display settings in the environment, each read in one place here. Each
+// reader gives what the toolkit and the window use; settings_problem() tells
+// the user about the first one they cannot use.
 //
+// DRAVIK_DISPLAY: "window" (also unset or empty) or "headless"; any other
+// value is unknown.
+enum class DisplayKind : uint8_t { window, headless, unknown };
+DisplayKind display_setting();
 // DRAVIK_VIDEO_MODE: the display mode of that id; unset or empty: the
 // default mode; nullptr for a value that names no mode.
-const uir::DisplayMode* video_mode_setting();
-// DRAVIK_SCALE text: 1..16, 0 for "fit" (or unset, empty), -1 otherwise.
-int window_scale_setting(const char* text);
+const common::DisplayMode* video_mode_setting();
+// DRAVIK_SCALE: a whole number from 1 to 16 or "fit"; unset or empty asks
+// for neither.
+struct ScaleSetting {
+    int scale = 0;              // the number asked for, else 0
+    bool fit = false;           // "fit"
+    bool valid = true;          // false for any other text
+    const char* text = nullptr; // the value as set, for the message about it
+};
+ScaleSetting scale_setting();
 // The first of DRAVIK_DISPLAY, DRAVIK_VIDEO_MODE and DRAVIK_SCALE whose
 // value cannot be used, as a message naming the variable and the values it
 // takes; empty when all can be used.

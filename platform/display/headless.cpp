@@ -12,7 +12,7 @@ namespace {
 // pass, so a program that polls does not spin.
 class HeadlessBackend final : public Backend {
   public:
-    int open(const uir::DisplayMode&) override { return 0; }
+    int open(const common::DisplayMode&) override { return 0; }
     void present(const gfx::Framebuffer&) override {}
     bool next_input(input::InputEvent&, int timeout_ms) override {
         if (timeout_ms > 0) {

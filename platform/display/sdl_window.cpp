@@ -23,11 +23,6 @@ constexpr int DECORATION_HEIGHT = 48;
 // flood of events that give no input cannot hold the caller.
 constexpr int EVENTS_PER_ROUND = 256;
 
-// PC keyboard scan codes of the letters a..z.
-constexpr uint8_t LETTER_SCAN[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                     0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                     0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
 struct ScanKey {
     SDL_Keycode sym;
     uint8_t scan;
@@ -35,50 +30,34 @@ struct ScanKey {
 
 // Keys without a character: their scan codes.
 constexpr ScanKey MOTION_KEYS[] = {
-    {SDLK_HOME, 0x47},   {SDLK_UP, 0x48},     {SDLK_PAGEUP, 0x49}, {SDLK_LEFT, 0x4B},
-    {SDLK_RIGHT, 0x4D},  {SDLK_END, 0x4F},    {SDLK_DOWN, 0x50},   {SDLK_PAGEDOWN, 0x51},
-    {SDLK_INSERT, 0x52}, {SDLK_DELETE, 0x53},
+    {SDLK_HOME, common::SCAN_HOME},   {SDLK_UP, common::SCAN_UP},
+    {SDLK_PAGEUP, common::SCAN_PGUP}, {SDLK_LEFT, common::SCAN_LEFT},
+    {SDLK_RIGHT, common::SCAN_RIGHT}, {SDLK_END, common::SCAN_END},
+    {SDLK_DOWN, common::SCAN_DOWN},   {SDLK_PAGEDOWN, common::SCAN_PGDN},
+    {SDLK_INSERT, common::SCAN_INS},  {SDLK_DELETE, common::SCAN_DEL},
 };
 
 // The keypad's keys while Num Lock is off.
 constexpr ScanKey KEYPAD_KEYS[] = {
-    {SDLK_KP_7, 0x47}, {SDLK_KP_8, 0x48},      {SDLK_KP_9, 0x49}, {SDLK_KP_4, 0x4B},
-    {SDLK_KP_6, 0x4D}, {SDLK_KP_1, 0x4F},      {SDLK_KP_2, 0x50}, {SDLK_KP_3, 0x51},
-    {SDLK_KP_0, 0x52}, {SDLK_KP_PERIOD, 0x53},
+    {SDLK_KP_7, common::SCAN_HOME},  {SDLK_KP_8, common::SCAN_UP},
+    {SDLK_KP_9, common::SCAN_PGUP},  {SDLK_KP_4, common::SCAN_LEFT},
+    {SDLK_KP_6, common::SCAN_RIGHT}, {SDLK_KP_1, common::SCAN_END},
+    {SDLK_KP_2, common::SCAN_DOWN},  {SDLK_KP_3, common::SCAN_PGDN},
+    {SDLK_KP_0, common::SCAN_INS},   {SDLK_KP_PERIOD, common::SCAN_DEL},
 };
 
 uint16_t modifier_bits(uint16_t mod, bool with_shift) {
     uint16_t bits = 0;
     if (mod & KMOD_ALT) {
-        bits |= input::KEY_ALT;
+        bits |= common::KEY_ALT;
     }
     if (mod & KMOD_CTRL) {
-        bits |= input::KEY_CTRL;
+        bits |= common::KEY_CTRL;
     }
     if (with_shift && (mod & KMOD_SHIFT)) {
-        bits |= input::KEY_SHIFT;
+        bits |= common::KEY_SHIFT;
     }
     return bits;
-}
-
-// Function keys: the scan code changes with the modifier held (Alt before
-// Ctrl before Shift), and the modifier's bit is added.
-uint16_t function_key(int index, uint16_t mod) {
-    uint8_t scan = 0;
-    if (index < 10) {
-        int base = (mod & KMOD_ALT)     ? 0x68
-                   : (mod & KMOD_CTRL)  ? 0x5E
-                   : (mod & KMOD_SHIFT) ? 0x54
-                                        : 0x3B;
-        scan = static_cast<uint8_t>(base + index);
-    } else {
-        int base = (mod & KMOD_ALT)     ? 0x8B
-                   : (mod & KMOD_CTRL)  ? 0x89
-                   : (mod & KMOD_SHIFT) ? 0x87
-                                        : 0x85;
-        scan = static_cast<uint8_t>(base + index - 10);
-    }
-    return static_cast<uint16_t>(input::KEY_SCAN | modifier_bits(mod, true) | scan);
 }
 
 // SDL falls back to drivers that show nothing when no screen can be
@@ -208,48 +187,39 @@ bool window_to_frame(const ViewLayout& view, int wx, int wy, int& fx, int& fy) {
     return inside;
 }
 
-int scale_from_environment() {
-    return std::max(0, window_scale_setting(std::getenv("DRAVIK_SCALE")));
-}
-
-bool fit_from_environment() {
-    const char* s = std::getenv("DRAVIK_SCALE");
-    return s != nullptr && std::strcmp(s, "fit") == 0;
-}
-
 uint16_t key_code_for(SDL_Keycode sym, uint16_t mod) {
     const bool alt = (mod & KMOD_ALT) != 0;
     const bool ctrl = (mod & KMOD_CTRL) != 0;
     if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-        return function_key(sym - SDLK_F1, mod);
+        return common::function_key_code(sym - SDLK_F1, modifier_bits(mod, true));
     }
     if (sym == SDLK_F11 || sym == SDLK_F12) {
-        return function_key(sym == SDLK_F11 ? 10 : 11, mod);
+        return common::function_key_code(sym == SDLK_F11 ? 10 : 11, modifier_bits(mod, true));
     }
     for (const auto& k : MOTION_KEYS) {
         if (k.sym == sym) {
-            return static_cast<uint16_t>(input::KEY_SCAN | modifier_bits(mod, true) | k.scan);
+            return static_cast<uint16_t>(common::KEY_SCAN | modifier_bits(mod, true) | k.scan);
         }
     }
     if (!(mod & KMOD_NUM)) {
         for (const auto& k : KEYPAD_KEYS) {
             if (k.sym == sym) {
-                return static_cast<uint16_t>(input::KEY_SCAN | modifier_bits(mod, true) | k.scan);
+                return static_cast<uint16_t>(common::KEY_SCAN | modifier_bits(mod, true) | k.scan);
             }
         }
     }
     switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return static_cast<uint16_t>(input::KEY_ENTER | modifier_bits(mod, false));
+        return static_cast<uint16_t>(common::KEY_ENTER | modifier_bits(mod, false));
     case SDLK_BACKSPACE:
-        return static_cast<uint16_t>(input::KEY_BACKSPACE | modifier_bits(mod, true));
+        return static_cast<uint16_t>(common::KEY_BACKSPACE | modifier_bits(mod, true));
     case SDLK_TAB:
-        return static_cast<uint16_t>(input::KEY_TAB | modifier_bits(mod, true));
+        return static_cast<uint16_t>(common::KEY_TAB | modifier_bits(mod, true));
     case SDLK_ESCAPE:
-        return static_cast<uint16_t>(input::KEY_ESC | modifier_bits(mod, true));
+        return static_cast<uint16_t>(common::KEY_ESC | modifier_bits(mod, true));
     case SDLK_SPACE:
-        return static_cast<uint16_t>(input::KEY_SPACE | modifier_bits(mod, true));
+        return static_cast<uint16_t>(common::KEY_SPACE | modifier_bits(mod, true));
     default:
         break;
     }
@@ -257,21 +227,20 @@ uint16_t key_code_for(SDL_Keycode sym, uint16_t mod) {
         int i = sym - SDLK_a;
         if (alt) {
             // Hot keys are Alt+letter whatever Shift says.
-            return static_cast<uint16_t>(input::KEY_SCAN | input::KEY_ALT | LETTER_SCAN[i]);
+            return common::alt_key_code(static_cast<char>('a' + i));
         }
         if (ctrl) {
-            return static_cast<uint16_t>(input::KEY_CTRL | (i + 1));
+            return common::ctrl_key_code(static_cast<char>('a' + i));
         }
         return 0;
     }
     if (sym >= SDLK_0 && sym <= SDLK_9) {
         int d = sym - SDLK_0;
         if (alt) {
-            return static_cast<uint16_t>(input::KEY_SCAN | input::KEY_ALT |
-                                         (0x78 + (d == 0 ? 9 : d - 1)));
+            return common::alt_key_code(static_cast<char>('0' + d));
         }
         if (ctrl) {
-            return static_cast<uint16_t>(input::KEY_CTRL | sym);
+            return static_cast<uint16_t>(common::KEY_CTRL | sym);
         }
         return 0;
     }
@@ -355,7 +324,7 @@ SdlWindow::~SdlWindow() {
     }
 }
 
-int SdlWindow::open(const uir::DisplayMode& mode) {
+int SdlWindow::open(const common::DisplayMode& mode) {
     if (window_) {
         return 0;
     }
@@ -379,7 +348,8 @@ int SdlWindow::open(const uir::DisplayMode& mode) {
             return -1; // the destructor stops the video subsystem
         }
     }
-    fit_ = fit_from_environment();
+    const ScaleSetting asked = scale_setting();
+    fit_ = asked.fit;
     SDL_Rect usable{};
     // The offscreen driver's display is nominal: there is no screen to keep
     // the window within.
@@ -387,7 +357,7 @@ int SdlWindow::open(const uir::DisplayMode& mode) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || !on_screen) {
         usable = {};
     }
-    scale_ = window_scale(scale_from_environment(), mode.width, mode.height, usable.w, usable.h);
+    scale_ = window_scale(asked.scale, mode.width, mode.height, usable.w, usable.h);
     SDL_DisplayMode dm{};
     if (SDL_GetCurrentDisplayMode(0, &dm) == 0 && dm.refresh_rate > 0) {
         refresh_ms_ = std::max(1, 1000 / dm.refresh_rate);

@@ -70,11 +70,6 @@ ViewLayout layout_fit(int frame_width, int frame_height, int area_width, int are
 // outside the framebuffer; (fx, fy) are then clamped to its edge.
 bool window_to_frame(const ViewLayout& view, int wx, int wy, int& fx, int& fy);
 
-// $DRAVIK_SCALE when it is a whole number from 1 to 16, else 0.
-int scale_from_environment();
-// Whether $DRAVIK_SCALE is "fit".
-bool fit_from_environment();
-
 // The key code for a key press, or 0 when the key produces its character
 // through text input instead (plain characters, with or without Shift) or
 // has no key code. `mod` is SDL's modifier state.
@@ -99,7 +94,7 @@ class SdlWindow final : public Backend {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    int open(const uir::DisplayMode& mode) override;
+    int open(const common::DisplayMode& mode) override;
     void present(const gfx::Framebuffer& frame) override;
     bool next_input(input::InputEvent& event, int timeout_ms) override;
     int screenshot(const gfx::Framebuffer& frame, const char* path) override;

@@ -46,10 +46,6 @@ void Painter::restore() {
     }
 }
 
-std::optional<uint8_t> Painter::colour(uint16_t value) const {
-    return resolve_colour(value, monochrome_);
-}
-
 void Painter::plot(int x, int y, uint8_t colour) {
     if (state_.clip.contains(x, y) && x >= 0 && y >= 0 && x < target_.width && y < target_.height) {
         target_.at(x, y) = colour;

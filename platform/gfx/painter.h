@@ -7,12 +7,11 @@
 // stack: a PainterSaver pushes it and restores it when it goes out of scope,
 // so a control's paint function can translate and clip freely.
 //
-// Colours are palette indices; resolve colour values first (palette.h), or
-// use the *_value helpers, which skip COLOUR_NONE.
+// Colours are palette indices; the caller turns colour values into indices
+// (common/colour.h) and draws nothing for NO_COLOUR.
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -39,10 +38,6 @@ class Painter {
 
     void save();
     void restore(); // no-op at the bottom of the stack
-
-    // The index a colour value draws with on this painter's display, or
-    // nullopt for COLOUR_NONE.
-    std::optional<uint8_t> colour(uint16_t value) const;
 
     void set_pixel(int x, int y, uint8_t colour);
     // Bresenham line including both end points.

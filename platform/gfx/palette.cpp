@@ -1,13 +1,8 @@
 #include "platform/gfx/palette.h"
 
-namespace gfx {
+#include "common/colour.h"
 
-std::optional<uint8_t> resolve_colour(uint16_t value, bool monochrome) {
-    if (value == COLOUR_NONE) {
-        return std::nullopt;
-    }
-    return static_cast<uint8_t>(monochrome ? value >> 8 : value & 0xFF);
-}
+namespace gfx {
 
 const std::array<Rgb, 16>& standard_palette_16() {
     static constexpr std::array<Rgb, 16> palette = {{
@@ -54,7 +49,7 @@ std::array<Rgb, 256> standard_palette_256() {
 }
 
 std::array<Rgb, 256> palette_for(int colours) {
-    if (colours <= 2) {
+    if (common::is_monochrome(colours)) {
         std::array<Rgb, 256> p{};
         for (size_t i = 1; i < p.size(); ++i) {
             p[i] = {0xFF, 0xFF, 0xFF};
@@ -72,7 +67,7 @@ std::array<Rgb, 256> palette_for(int colours) {
     return p;
 }
 
-Framebuffer make_framebuffer(const uir::DisplayMode& mode) {
+Framebuffer make_framebuffer(const common::DisplayMode& mode) {
     Framebuffer f;
     f.width = mode.width;
     f.height = mode.height;

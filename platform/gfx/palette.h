@@ -1,24 +1,14 @@
 #pragma once
-// Palettes and colour values.
-//
-// A colour value is 16 bits: the low byte is the colour index used on a
-// colour display, the high byte the index used on a monochrome display.
-// The value 0x1000 means "no colour": that part is not drawn. Colours given
-// as a plain index are stored as 0x0F00 | index (white on monochrome).
+// Palettes. Colour values and the index each draws with are
+// common/colour.h's.
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
+#include "common/display_modes.h"
 #include "platform/gfx/framebuffer.h"
-#include "uir/display_modes.h"
 
 namespace gfx {
-
-inline constexpr uint16_t COLOUR_NONE = 0x1000;
-
-// The index that `value` draws with, or nullopt for COLOUR_NONE.
-std::optional<uint8_t> resolve_colour(uint16_t value, bool monochrome);
 
 // Index names of the standard 16-colour PC palette.
 enum StandardColour : uint8_t {
@@ -51,13 +41,8 @@ std::array<Rgb, 256> standard_palette_256();
 // 2-colour display index 0 is black and every other index white.
 std::array<Rgb, 256> palette_for(int colours);
 
-// Whether colour values on this display use their high byte.
-inline bool is_monochrome(const uir::DisplayMode& mode) {
-    return mode.colours <= 2;
-}
-
 // A cleared framebuffer of the mode's size, colour count and palette.
-Framebuffer make_framebuffer(const uir::DisplayMode& mode);
+Framebuffer make_framebuffer(const common::DisplayMode& mode);
 
 // The palette index nearest to `colour` among the first `count` entries of
 // `palette` (squared distance; the lowest index wins a tie).

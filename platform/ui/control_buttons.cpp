@@ -70,7 +70,7 @@ InputResult button_input(Toolkit&, Panel& panel, int index, const input::InputEv
         return inside ? InputResult::operated : InputResult::handled;
     }
     case input::InputKind::key:
-        if (ev.key == input::KEY_ENTER || ev.key == input::KEY_SPACE) {
+        if (ev.key == common::KEY_ENTER || ev.key == common::KEY_SPACE) {
             return InputResult::operated;
         }
         return InputResult::ignored;
@@ -133,7 +133,7 @@ InputResult flip_input(Panel& panel, int index, const input::InputEvent& ev) {
         b->state = b->state != 0 ? 0 : 1;
         return InputResult::operated;
     case input::InputKind::key:
-        if (ev.key == input::KEY_SPACE) {
+        if (ev.key == common::KEY_SPACE) {
             b->state = b->state != 0 ? 0 : 1;
             return InputResult::operated;
         }

@@ -138,10 +138,10 @@ InputResult sel_input(Toolkit& tk, Panel& panel, int index, const input::InputEv
         return InputResult::handled;
     }
     if (ev.kind == input::InputKind::key) {
-        if (ev.key == input::KEY_UP) {
+        if (ev.key == common::KEY_UP) {
             return b->current > 0 ? select_index(*b, b->current - 1) : InputResult::handled;
         }
-        if (ev.key == input::KEY_DOWN) {
+        if (ev.key == common::KEY_DOWN) {
             return select_index(*b, b->current + 1);
         }
     }
@@ -302,13 +302,13 @@ InputResult ring_input(Toolkit& tk, Panel& panel, int index, const input::InputE
             }
             return InputResult::handled;
         case input::InputKind::key:
-            if (ev.key == input::KEY_UP) {
+            if (ev.key == common::KEY_UP) {
                 st.hover_choice = std::max(0, st.hover_choice - 1);
-            } else if (ev.key == input::KEY_DOWN) {
+            } else if (ev.key == common::KEY_DOWN) {
                 st.hover_choice = std::min(n - 1, st.hover_choice + 1);
-            } else if (ev.key == input::KEY_ESC) {
+            } else if (ev.key == common::KEY_ESC) {
                 close_ring_list(tk, panel, index);
-            } else if (ev.key == input::KEY_ENTER || ev.key == input::KEY_SPACE) {
+            } else if (ev.key == common::KEY_ENTER || ev.key == common::KEY_SPACE) {
                 close_ring_list(tk, panel, index);
                 if (st.hover_choice >= 0 && st.hover_choice < n) {
                     b->current = static_cast<uint8_t>(st.hover_choice);
@@ -346,13 +346,13 @@ InputResult ring_input(Toolkit& tk, Panel& panel, int index, const input::InputE
     case input::InputKind::mouse_move:
         return InputResult::handled;
     case input::InputKind::key:
-        if (ev.key == input::KEY_UP) {
+        if (ev.key == common::KEY_UP) {
             return step_ring(*b, 1);
         }
-        if (ev.key == input::KEY_DOWN) {
+        if (ev.key == common::KEY_DOWN) {
             return step_ring(*b, -1);
         }
-        if ((ev.key == input::KEY_ENTER || ev.key == input::KEY_SPACE) && !b->choices.empty()) {
+        if ((ev.key == common::KEY_ENTER || ev.key == common::KEY_SPACE) && !b->choices.empty()) {
             open_ring_list(tk, panel, index, *b);
             return InputResult::handled;
         }

@@ -96,13 +96,13 @@ InputResult on_input(Toolkit& tk, Panel& panel, int index, const input::InputEve
                    : InputResult::ignored;
     }
     switch (ev.key) {
-    case input::KEY_ESC:
+    case common::KEY_ESC:
         if (st.editing) {
             show_value(panel, index);
             return InputResult::handled;
         }
         return InputResult::ignored;
-    case input::KEY_ENTER:
+    case common::KEY_ENTER:
         return entry_commit(tk, panel, index) ? InputResult::operated : InputResult::handled;
     default:
         break;
@@ -247,11 +247,11 @@ class FieldCorrection final : public ModalPopup {
             give_up(tk);
             return true;
         }
-        if (ev.kind == input::InputKind::key && ev.key == input::KEY_ESC) {
+        if (ev.kind == input::InputKind::key && ev.key == common::KEY_ESC) {
             give_up(tk);
             return true;
         }
-        if (ev.kind == input::InputKind::key && ev.key == input::KEY_ENTER) {
+        if (ev.kind == input::InputKind::key && ev.key == common::KEY_ENTER) {
             if (entry_commit(tk, panel_, index_)) {
                 return true;
             }

@@ -185,22 +185,22 @@ InputResult on_input(Toolkit& tk, Panel& panel, int index, const input::InputEve
     case input::InputKind::key: {
         int delta = 0;
         switch (ev.key) {
-        case input::KEY_UP:
+        case common::KEY_UP:
             delta = -1;
             break;
-        case input::KEY_DOWN:
+        case common::KEY_DOWN:
             delta = 1;
             break;
-        case input::KEY_PGUP:
+        case common::KEY_PGUP:
             delta = -rows;
             break;
-        case input::KEY_PGDN:
+        case common::KEY_PGDN:
             delta = rows;
             break;
-        case input::KEY_HOME:
+        case common::KEY_HOME:
             delta = -line_count(*b);
             break;
-        case input::KEY_END:
+        case common::KEY_END:
             delta = line_count(*b);
             break;
         default:

@@ -101,7 +101,7 @@ InputResult on_input(Toolkit&, Panel& panel, int index, const input::InputEvent&
     case input::InputKind::mouse_move:
         return InputResult::handled;
     case input::InputKind::key:
-        if (ev.key == input::KEY_SPACE) {
+        if (ev.key == common::KEY_SPACE) {
             flip(panel, index);
             return InputResult::operated;
         }

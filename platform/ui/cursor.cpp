@@ -103,7 +103,7 @@ int16_t set_cursor_attribute(Cursor& cursor, int16_t attribute, int16_t value) {
         if (value < 0 || value > 255) {
             return UI_ERR_VALUE;
         }
-        cursor.record.cursor_colour = uir::plain_colour(static_cast<uint8_t>(value));
+        cursor.record.cursor_colour = common::plain_colour(static_cast<uint8_t>(value));
         return 0;
     default:
         return UI_ERR_ATTRIBUTE;

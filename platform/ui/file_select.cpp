@@ -167,32 +167,33 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
     if (event.kind == InputKind::key) {
         const int page = std::max(1, rows_ - 1);
         switch (event.key) {
-        case input::KEY_ESC:
+        case common::KEY_ESC:
             cancel();
             return true;
-        case input::KEY_ENTER:
+        case common::KEY_ENTER:
             if (field_ == FIELD_CANCEL) {
                 cancel();
                 return true;
             }
             return confirm(tk);
-        case input::KEY_TAB:
-        case input::KEY_SHIFT_TAB:
-            set_field((field_ + (event.key == input::KEY_TAB ? 1 : FIELD_COUNT - 1)) % FIELD_COUNT);
+        case common::KEY_TAB:
+        case common::KEY_SHIFT_TAB:
+            set_field((field_ + (event.key == common::KEY_TAB ? 1 : FIELD_COUNT - 1)) %
+                      FIELD_COUNT);
             return false;
-        case input::KEY_UP:
+        case common::KEY_UP:
             select(selected_ < 0 ? entry_count() - 1 : selected_ - 1);
             return false;
-        case input::KEY_DOWN:
+        case common::KEY_DOWN:
             select(selected_ + 1);
             return false;
-        case input::KEY_PGUP:
+        case common::KEY_PGUP:
             select(selected_ - page);
             return false;
-        case input::KEY_PGDN:
+        case common::KEY_PGDN:
             select(selected_ < 0 ? page - 1 : selected_ + page);
             return false;
-        case input::KEY_SPACE:
+        case common::KEY_SPACE:
             if (field_ == FIELD_OK) {
                 return confirm(tk);
             }
@@ -201,10 +202,10 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
                 return true;
             }
             break;
-        case input::KEY_HOME:
-        case input::KEY_END:
+        case common::KEY_HOME:
+        case common::KEY_END:
             if (field_ == FIELD_LIST) {
-                select(event.key == input::KEY_HOME ? 0 : entry_count() - 1);
+                select(event.key == common::KEY_HOME ? 0 : entry_count() - 1);
                 return false;
             }
             break;

@@ -479,21 +479,21 @@ int cursor_at(const GraphState& g, int x, int y) {
 }
 
 InputResult graph_key(GraphState& g, uint16_t key) {
-    const uint16_t base = key & static_cast<uint16_t>(~input::KEY_SHIFT);
-    const bool shift = (key & input::KEY_SHIFT) != 0;
+    const uint16_t base = key & static_cast<uint16_t>(~common::KEY_SHIFT);
+    const bool shift = (key & common::KEY_SHIFT) != 0;
     int dx = 0;
     int dy = 0;
     switch (base) {
-    case input::KEY_LEFT:
+    case common::KEY_LEFT:
         dx = -1;
         break;
-    case input::KEY_RIGHT:
+    case common::KEY_RIGHT:
         dx = 1;
         break;
-    case input::KEY_UP:
+    case common::KEY_UP:
         dy = -1;
         break;
-    case input::KEY_DOWN:
+    case common::KEY_DOWN:
         dy = 1;
         break;
     default:

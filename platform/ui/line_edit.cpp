@@ -70,26 +70,26 @@ LineEditResult edit_line(LineEdit line, uint16_t key, const Toolkit& tk) {
     const auto size = static_cast<int>(line.text.size());
     line.caret = std::clamp(line.caret, 0, size);
     line.anchor = std::clamp(line.anchor, 0, size);
-    const bool extend = (key & input::KEY_SHIFT) != 0 && (key & input::KEY_SCAN) != 0;
+    const bool extend = (key & common::KEY_SHIFT) != 0 && (key & common::KEY_SCAN) != 0;
     const bool selected = line.caret != line.anchor;
-    switch (key & ~(extend ? input::KEY_SHIFT : 0)) {
-    case input::KEY_LEFT:
+    switch (key & ~(extend ? common::KEY_SHIFT : 0)) {
+    case common::KEY_LEFT:
         return move_to(line,
                        selected && !extend ? line.selection_begin() : std::max(0, line.caret - 1),
                        extend);
-    case input::KEY_RIGHT:
+    case common::KEY_RIGHT:
         return move_to(line,
                        selected && !extend ? line.selection_end() : std::min(size, line.caret + 1),
                        extend);
-    case input::KEY_HOME:
+    case common::KEY_HOME:
         return move_to(line, 0, extend);
-    case input::KEY_END:
+    case common::KEY_END:
         return move_to(line, size, extend);
     case KEY_SELECT_ALL:
         line.anchor = 0;
         line.caret = size;
         return LineEditResult::handled;
-    case input::KEY_BACKSPACE:
+    case common::KEY_BACKSPACE:
         if (erase_selection(line)) {
             return LineEditResult::changed;
         }
@@ -99,7 +99,7 @@ LineEditResult edit_line(LineEdit line, uint16_t key, const Toolkit& tk) {
         line.text.erase(static_cast<size_t>(--line.caret), 1);
         line.anchor = line.caret;
         return LineEditResult::changed;
-    case input::KEY_DEL:
+    case common::KEY_DEL:
         if (erase_selection(line)) {
             return LineEditResult::changed;
         }

@@ -18,8 +18,8 @@
 
 namespace ui {
 
-inline constexpr uint16_t KEY_SELECT_ALL = input::KEY_CTRL | 0x01; // Ctrl+A
-inline constexpr uint16_t KEY_PASTE = input::KEY_CTRL | 0x16;      // Ctrl+V
+inline constexpr uint16_t KEY_SELECT_ALL = common::KEY_CTRL | 0x01; // Ctrl+A
+inline constexpr uint16_t KEY_PASTE = common::KEY_CTRL | 0x16;      // Ctrl+V
 
 // What is shown of a line: its text, caret and the selection's other end.
 struct LineView {

@@ -230,22 +230,22 @@ bool on_key(Toolkit& tk, MenuBarState& s, uint16_t key, int16_t& entry_id) {
         return false;
     }
     const uir::Menu& menu = s.bar.menus[static_cast<size_t>(s.open)];
-    if (key == input::KEY_ESC) {
+    if (key == common::KEY_ESC) {
         close_menu(tk, s);
         return true;
     }
-    if (key == input::KEY_LEFT || key == input::KEY_RIGHT) {
-        open_menu(tk, s, next_menu(s, s.open, key == input::KEY_LEFT ? -1 : 1));
+    if (key == common::KEY_LEFT || key == common::KEY_RIGHT) {
+        open_menu(tk, s, next_menu(s, s.open, key == common::KEY_LEFT ? -1 : 1));
         return true;
     }
-    if ((key == input::KEY_UP || key == input::KEY_DOWN) && !menu.items.empty()) {
-        const int step = key == input::KEY_UP ? -1 : 1;
+    if ((key == common::KEY_UP || key == common::KEY_DOWN) && !menu.items.empty()) {
+        const int step = key == common::KEY_UP ? -1 : 1;
         const int from = s.highlight < 0 ? (step > 0 ? 0 : -1) : s.highlight + step;
         s.highlight = first_enabled_item(menu, from, step);
         damage(tk, s);
         return true;
     }
-    if (key == input::KEY_ENTER || key == input::KEY_SPACE) {
+    if (key == common::KEY_ENTER || key == common::KEY_SPACE) {
         if (menu.items.empty()) {
             if (menu_enabled(menu)) {
                 entry_id = menu.id;

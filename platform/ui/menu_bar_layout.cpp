@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/display_modes.h"
 #include "platform/display/input.h"
-#include "uir/display_modes.h"
 #include "uir/key_names.h"
 
 namespace ui {
@@ -21,7 +21,7 @@ bool item_has_separator(const uir::Menu& menu, size_t item) {
 MenuBarLayout layout_menu_bar(const uir::MenuBar& bar, int screen_width, int text_height,
                               const TextWidth& width) {
     MenuBarLayout out;
-    out.bar = Rect{0, 0, screen_width, uir::menu_bar_height(text_height)};
+    out.bar = Rect{0, 0, screen_width, common::menu_bar_height(text_height)};
     out.row_height = text_height + 2;
     const int char_width = std::max(1, width(" "));
     int x = char_width;
@@ -98,7 +98,7 @@ KeyMatch match_key_closed(const uir::MenuBar& bar, uint16_t key) {
             }
         }
     }
-    if (key == input::KEY_ALT_SPACE) {
+    if (key == common::KEY_ALT_SPACE) {
         for (size_t m = 0; m < bar.menus.size(); ++m) {
             if (menu_enabled(bar.menus[m])) {
                 return {KeyMatch::Kind::open, 0, static_cast<int>(m)};
@@ -120,10 +120,10 @@ KeyMatch match_key_closed(const uir::MenuBar& bar, uint16_t key) {
 
 uint16_t open_menu_hot_code(uint16_t key) {
     if ((key & 0xFF00) == 0) {
-        return uir::alt_key_code(static_cast<char>(key & 0xFF));
+        return common::alt_key_code(static_cast<char>(key & 0xFF));
     }
     // An Alt+letter key: Alt and the scan code, nothing else held.
-    if (uir::is_alt_scan_key(key)) {
+    if (common::is_alt_scan_key(key)) {
         return key;
     }
     return 0;
@@ -148,7 +148,7 @@ int hot_letter_index(std::string_view text, uint16_t hot_key) {
         return -1;
     }
     for (size_t i = 0; i < text.size(); ++i) {
-        if (uir::alt_key_code(text[i]) == hot_key) {
+        if (common::alt_key_code(text[i]) == hot_key) {
             return static_cast<int>(i);
         }
     }

@@ -170,7 +170,7 @@ bool panel_shortcut(Toolkit& tk, Panel& panel, uint16_t key) {
             }
         }
     }
-    if (uir::is_alt_scan_key(key)) {
+    if (common::is_alt_scan_key(key)) {
         // Alt+letter: the command button whose label starts with that letter.
         for (int i = 0; i < panel.control_count(); ++i) {
             uir::Control& c = panel.control(i);
@@ -179,7 +179,7 @@ bool panel_shortcut(Toolkit& tk, Panel& panel, uint16_t key) {
             }
             std::string_view label = uir::text_of(c.label);
             size_t first = label.find_first_not_of(' ');
-            if (first != std::string_view::npos && uir::alt_key_code(label[first]) == key) {
+            if (first != std::string_view::npos && common::alt_key_code(label[first]) == key) {
                 tk.set_focus(panel, i);
                 return true;
             }

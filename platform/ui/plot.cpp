@@ -90,7 +90,7 @@ std::optional<Plot> make_plot(const void* samples, int count, int16_t sample_typ
     p.plot_style = plot_style;
     p.point_style = point_style;
     p.line_style = line_style;
-    p.colour = uir::plain_colour(static_cast<uint8_t>(colour));
+    p.colour = common::plain_colour(static_cast<uint8_t>(colour));
     if (own_copy) {
         const auto* bytes = static_cast<const uint8_t*>(samples);
         p.own_copy = std::move(storage);

@@ -177,8 +177,8 @@ MessagePopup::MessagePopup(const Toolkit& tk, std::string_view text)
 bool MessagePopup::on_input(Toolkit&, const input::InputEvent& event) {
     using input::InputKind;
     if (event.kind == InputKind::key) {
-        return event.key == input::KEY_ENTER || event.key == input::KEY_SPACE ||
-               event.key == input::KEY_ESC;
+        return event.key == common::KEY_ENTER || event.key == common::KEY_SPACE ||
+               event.key == common::KEY_ESC;
     }
     if (event.kind == InputKind::close) {
         return true;
@@ -202,17 +202,17 @@ bool ConfirmPopup::on_input(Toolkit&, const input::InputEvent& event) {
             return true;
         case 'n':
         case 'N':
-        case input::KEY_ESC:
+        case common::KEY_ESC:
             result_ = 0;
             return true;
-        case input::KEY_ENTER:
-        case input::KEY_SPACE:
+        case common::KEY_ENTER:
+        case common::KEY_SPACE:
             result_ = focus_ == 0 ? 1 : 0;
             return true;
-        case input::KEY_TAB:
-        case input::KEY_SHIFT_TAB:
-        case input::KEY_LEFT:
-        case input::KEY_RIGHT:
+        case common::KEY_TAB:
+        case common::KEY_SHIFT_TAB:
+        case common::KEY_LEFT:
+        case common::KEY_RIGHT:
             focus_ = 1 - focus_;
             return false;
         default:

@@ -188,12 +188,12 @@ uint16_t ScriptRunner::key_code(std::string_view name) {
         uint16_t code;
     };
     static constexpr Named named[] = {
-        {"Enter", input::KEY_ENTER}, {"Tab", input::KEY_TAB},
-        {"Space", input::KEY_SPACE}, {"Up", input::KEY_UP},
-        {"Down", input::KEY_DOWN},   {"Left", input::KEY_LEFT},
-        {"Right", input::KEY_RIGHT}, {"Backspace", input::KEY_BACKSPACE},
-        {"Home", input::KEY_HOME},   {"End", input::KEY_END},
-        {"Delete", input::KEY_DEL},  {"Esc", input::KEY_ESC},
+        {"Enter", common::KEY_ENTER}, {"Tab", common::KEY_TAB},
+        {"Space", common::KEY_SPACE}, {"Up", common::KEY_UP},
+        {"Down", common::KEY_DOWN},   {"Left", common::KEY_LEFT},
+        {"Right", common::KEY_RIGHT}, {"Backspace", common::KEY_BACKSPACE},
+        {"Home", common::KEY_HOME},   {"End", common::KEY_END},
+        {"Delete", common::KEY_DEL},  {"Esc", common::KEY_ESC},
     };
     for (const auto& k : uir::KEY_NAMES) {
         if (k.key_code != 0 && name == k.name) {
@@ -211,7 +211,7 @@ uint16_t ScriptRunner::key_code(std::string_view name) {
     if (name.starts_with("Alt+") && name.size() > 4) {
         std::string_view base = name.substr(4);
         if (base.size() == 1) {
-            uint16_t code = uir::alt_key_code(base[0]);
+            uint16_t code = common::alt_key_code(base[0]);
             return code;
         }
         if (base.size() >= 2 && base[0] == 'F') {
@@ -219,7 +219,7 @@ uint16_t ScriptRunner::key_code(std::string_view name) {
             return key_code(alt);
         }
         uint16_t code = key_code(base);
-        return code == 0 ? 0 : static_cast<uint16_t>(code | input::KEY_ALT);
+        return code == 0 ? 0 : static_cast<uint16_t>(code | common::KEY_ALT);
     }
     if (name.starts_with("Sh-") && name.size() > 3) {
         std::string_view base = name.substr(3);
@@ -228,11 +228,11 @@ uint16_t ScriptRunner::key_code(std::string_view name) {
             return static_cast<unsigned char>(shifted_character(base[0]));
         }
         uint16_t code = key_code(base);
-        bool takes_shift = (code & input::KEY_SCAN) != 0 || code == input::KEY_BACKSPACE ||
-                           code == input::KEY_TAB || code == input::KEY_ESC ||
-                           code == input::KEY_SPACE;
+        bool takes_shift = (code & common::KEY_SCAN) != 0 || code == common::KEY_BACKSPACE ||
+                           code == common::KEY_TAB || code == common::KEY_ESC ||
+                           code == common::KEY_SPACE;
         // Other keys with a character (Enter, ^A) carry no Shift bit: the code stays.
-        return takes_shift ? static_cast<uint16_t>(code | input::KEY_SHIFT) : code;
+        return takes_shift ? static_cast<uint16_t>(code | common::KEY_SHIFT) : code;
     }
     return 0;
 }

@@ -58,13 +58,7 @@ int64_t monotonic_ms() {
 }
 
 int colour_index(const Toolkit& tk, uir::Colour colour) {
-    if (colour == uir::NO_COLOUR) {
-        return -1;
-    }
-    // A monochrome palette shows every index but 0 as white; a 16-colour
-    // display has only the low 16 indices.
-    int index = tk.monochrome() ? (colour >> 8) & 0xFF : colour & 0xFF;
-    return tk.frame().colours == 16 ? index & 0x0F : index;
+    return common::colour_index(colour, tk.frame().colours);
 }
 
 namespace {
@@ -91,7 +85,7 @@ int16_t Toolkit::open() {
     if (open_) {
         return UI_OK;
     }
-    const uir::DisplayMode* mode = display::video_mode_setting();
+    const common::DisplayMode* mode = display::video_mode_setting();
     if (mode == nullptr) {
         return UI_ERR_OPEN;
     }
@@ -100,8 +94,7 @@ int16_t Toolkit::open() {
     if (const char* path = std::getenv("DRAVIK_TRANSCRIPT"); path != nullptr && *path != '\0') {
         start_transcript(path);
     }
-    const char* display = std::getenv("DRAVIK_DISPLAY");
-    bool headless = display != nullptr && std::strcmp(display, "headless") == 0;
+    bool headless = display::display_setting() == display::DisplayKind::headless;
     const char* script_path = std::getenv("DRAVIK_SCRIPT");
     if (headless || (script_path != nullptr && *script_path != '\0')) {
         std::string error;
@@ -116,7 +109,7 @@ int16_t Toolkit::open() {
 }
 
 int16_t Toolkit::open_with(std::unique_ptr<display::Backend> backend,
-                           const uir::DisplayMode& mode) {
+                           const common::DisplayMode& mode) {
     if (open_) {
         close();
     }
@@ -595,8 +588,8 @@ bool Toolkit::dispatch_to_panel(Panel& panel, const input::InputEvent& event) {
     if (focus >= 0 && focus < panel.control_count() && deliver(focus)) {
         return true;
     }
-    if (event.key == input::KEY_TAB || event.key == input::KEY_SHIFT_TAB) {
-        move_focus(panel, event.key == input::KEY_SHIFT_TAB);
+    if (event.key == common::KEY_TAB || event.key == common::KEY_SHIFT_TAB) {
+        move_focus(panel, event.key == common::KEY_SHIFT_TAB);
         return true;
     }
     return panel_shortcut(*this, panel, event.key);

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/display_modes.h"
 #include "platform/display/backend.h"
 #include "platform/display/input.h"
 #include "platform/gfx/framebuffer.h"
@@ -35,14 +36,13 @@
 #include "platform/gfx/painter.h"
 #include "platform/ui/transcript.h"
 #include "platform/ui/ui.h"
-#include "uir/display_modes.h"
 #include "uir/load_context.h"
 #include "uir/model.h"
 
 namespace ui {
 
 // The toolkit's error codes (one list with the loader's).
-using namespace uir::error_codes;
+using namespace common::error_codes;
 
 // Rectangles in framebuffer pixels are the graphics layer's.
 using Rect = gfx::Rect;
@@ -224,7 +224,7 @@ class Toolkit {
     // DRAVIK_TRANSCRIPT). 0, or -1 when the backend cannot start.
     int16_t open();
     // Test entry: opens with a given backend and mode (no environment).
-    int16_t open_with(std::unique_ptr<display::Backend> backend, const uir::DisplayMode& mode);
+    int16_t open_with(std::unique_ptr<display::Backend> backend, const common::DisplayMode& mode);
     void close();
 
     // The system font (slot 0), loaded from its file on first use. 0 or -2.
@@ -241,9 +241,9 @@ class Toolkit {
     const std::vector<std::unique_ptr<Panel>>& panels() const { return panels_; }
 
     // Geometry of the display mode in use.
-    const uir::DisplayMode& mode() const { return mode_; }
-    int menu_bar_height() const { return uir::menu_bar_height(mode_); }
-    int usable_height() const { return uir::usable_height(mode_); }
+    const common::DisplayMode& mode() const { return mode_; }
+    int menu_bar_height() const { return common::menu_bar_height(mode_); }
+    int usable_height() const { return common::usable_height(mode_); }
     bool monochrome() const { return mode_.colours <= 2; }
 
     // Drawing: damage, then one paint pass.
@@ -338,7 +338,7 @@ class Toolkit {
 
   private:
     bool open_ = false;
-    uir::DisplayMode mode_ = *uir::find_display_mode(uir::DEFAULT_DISPLAY_MODE);
+    common::DisplayMode mode_ = *common::find_display_mode(common::DEFAULT_DISPLAY_MODE);
     std::unique_ptr<display::Backend> backend_;
     gfx::Framebuffer frame_;
     std::vector<std::unique_ptr<Panel>> panels_; // load order

@@ -48,7 +48,7 @@ class VirtualDisplay final : public display::Backend {
   public:
     explicit VirtualDisplay(VirtualClock& clock) : clock_(clock) {}
 
-    int open(const uir::DisplayMode&) override { return 0; }
+    int open(const common::DisplayMode&) override { return 0; }
     void present(const gfx::Framebuffer& frame) override {
         if (look) {
             look(frame);
@@ -95,7 +95,7 @@ class LiveWindowTest : public ::testing::Test {
         tk.close();
         auto d = std::make_unique<VirtualDisplay>(clock);
         display = d.get();
-        ASSERT_EQ(tk.open_with(std::move(d), *uir::find_display_mode(72)), 0);
+        ASSERT_EQ(tk.open_with(std::move(d), *common::find_display_mode(72)), 0);
         tk.load_context.program_dir = DRAVIK_TEST_BIN_DIR;
         tk.load_context.font_dir = DRAVIK_TEST_BIN_DIR "/fonts";
         display->look = [this](const gfx::Framebuffer& frame) { shown.push_back(look_at(frame)); };
@@ -174,7 +174,7 @@ TEST_F(LiveWindowTest, InputDuringAnAcquisitionIsShownAtOnceAndHandledByTheNextP
     user(milliseconds(40), input::InputKind::mouse_down, p.x, p.y);
     user(milliseconds(45), input::InputKind::mouse_up, p.x, p.y);
     for (int i = 0; i < 10; ++i) {
-        user(milliseconds(60 + 20 * i), input::InputKind::key, 0, 0, input::KEY_UP);
+        user(milliseconds(60 + 20 * i), input::InputKind::key, 0, 0, common::KEY_UP);
     }
     const std::size_t frames_before = shown.size();
     run_event_pass(state);
@@ -208,7 +208,7 @@ TEST_F(LiveWindowTest, NoPresentedFrameShowsTheGraphWithoutItsTrace) {
     user(milliseconds(6), input::InputKind::mouse_up, p.x, p.y);
     for (int i = 0; i < 60; ++i) {
         user(milliseconds(20 + 23 * i), input::InputKind::key, 0, 0,
-             i % 2 == 0 ? input::KEY_UP : input::KEY_DOWN);
+             i % 2 == 0 ? common::KEY_UP : common::KEY_DOWN);
     }
     for (int pass = 0; pass < 6; ++pass) {
         run_event_pass(state);

@@ -1,6 +1,8 @@
 #include "diag/report_error.h"
 
 #include "diag/error_texts.h"
+
+#include "common/error_codes.h"
 #include "diag/shared_state.h"
 #include "platform/process_exit.h"
 #include "platform/serial/com.h"
@@ -154,6 +156,25 @@ TEST_F(ReportError, EverySerialLibraryCodeHasOneTextAndEveryListedCodeIsShown) {
                          COM_ERR_BAUD, COM_ERR_PARITY, COM_ERR_DATA_BITS, COM_ERR_STOP_BITS,
                          COM_ERR_IRQ, COM_ERR_TIMEOUT, COM_ERR_TIMEOUT_SETTING}) {
         EXPECT_EQ(codes.count(code), 1u) << "the library's code " << code << " has no text";
+    }
+}
+
+// The toolkit's table and its list of error codes agree both ways: every
+// named code has exactly one row, and every row begins and ends at a named
+// code.
+TEST(ToolkitErrorTexts, EveryNamedCodeHasOneTextAndEveryTextANamedCode) {
+    const std::set<int16_t> named(common::UI_ERROR_CODES.begin(), common::UI_ERROR_CODES.end());
+    EXPECT_EQ(named.size(), common::UI_ERROR_CODES.size()) << "a code is listed twice";
+    for (int16_t code : common::UI_ERROR_CODES) {
+        int rows = 0;
+        for (const ToolkitErrorText& row : toolkit_error_texts()) {
+            rows += code <= row.first && code >= row.last;
+        }
+        EXPECT_EQ(rows, 1) << "code " << code;
+    }
+    for (const ToolkitErrorText& row : toolkit_error_texts()) {
+        EXPECT_EQ(named.count(row.first), 1u) << row.text << " begins at an unnamed code";
+        EXPECT_EQ(named.count(row.last), 1u) << row.text << " ends at an unnamed code";
     }
 }
 

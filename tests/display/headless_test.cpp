@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
+#include "common/display_modes.h"
 #include "platform/display/backend.h"
 #include "platform/gfx/palette.h"
 #include "tests/scratch_path.h"
-#include "uir/display_modes.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(BackendChoice, UnknownDisplayGivesNoBackend) {
 
 TEST(Headless, OpensDeliversNoInputAndWritesScreenshotsWithTheDrawnIndices) {
     auto backend = display::make_headless_backend();
-    const uir::DisplayMode& mode = *uir::find_display_mode(72);
+    const common::DisplayMode& mode = *common::find_display_mode(72);
     ASSERT_EQ(backend->open(mode), 0);
     input::InputEvent ev;
     EXPECT_FALSE(backend->next_input(ev, 0));

@@ -102,10 +102,10 @@ TEST(SdlKeys, EveryShortcutOfTheKeyNameTableCanBeTyped) {
 
 TEST(SdlKeys, AltLettersAndDigitsAreTheHotKeyCodes) {
     for (char c = 'a'; c <= 'z'; ++c) {
-        EXPECT_EQ(key_code_for(SDLK_a + (c - 'a'), KMOD_LALT), uir::alt_key_code(c)) << c;
+        EXPECT_EQ(key_code_for(SDLK_a + (c - 'a'), KMOD_LALT), common::alt_key_code(c)) << c;
     }
     for (char c = '0'; c <= '9'; ++c) {
-        EXPECT_EQ(key_code_for(SDLK_0 + (c - '0'), KMOD_LALT), uir::alt_key_code(c)) << c;
+        EXPECT_EQ(key_code_for(SDLK_0 + (c - '0'), KMOD_LALT), common::alt_key_code(c)) << c;
     }
 }
 
@@ -212,10 +212,10 @@ TEST(SdlView, ScaleFromTheEnvironmentIsAWholeNumberOrIgnored) {
                                                  {"17", 0}, {"2x", 0}, {"", 0},    {"-2", 0}};
     for (auto [text, scale] : cases) {
         setenv("DRAVIK_SCALE", text, 1);
-        EXPECT_EQ(display::scale_from_environment(), scale) << text;
+        EXPECT_EQ(display::scale_setting().scale, scale) << text;
     }
     unsetenv("DRAVIK_SCALE");
-    EXPECT_EQ(display::scale_from_environment(), 0);
+    EXPECT_EQ(display::scale_setting().scale, 0);
 }
 
 TEST(SdlView, ScreenshotNameCarriesDateAndTime) {
@@ -235,7 +235,7 @@ class SdlWindowTest : public ::testing::Test {
         setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
         setenv("DRAVIK_SCALE", "2", 1);
-        mode_ = *uir::find_display_mode(72);
+        mode_ = *common::find_display_mode(72);
         ASSERT_EQ(window_.open(mode_), 0) << SDL_GetError();
         unsetenv("DRAVIK_SCALE");
         SDL_PumpEvents();
@@ -297,7 +297,7 @@ class SdlWindowTest : public ::testing::Test {
         return out;
     }
 
-    uir::DisplayMode mode_{};
+    common::DisplayMode mode_{};
     display::SdlWindow window_;
 };
 
@@ -322,7 +322,7 @@ TEST_F(SdlWindowTest, KeyPressesAndTypedTextGiveOneKeyCodeEach) {
     push_key(SDLK_LSHIFT, KMOD_LSHIFT);          // a modifier alone gives nothing
     push_key(SDLK_TAB, KMOD_LSHIFT);
     EXPECT_EQ(keys(), (std::vector<uint16_t>{'a', 'A', 0x0910, 0x20, 0x083B, 0x0203, '@', 'x', 0xE9,
-                                             input::KEY_SHIFT_TAB}));
+                                             common::KEY_SHIFT_TAB}));
 }
 
 TEST_F(SdlWindowTest, ClipboardTextComesAsTheBytesTypingWouldGive) {
@@ -454,7 +454,7 @@ class SdlScaleTest : public ::testing::Test {
         setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
         setenv("DRAVIK_SCALE", scale, 1);
-        ASSERT_EQ(window_.open(*uir::find_display_mode(72)), 0) << SDL_GetError();
+        ASSERT_EQ(window_.open(*common::find_display_mode(72)), 0) << SDL_GetError();
         unsetenv("DRAVIK_SCALE");
         win_ = SDL_GetWindowFromID(window_.window_id());
         ASSERT_NE(win_, nullptr);
@@ -466,7 +466,7 @@ class SdlScaleTest : public ::testing::Test {
 TEST_F(SdlScaleTest, FitFillsAWindowOfAnySizeKeepingTheAspectRatio) {
     open_with_scale("fit");
     SDL_SetWindowSize(win_, 1000, 600);
-    auto frame = gfx::make_framebuffer(*uir::find_display_mode(72));
+    auto frame = gfx::make_framebuffer(*common::find_display_mode(72));
     std::fill(frame.pixels.begin(), frame.pixels.end(), gfx::RED);
     window_.present(frame);
     const auto v = window_.view();

@@ -16,11 +16,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/display_modes.h"
 #include "platform/display/backend.h"
 #include "platform/process_exit.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
-#include "uir/display_modes.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void unwind_at_exit(int status) {
 // A display that shows nothing, takes no input and writes no files.
 class QuietBackend final : public display::Backend {
   public:
-    int open(const uir::DisplayMode&) override { return 0; }
+    int open(const common::DisplayMode&) override { return 0; }
     void present(const gfx::Framebuffer&) override {}
     bool next_input(input::InputEvent&, int) override { return false; }
     int screenshot(const gfx::Framebuffer&, const char*) override { return 0; }
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Oldest hook: it runs after the toolkit's own.
     platform_at_exit(unwind_at_exit);
     ui::Toolkit& tk = ui::toolkit();
-    if (tk.open_with(std::make_unique<QuietBackend>(), *uir::find_display_mode(72)) != 0) {
+    if (tk.open_with(std::make_unique<QuietBackend>(), *common::find_display_mode(72)) != 0) {
         __builtin_trap();
     }
     const int16_t bar = ui_load_menu_bar(RESOURCE, 0);

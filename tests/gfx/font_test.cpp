@@ -1,6 +1,6 @@
 #include "platform/gfx/font.h"
 
-#include "uir/display_modes.h"
+#include "common/display_modes.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +182,7 @@ TEST(FontFiles, EverySlotFontIsBuiltAndNearTheSizeInItsName) {
 
 TEST(FontFiles, SystemFontOfEachModeNamesItsModeAndFitsItsTextLine) {
     for (int id : {72, 79, 99, 8, 16, 24, 47, 64, 56}) {
-        const uir::DisplayMode* mode = uir::find_display_mode(id);
+        const common::DisplayMode* mode = common::find_display_mode(id);
         ASSERT_NE(mode, nullptr);
         std::vector<uint8_t> data;
         std::string name = gfx::system_font_file_name(id);
@@ -201,7 +201,7 @@ TEST(FontFiles, SystemFontOfEachModeNamesItsModeAndFitsItsTextLine) {
 
 // The readouts write the micro prefix as Latin-1 0xB5 in the system font.
 TEST(FontFiles, SystemFontsDrawTheMicroSignWithAGlyphOfItsOwn) {
-    for (const uir::DisplayMode& mode : uir::DISPLAY_MODES) {
+    for (const common::DisplayMode& mode : common::DISPLAY_MODES) {
         const std::string name = gfx::system_font_file_name(mode.id);
         std::vector<uint8_t> data;
         ASSERT_EQ(gfx::read_font_file(built_font(name), data), 0) << name;

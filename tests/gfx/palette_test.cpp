@@ -1,30 +1,10 @@
 #include "platform/gfx/palette.h"
 
+#include "common/colour.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(Palette, ColourValueUsesLowByteInColourAndHighByteInMonochrome) {
-    struct Case {
-        uint16_t value;
-        bool monochrome;
-        std::optional<uint8_t> expected;
-    };
-    const Case cases[] = {
-        {0x0F03, false, 3},
-        {0x0F03, true, 15},
-        {0x0001, false, 1},
-        {0x0001, true, 0},
-        {0x1000, false, std::nullopt},
-        {0x1000, true, std::nullopt},
-        {0x10FF, false, 255},
-        {0x0F00, true, 15},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(gfx::resolve_colour(c.value, c.monochrome), c.expected)
-            << std::hex << c.value << " " << c.monochrome;
-    }
-}
 
 TEST(Palette, TwoHundredFiftySixColoursBeginWithTheStandardSixteen) {
     auto p = gfx::standard_palette_256();
@@ -46,7 +26,7 @@ TEST(Palette, TwoHundredFiftySixColoursBeginWithTheStandardSixteen) {
 
 TEST(Palette, FramebufferTakesTheModesSizeAndColours) {
     for (int id : {72, 79, 99, 8}) {
-        const uir::DisplayMode* m = uir::find_display_mode(id);
+        const common::DisplayMode* m = common::find_display_mode(id);
         ASSERT_NE(m, nullptr);
         auto f = gfx::make_framebuffer(*m);
         EXPECT_EQ(f.width, m->width);
@@ -55,7 +35,7 @@ TEST(Palette, FramebufferTakesTheModesSizeAndColours) {
         EXPECT_EQ(f.pixels.size(), static_cast<size_t>(m->width) * m->height);
         // Index 15 is white on every display; index 1 is blue only in colour.
         EXPECT_EQ(f.palette[15].r, 0xFF);
-        EXPECT_EQ(f.palette[1].r, gfx::is_monochrome(*m) ? 0xFF : 0x00);
+        EXPECT_EQ(f.palette[1].r, common::is_monochrome(m->colours) ? 0xFF : 0x00);
     }
 }
 

@@ -303,14 +303,14 @@ TEST_F(DravikUir, TitleFrameAndLogoAreShownButNeverRead) {
 }
 
 TEST_F(DravikUir, PanelAndControlsLieOnTheDisplay) {
-    const uir::DisplayMode& mode = *uir::find_display_mode(72);
+    const common::DisplayMode& mode = *common::find_display_mode(72);
     uir::Panel p = *panel;
     uir::convert_panel_to_pixels(p, mode);
     uir::PanelPlacement at = uir::place_panel(p, mode);
     EXPECT_GE(at.left, 0);
     EXPECT_GE(at.top, 0);
     EXPECT_LE(at.left + at.width, mode.width);
-    EXPECT_LE(at.top + at.height, uir::usable_height(mode));
+    EXPECT_LE(at.top + at.height, common::usable_height(mode));
     for (const uir::Control& c : p.controls) {
         SCOPED_TRACE("control " + std::to_string(c.control_id));
         int right = c.left;

@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/display_modes.h"
 #include "tests/tools/uirc_test_support.h"
 #include "tools/uirc/compile.h"
 #include "tools/uirc/compile_internal.h"
-#include "uir/display_modes.h"
 #include "uir/install_rules.h"
 #include "uir/key_names.h"
 
@@ -204,8 +204,8 @@ TEST(DescriptionCompiler, MissingFontIsLeftOutOnlyWhenAsked) {
 // Every pixel position and size of every display mode survives the trip to
 // file units and back through the loader's conversion.
 TEST(DescriptionCompiler, PixelCoordinatesComeBackExactlyOnEveryDesignMode) {
-    for (const uir::DisplayMode& m : uir::DISPLAY_MODES) {
-        const int usable = uir::usable_height(m);
+    for (const common::DisplayMode& m : common::DISPLAY_MODES) {
+        const int usable = common::usable_height(m);
         for (int dimension : {m.width - 1, usable - 1, static_cast<int>(m.width), usable}) {
             for (int p = -dimension; p <= 2 * dimension; ++p) {
                 auto v = uirc::units_for_pixels(p, dimension);
@@ -314,9 +314,9 @@ TEST_F(EveryType, CommonFieldsFollowTheDescription) {
         {"picture", 11}, {"text_box", 12}, {"decoration", 13}, {"graph", 14}, {"strip_chart", 15}};
     const auto& list = description["panels"][0]["controls"];
     ASSERT_EQ(back.panels[0].controls.size(), list.size());
-    const uir::DisplayMode& mode = *uir::find_display_mode(72);
+    const common::DisplayMode& mode = *common::find_display_mode(72);
     const int w = mode.width;
-    const int u = uir::usable_height(mode);
+    const int u = common::usable_height(mode);
     for (size_t i = 0; i < list.size(); ++i) {
         const auto& j = list[i];
         const uir::Control& c = control(i);
@@ -476,7 +476,7 @@ TEST_F(EveryType, PanelMenuBarFontsAndDisplaysFollowTheDescription) {
     EXPECT_EQ(bar.bar_colour, 0x0F0F);
     ASSERT_EQ(bar.menus.size(), 2u);
     const uir::Menu& file = bar.menus[0];
-    EXPECT_EQ(file.hot_key, uir::alt_key_code('F'));
+    EXPECT_EQ(file.hot_key, common::alt_key_code('F'));
     ASSERT_EQ(file.items.size(), 3u);
     EXPECT_EQ(std::vector<int>({file.items[0].id, file.items[1].id, file.items[2].id}),
               std::vector<int>({11, 12, 768}));

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "common/display_modes.h"
 #include "platform/ui/toolkit.h"
 #include "tests/ui/case_names.h"
 #include "tests/ui/ui_test_support.h"
-#include "uir/display_modes.h"
 
 namespace {
 
@@ -251,7 +251,7 @@ TEST_P(ColourValues, ResolveByTheDisplay) {
     ui::Toolkit& tk = ui::toolkit();
     tk.close();
     ASSERT_EQ(tk.open_with(std::make_unique<ui_test::FakeBackend>(),
-                           *uir::find_display_mode(GetParam().mode)),
+                           *common::find_display_mode(GetParam().mode)),
               0);
     EXPECT_EQ(ui::colour_index(tk, GetParam().value), GetParam().index);
     tk.close();

@@ -148,7 +148,7 @@ TEST_F(FileSelectTest, DefaultDirectoryIsTheCurrentOne) {
 
 TEST_F(FileSelectTest, KeyboardTypesANameAndEnterConfirms) {
     type("new.sig");
-    key(input::KEY_ENTER);
+    key(common::KEY_ENTER);
     toolkit().clear_script();
     EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
     EXPECT_EQ(std::string(path_), dir_ + "/new.sig");
@@ -158,13 +158,13 @@ TEST_F(FileSelectTest, KeyboardTypesANameAndEnterConfirms) {
 TEST_F(FileSelectTest, KeyboardWalksTheListIntoASubdirectory) {
     // The list: "..", "sub", "a.sig", "b.sig". Down twice takes "sub",
     // Enter enters it; Backspace on an empty name does nothing.
-    key(input::KEY_DOWN);
-    key(input::KEY_DOWN);
-    key(input::KEY_ENTER);
-    key(input::KEY_BACKSPACE);
+    key(common::KEY_DOWN);
+    key(common::KEY_DOWN);
+    key(common::KEY_ENTER);
+    key(common::KEY_BACKSPACE);
     type("z.sigx");
-    key(input::KEY_BACKSPACE);
-    key(input::KEY_ENTER);
+    key(common::KEY_BACKSPACE);
+    key(common::KEY_ENTER);
     EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
     EXPECT_EQ(std::string(path_), dir_ + "/sub/z.sig");
 }
@@ -196,17 +196,17 @@ TEST_F(FileSelectTest, SecondPressOfADoubleClickThatEnteredADirectorySelectsNoth
 
 TEST_F(FileSelectTest, NameIsEditedAtTheCaretWhichKeysAndClicksPlace) {
     type("ac.sig");
-    key(input::KEY_HOME);
-    key(input::KEY_RIGHT);
+    key(common::KEY_HOME);
+    key(common::KEY_RIGHT);
     type("b"); // abc.sig
-    key(input::KEY_END);
+    key(common::KEY_END);
     for (int i = 0; i < 4; ++i) {
-        key(input::KEY_LEFT);
+        key(common::KEY_LEFT);
     }
-    key(input::KEY_BACKSPACE); // ab.sig
-    key(input::KEY_HOME);
-    key(input::KEY_DEL); // b.sig
-    key(input::KEY_ENTER);
+    key(common::KEY_BACKSPACE); // ab.sig
+    key(common::KEY_HOME);
+    key(common::KEY_DEL); // b.sig
+    key(common::KEY_ENTER);
     EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 1);
     EXPECT_EQ(std::string(path_), dir_ + "/b.sig");
 
@@ -230,16 +230,16 @@ TEST_F(FileSelectTest, NameIsEditedAtTheCaretWhichKeysAndClicksPlace) {
 
 TEST_F(FileSelectTest, APopupInTheCurrentFolderOpensWhereTheLastChoiceWasWithItsName) {
     type("m.sig");
-    key(input::KEY_ENTER);
+    key(common::KEY_ENTER);
     ASSERT_EQ(FileSelectPopup((dir_ + "/sub").c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
     // Confirmed at once: the same folder and name.
-    key(input::KEY_ENTER);
+    key(common::KEY_ENTER);
     EXPECT_EQ(FileSelectPopup("", "*.sig", "T", 0, 1, 1, path_), 2);
     EXPECT_EQ(std::string(path_), dir_ + "/sub/m.sig");
     // A folder given by the caller wins; a remembered one that has gone is
     // forgotten.
     type("n.sig");
-    key(input::KEY_ENTER);
+    key(common::KEY_ENTER);
     EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
     EXPECT_EQ(std::string(path_), dir_ + "/n.sig");
     fs::remove_all(dir_);
@@ -248,7 +248,7 @@ TEST_F(FileSelectTest, APopupInTheCurrentFolderOpensWhereTheLastChoiceWasWithIts
     ASSERT_NE(::mkdtemp(other), nullptr);
     fs::current_path(other);
     type("o.sig");
-    key(input::KEY_ENTER);
+    key(common::KEY_ENTER);
     const int16_t rc = FileSelectPopup("", "*.sig", "T", 0, 1, 1, path_);
     fs::current_path(old);
     fs::remove_all(other);
@@ -287,16 +287,16 @@ TEST_P(NameField, EditsLikeADesktopTextField) {
     const EditCase& c = GetParam();
     backend->clipboard = c.clipboard;
     FileSelect popup(toolkit(), dir_, "*", "T", false, false);
-    const std::pair<char, uint16_t> special[] = {{'<', input::KEY_LEFT},
-                                                 {'>', input::KEY_RIGHT},
-                                                 {'[', input::KEY_HOME},
-                                                 {']', input::KEY_END},
-                                                 {'{', input::KEY_SHIFT | input::KEY_HOME},
-                                                 {'}', input::KEY_SHIFT | input::KEY_END},
-                                                 {'#', input::KEY_DEL},
-                                                 {'~', input::KEY_BACKSPACE},
-                                                 {'*', input::KEY_CTRL | 0x01},
-                                                 {'%', input::KEY_CTRL | 0x16}};
+    const std::pair<char, uint16_t> special[] = {{'<', common::KEY_LEFT},
+                                                 {'>', common::KEY_RIGHT},
+                                                 {'[', common::KEY_HOME},
+                                                 {']', common::KEY_END},
+                                                 {'{', common::KEY_SHIFT | common::KEY_HOME},
+                                                 {'}', common::KEY_SHIFT | common::KEY_END},
+                                                 {'#', common::KEY_DEL},
+                                                 {'~', common::KEY_BACKSPACE},
+                                                 {'*', common::KEY_CTRL | 0x01},
+                                                 {'%', common::KEY_CTRL | 0x16}};
     for (const char* k = c.keys; *k != '\0'; ++k) {
         input::InputEvent ev;
         ev.kind = input::InputKind::key;
@@ -330,11 +330,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FileSelectTest, TabReachesTheListWhereEndTakesTheLastEntry) {
     // Name, OK, Cancel, the list: End there takes "b.sig", Enter confirms it.
-    key(input::KEY_TAB);
-    key(input::KEY_TAB);
-    key(input::KEY_TAB);
-    key(input::KEY_END);
-    key(input::KEY_ENTER);
+    key(common::KEY_TAB);
+    key(common::KEY_TAB);
+    key(common::KEY_TAB);
+    key(common::KEY_END);
+    key(common::KEY_ENTER);
     EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 1);
     EXPECT_EQ(std::string(path_), dir_ + "/b.sig");
 }
@@ -344,23 +344,23 @@ TEST_F(FileSelectTest, NextPopupStartsInTheLastChosenFolderWithTheNameSelected) 
     ASSERT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
     toolkit().clear_script();
     // Enter takes the remembered name as it is; typing replaces it.
-    key(input::KEY_ENTER);
+    key(common::KEY_ENTER);
     EXPECT_EQ(FileSelectPopup("", "*.sig", "T", 0, 1, 1, path_), 2);
     EXPECT_EQ(std::string(path_), dir_ + "/sub/x.sig");
     type("y.sig");
-    key(input::KEY_ENTER);
+    key(common::KEY_ENTER);
     EXPECT_EQ(FileSelectPopup("", "*.sig", "T", 0, 1, 1, path_), 2);
     EXPECT_EQ(std::string(path_), dir_ + "/sub/y.sig");
     // A name of another pattern is not offered (End then typing would
     // append to it); a directory the caller names is still where the popup
     // starts.
-    key(input::KEY_END);
+    key(common::KEY_END);
     type("n.txt");
-    key(input::KEY_ENTER);
+    key(common::KEY_ENTER);
     EXPECT_EQ(FileSelectPopup("", "*.txt", "T", 0, 1, 1, path_), 2);
     EXPECT_EQ(std::string(path_), dir_ + "/sub/n.txt");
     type("c.sig");
-    key(input::KEY_ENTER);
+    key(common::KEY_ENTER);
     EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
     EXPECT_EQ(std::string(path_), dir_ + "/c.sig");
 }
@@ -369,9 +369,9 @@ TEST_F(FileSelectTest, PathLongerThanTheResultBufferIsRefusedWithAMessage) {
     // 79 typed characters under the directory make a path of more than 79:
     // refused with a message popup that Enter closes; then Esc.
     type(std::string(79, 'k'));
-    key(input::KEY_ENTER);
-    key(input::KEY_ENTER);
-    key(input::KEY_ESC);
+    key(common::KEY_ENTER);
+    key(common::KEY_ENTER);
+    key(common::KEY_ESC);
     EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*", "T", 0, 0, 1, path_), 0);
     EXPECT_TRUE(backend->pending.empty());
     EXPECT_EQ(transcript(), "message: Path name is longer than 79 characters !\n"

@@ -35,7 +35,7 @@ std::array<int16_t, 500> known_trace() {
 TEST(GraphGolden, ProgramPanelWithTraceAndFiveCursorsMatchesTheStoredScreenshot) {
     Toolkit& tk = toolkit();
     tk.close();
-    ASSERT_EQ(tk.open_with(display::make_headless_backend(), *uir::find_display_mode(72)), 0);
+    ASSERT_EQ(tk.open_with(display::make_headless_backend(), *common::find_display_mode(72)), 0);
     tk.load_context.font_dir = DRAVIK_TEST_FONT_DIR;
     const char* file = DRAVIK_TEST_UIR;
     ASSERT_EQ(ui_load_menu_bar(file, 0), MENU_BAR_HANDLE);

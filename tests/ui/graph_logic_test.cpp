@@ -288,7 +288,7 @@ TEST_P(PlotPoints, PointIAtInitialXPlusIIncrementAndSampleTimesGainPlusOffset) {
         EXPECT_DOUBLE_EQ(plot->x(i), c.want[static_cast<size_t>(i)].first) << i;
         EXPECT_DOUBLE_EQ(plot->y(i), c.want[static_cast<size_t>(i)].second) << i;
     }
-    EXPECT_EQ(plot->colour, uir::plain_colour(10));
+    EXPECT_EQ(plot->colour, common::plain_colour(10));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlotPoints,
@@ -455,7 +455,7 @@ TEST(Cursor, AttributesAreCheckedAndRefusalsChangeNothing) {
     EXPECT_EQ(set_cursor_attribute(c, CURSOR_ATTR_CROSSHAIR_STYLE, CROSSHAIR_SHORT), 0);
     EXPECT_EQ(c.record.crosshair_style, CROSSHAIR_SHORT);
     EXPECT_EQ(set_cursor_attribute(c, CURSOR_ATTR_COLOUR, 12), 0);
-    EXPECT_EQ(c.record.cursor_colour, uir::plain_colour(12));
+    EXPECT_EQ(c.record.cursor_colour, common::plain_colour(12));
     EXPECT_EQ(set_cursor_attribute(c, CURSOR_ATTR_POINT_STYLE, 11), 0);
     EXPECT_EQ(c.record.point_style, 11);
 }

@@ -37,8 +37,8 @@ uir::Panel graph_panel(int cursors, uint16_t x_flags = 0, uint16_t y_flags = 0,
     p.panel_flags = 0x0020 | (2u << 7);
     p.width = 640;
     p.height = 400;
-    p.background_colour = uir::plain_colour(7);
-    p.frame_colour = uir::plain_colour(0);
+    p.background_colour = common::plain_colour(7);
+    p.frame_colour = common::plain_colour(0);
     uir::Control c;
     c.type = uir::CONTROL_GRAPH;
     c.left = GRAPH_LEFT;
@@ -49,9 +49,9 @@ uir::Panel graph_panel(int cursors, uint16_t x_flags = 0, uint16_t y_flags = 0,
     g.plot_width = 603;
     g.plot_height = 303;
     g.graph_flags = static_cast<uint16_t>(GRAPH_PLOT_AREA_ONLY | (1u << 2) | graph_flags);
-    g.grid_colour = uir::plain_colour(8);
-    g.plot_area_colour = uir::plain_colour(AREA);
-    g.background_colour = uir::plain_colour(7);
+    g.grid_colour = common::plain_colour(8);
+    g.plot_area_colour = common::plain_colour(AREA);
+    g.background_colour = common::plain_colour(7);
     g.x_axis.axis_minimum = 0;
     g.x_axis.axis_maximum = 600;
     g.x_axis.axis_divisions = 10;
@@ -64,7 +64,7 @@ uir::Panel graph_panel(int cursors, uint16_t x_flags = 0, uint16_t y_flags = 0,
     for (int i = 0; i < cursors; ++i) {
         g.cursors[static_cast<size_t>(i)].point_style = 0;
         g.cursors[static_cast<size_t>(i)].crosshair_style = 3;
-        g.cursors[static_cast<size_t>(i)].cursor_colour = uir::plain_colour(CURSOR);
+        g.cursors[static_cast<size_t>(i)].cursor_colour = common::plain_colour(CURSOR);
     }
     c.body = g;
     p.controls.push_back(c);
@@ -80,7 +80,8 @@ class GraphTest : public ::testing::Test {
     void SetUp() override {
         Toolkit& tk = toolkit();
         tk.close();
-        ASSERT_EQ(tk.open_with(display::make_headless_backend(), *uir::find_display_mode(72)), 0);
+        ASSERT_EQ(tk.open_with(display::make_headless_backend(), *common::find_display_mode(72)),
+                  0);
         tk.load_context.font_dir = DRAVIK_TEST_FONT_DIR;
     }
     void TearDown() override { toolkit().close(); }
@@ -377,12 +378,12 @@ TEST_F(GraphTest, SnappedCursorGoesToTheNearestPlotPoint) {
     EXPECT_DOUBLE_EQ(y, 250);
     // Right steps to the next point of its plot.
     ASSERT_EQ(ui_set_active_cursor(h, 0, 2), 0);
-    key(input::KEY_RIGHT);
+    key(common::KEY_RIGHT);
     ASSERT_EQ(ui_get_cursor_position(h, 0, 2, &x, &y), 0);
     EXPECT_DOUBLE_EQ(x, 500);
     EXPECT_DOUBLE_EQ(y, 100);
     EXPECT_EQ(events().size(), 1u);
-    key(input::KEY_RIGHT); // at the last point: no move, no event
+    key(common::KEY_RIGHT); // at the last point: no move, no event
     EXPECT_TRUE(events().empty());
 }
 
@@ -427,11 +428,11 @@ TEST_F(GraphTest, ArrowKeysMoveTheActiveCursorShiftInLargerSteps) {
         uint16_t key;
         double x, y;
     };
-    const Row rows[] = {{input::KEY_RIGHT, 201, 200},
-                        {static_cast<uint16_t>(input::KEY_SHIFT | input::KEY_RIGHT), 211, 200},
-                        {input::KEY_UP, 211, 201},
-                        {static_cast<uint16_t>(input::KEY_SHIFT | input::KEY_DOWN), 211, 191},
-                        {input::KEY_LEFT, 210, 191}};
+    const Row rows[] = {{common::KEY_RIGHT, 201, 200},
+                        {static_cast<uint16_t>(common::KEY_SHIFT | common::KEY_RIGHT), 211, 200},
+                        {common::KEY_UP, 211, 201},
+                        {static_cast<uint16_t>(common::KEY_SHIFT | common::KEY_DOWN), 211, 191},
+                        {common::KEY_LEFT, 210, 191}};
     for (const Row& r : rows) {
         key(r.key);
         double x = 0;
@@ -443,7 +444,7 @@ TEST_F(GraphTest, ArrowKeysMoveTheActiveCursorShiftInLargerSteps) {
     }
     // Between pixels: a step along one axis leaves the other value as set.
     ASSERT_EQ(ui_set_cursor_position(h, 0, 2, 200.4, 150.6), 0);
-    const Row between[] = {{input::KEY_RIGHT, 201, 150.6}, {input::KEY_UP, 201, 152}};
+    const Row between[] = {{common::KEY_RIGHT, 201, 150.6}, {common::KEY_UP, 201, 152}};
     for (const Row& r : between) {
         key(r.key);
         double x = 0;
@@ -469,11 +470,11 @@ uir::Panel strip_panel() {
     uir::StripChartRecord rec;
     rec.points = 5;
     uir::TraceRecord shown;
-    shown.trace_colour = uir::plain_colour(TRACE);
+    shown.trace_colour = common::plain_colour(TRACE);
     shown.trace_style = 2; // point markers only
     shown.trace_point_style = 11;
     uir::TraceRecord hidden;
-    hidden.trace_colour = uir::plain_colour(CURSOR);
+    hidden.trace_colour = common::plain_colour(CURSOR);
     hidden.trace_style = TRACE_HIDDEN;
     rec.traces = {shown, hidden};
     g.strip_chart = rec;

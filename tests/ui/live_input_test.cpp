@@ -30,8 +30,8 @@ uir::Control graph_control(int left, int top) {
     g.plot_width = 203;
     g.plot_height = 103;
     g.graph_flags = static_cast<uint16_t>(ui::GRAPH_PLOT_AREA_ONLY | (1u << 2));
-    g.plot_area_colour = uir::plain_colour(1);
-    g.background_colour = uir::plain_colour(7);
+    g.plot_area_colour = common::plain_colour(1);
+    g.background_colour = common::plain_colour(7);
     g.x_axis.axis_maximum = 200;
     g.x_axis.axis_divisions = 10;
     g.y_axis.axis_maximum = 100;
@@ -39,7 +39,7 @@ uir::Control graph_control(int left, int top) {
     g.cursor_count = 2;
     for (auto& c : g.cursors) {
         c.crosshair_style = 3;
-        c.cursor_colour = uir::plain_colour(12);
+        c.cursor_colour = common::plain_colour(12);
     }
     return make_control(uir::CONTROL_GRAPH, MODE_EVENT_FLAGS, g, left, top);
 }
@@ -60,8 +60,8 @@ uir::Panel live_panel() {
 
 uir::MenuBar live_bar() {
     uir::MenuBar bar;
-    bar.bar_colour = uir::plain_colour(7);
-    bar.text_colour = uir::plain_colour(0);
+    bar.bar_colour = common::plain_colour(7);
+    bar.text_colour = common::plain_colour(0);
     bar.menus.push_back(menu("File", 10, 'F', {item("Quit", 768, uir::ITEM_ENABLED, 'Q')}));
     bar.menus.push_back(menu("Help", HELP_MENU, 'H', {}));
     return bar;
@@ -191,7 +191,7 @@ TEST_F(LiveInputTest, InputDuringAWaitChangesTheScreenAndQueuesEventsForThePoll)
     const std::vector<uint8_t> before = backend->shown;
     const int presents = backend->presents;
     act('r');
-    backend->pending.push_back({InputKind::key, uir::alt_key_code('F')});
+    backend->pending.push_back({InputKind::key, common::alt_key_code('F')});
     wait_while_input_comes();
     // Seen at once: the ring's new value and the open menu are presented.
     int16_t ring_value = 0;

@@ -164,7 +164,7 @@ TEST(MenuKeys, HotLetterIsTheFirstCharacterOfEitherCaseWithThatCode) {
     for (const Row& r :
          {Row{" File", 'F', 1}, Row{"Save setup...", 'a', 1}, Row{"Load waveform", 'W', 5},
           Row{"Probe x10", '1', 7}, Row{"Quit", 'X', -1}, Row{"Quit", 0, -1}, Row{"", 'Q', -1}}) {
-        const uint16_t code = r.hot != 0 ? uir::alt_key_code(r.hot) : 0;
+        const uint16_t code = r.hot != 0 ? common::alt_key_code(r.hot) : 0;
         EXPECT_EQ(hot_letter_index(r.text, code), r.want) << r.text;
     }
 }

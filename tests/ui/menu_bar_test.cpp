@@ -34,9 +34,9 @@ using ui_test::menu;
 // Go (G, F2).
 uir::MenuBar sample_bar(int16_t quit_id = 768) {
     uir::MenuBar bar;
-    bar.bar_colour = uir::plain_colour(7);
-    bar.text_colour = uir::plain_colour(0);
-    bar.frame_colour = uir::plain_colour(1);
+    bar.bar_colour = common::plain_colour(7);
+    bar.text_colour = common::plain_colour(0);
+    bar.frame_colour = common::plain_colour(1);
     bar.menus.push_back(menu("File", 10, 'F',
                              {item("Save", 1, uir::ITEM_ENABLED, 'S', 60), item("Load", 2, 0, 'L'),
                               item("Print", 3, uir::ITEM_ENABLED | uir::ITEM_CHECKED | 0x04, 'P'),
@@ -147,7 +147,7 @@ TEST_F(MenuBarTest, EmptyBarInstallsAndLeavesEveryKeyToThePanels) {
     EXPECT_TRUE(layout().menus.empty());
     EXPECT_EQ(layout().bar.height(), toolkit().menu_bar_height());
     press_key(0x0120); // Alt+Space: no menu to open
-    press_key(input::KEY_ENTER);
+    press_key(common::KEY_ENTER);
     EXPECT_EQ(events(), (Events{{1, 0}}));
     send(input::InputKind::close);
     EXPECT_TRUE(events().empty());
@@ -278,20 +278,20 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ShortcutPicksWithoutOpening", {CTRL_S}, {1}},
         KeyCase{"FirstMenuWithTheShortcutWins", {F2}, {768}},
         KeyCase{"ShortcutOfADisabledMenuDoesNothing", {CTRL_X}, {}},
-        KeyCase{"AltSpaceOpensTheFirstMenuAndEnterPicks", {0x0120, input::KEY_ENTER}, {1}},
+        KeyCase{"AltSpaceOpensTheFirstMenuAndEnterPicks", {0x0120, common::KEY_ENTER}, {1}},
         KeyCase{"HotKeyOpensThenHotLetterPicks", {ALT_F, 's'}, {1}},
         KeyCase{"OpenMenuTakesAltLetters", {ALT_R, 0x0922}, {41}},
-        KeyCase{"DisabledItemHotLetterDoesNothing", {ALT_F, 'l', input::KEY_ESC}, {}},
+        KeyCase{"DisabledItemHotLetterDoesNothing", {ALT_F, 'l', common::KEY_ESC}, {}},
         KeyCase{"DisabledMenuDoesNotOpen", {ALT_E, 'c'}, {}},
         KeyCase{"HotKeyOfItemlessMenuPicksIt", {ALT_H}, {30}},
         KeyCase{"ItemHotLetterNeedsAnOpenMenu", {ALT_S}, {}},
         KeyCase{
-            "EscClosesAndKeysGoToThePanelAgain", {ALT_F, input::KEY_ESC, input::KEY_ENTER}, {-1}},
-        KeyCase{"DownSkipsDisabledItems", {ALT_F, input::KEY_DOWN, input::KEY_ENTER}, {3}},
+            "EscClosesAndKeysGoToThePanelAgain", {ALT_F, common::KEY_ESC, common::KEY_ENTER}, {-1}},
+        KeyCase{"DownSkipsDisabledItems", {ALT_F, common::KEY_DOWN, common::KEY_ENTER}, {3}},
         KeyCase{"RightMovesToTheNextEnabledMenu",
-                {ALT_F, input::KEY_RIGHT, input::KEY_RIGHT, input::KEY_ENTER},
+                {ALT_F, common::KEY_RIGHT, common::KEY_RIGHT, common::KEY_ENTER},
                 {41}},
-        KeyCase{"ShortcutsWaitWhileAMenuIsOpen", {ALT_F, CTRL_S, input::KEY_ESC}, {}}),
+        KeyCase{"ShortcutsWaitWhileAMenuIsOpen", {ALT_F, CTRL_S, common::KEY_ESC}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuBarTest, CloseButtonChoosesEntry768OnlyWhenTheBarHasIt) {

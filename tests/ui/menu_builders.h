@@ -17,7 +17,7 @@ inline uir::MenuItem item(const char* text, int16_t id, uint8_t flags = uir::ITE
     i.text = uir::make_text(text);
     i.id = id;
     i.item_flags = flags;
-    i.hot_key = hot ? uir::alt_key_code(hot) : 0;
+    i.hot_key = hot ? common::alt_key_code(hot) : 0;
     i.shortcut = shortcut;
     return i;
 }
@@ -27,7 +27,7 @@ inline uir::Menu menu(const char* title, int16_t id, char hot, std::vector<uir::
     uir::Menu m;
     m.title = uir::make_text(title);
     m.id = id;
-    m.hot_key = hot ? uir::alt_key_code(hot) : 0;
+    m.hot_key = hot ? common::alt_key_code(hot) : 0;
     m.menu_flags = flags;
     m.items = std::move(items);
     return m;

@@ -337,14 +337,14 @@ TEST_P(FieldCorrection, UserCorrectsOrGivesUpBeforeTheCheckedEvent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, FieldCorrection,
-    ::testing::Values(CorrectionCase{"corrected",
-                                     {input::KEY_BACKSPACE, input::KEY_BACKSPACE, input::KEY_ENTER},
-                                     5},
-                      CorrectionCase{"still invalid, then corrected",
-                                     {input::KEY_ENTER, input::KEY_BACKSPACE, input::KEY_BACKSPACE,
-                                      input::KEY_BACKSPACE, '4', '2', input::KEY_ENTER},
-                                     42},
-                      CorrectionCase{"given up", {input::KEY_ESC}, 5}),
+    ::testing::Values(
+        CorrectionCase{
+            "corrected", {common::KEY_BACKSPACE, common::KEY_BACKSPACE, common::KEY_ENTER}, 5},
+        CorrectionCase{"still invalid, then corrected",
+                       {common::KEY_ENTER, common::KEY_BACKSPACE, common::KEY_BACKSPACE,
+                        common::KEY_BACKSPACE, '4', '2', common::KEY_ENTER},
+                       42},
+        CorrectionCase{"given up", {common::KEY_ESC}, 5}),
     [](const auto& info) { return case_name(info.param.name); });
 
 TEST_F(OperateRules, TabMovesTheFocusOverControlsThatCanTakeIt) {

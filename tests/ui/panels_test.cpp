@@ -375,7 +375,7 @@ TEST_F(Presenting, APopupIsOnTheScreenWithinOneRefreshWhileItWaitsForTheUser) {
     const int64_t last = backend->present_times.back();
     // The user answers only after a wait that brings no input.
     backend->quiet_waits = 1;
-    backend->pending.push_back({input::InputKind::key, input::KEY_ENTER});
+    backend->pending.push_back({input::InputKind::key, common::KEY_ENTER});
     ASSERT_EQ(ui_message("Data not saved !"), 0);
     ASSERT_GE(backend->present_times.size(), before + 2); // popup shown, popup gone
     EXPECT_LE(backend->present_times[before], last + backend->refresh_ms);
@@ -388,7 +388,7 @@ TEST_F(Presenting, AClosedPopupIsGoneFromTheScreenWhenItReturns) {
     std::vector<uint8_t> without_popup = backend->shown;
     // The popup is on the screen a while before the user closes it.
     backend->quiet_waits = 1;
-    backend->pending.push_back({input::InputKind::key, input::KEY_ENTER});
+    backend->pending.push_back({input::InputKind::key, common::KEY_ENTER});
     ASSERT_EQ(ui_message("Data not saved !"), 0);
     EXPECT_TRUE(screen_shows_frame());
     EXPECT_EQ(backend->shown, without_popup);

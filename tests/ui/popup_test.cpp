@@ -64,9 +64,9 @@ class PopupTest : public ui_test::ToolkitTest {
 };
 
 TEST_F(PopupTest, MessageClosesOnEnterSpaceEscAndOnItsButton) {
-    for (uint16_t closing : {input::KEY_ENTER, input::KEY_SPACE, input::KEY_ESC}) {
+    for (uint16_t closing : {common::KEY_ENTER, common::KEY_SPACE, common::KEY_ESC}) {
         // Keys that do not close it are taken and dropped.
-        queue_keys({'x', input::KEY_TAB, closing, 'z'});
+        queue_keys({'x', common::KEY_TAB, closing, 'z'});
         EXPECT_EQ(ui_message("Data not saved !"), 0);
         ASSERT_EQ(backend->pending.size(), 1u) << closing;
         backend->pending.clear();
@@ -113,16 +113,16 @@ TEST_P(ConfirmKeys, AnswerByKeyboard) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConfirmKeys,
-    ::testing::Values(ConfirmCase{"EnterTakesYesWhichHasTheFocus", {input::KEY_ENTER}, 1},
-                      ConfirmCase{"TabThenEnterTakesNo", {input::KEY_TAB, input::KEY_ENTER}, 0},
+    ::testing::Values(ConfirmCase{"EnterTakesYesWhichHasTheFocus", {common::KEY_ENTER}, 1},
+                      ConfirmCase{"TabThenEnterTakesNo", {common::KEY_TAB, common::KEY_ENTER}, 0},
                       ConfirmCase{"RightRightEnterIsYesAgain",
-                                  {input::KEY_RIGHT, input::KEY_RIGHT, input::KEY_ENTER},
+                                  {common::KEY_RIGHT, common::KEY_RIGHT, common::KEY_ENTER},
                                   1},
-                      ConfirmCase{"SpaceTakesTheFocusedButton", {input::KEY_LEFT, ' '}, 0},
+                      ConfirmCase{"SpaceTakesTheFocusedButton", {common::KEY_LEFT, ' '}, 0},
                       ConfirmCase{"LowerY", {'y'}, 1}, ConfirmCase{"UpperY", {'Y'}, 1},
                       ConfirmCase{"LowerN", {'n'}, 0}, ConfirmCase{"UpperN", {'N'}, 0},
-                      ConfirmCase{"EscIsNo", {input::KEY_ESC}, 0},
-                      ConfirmCase{"OtherKeysWait", {'q', '1', input::KEY_F1, 'y'}, 1}),
+                      ConfirmCase{"EscIsNo", {common::KEY_ESC}, 0},
+                      ConfirmCase{"OtherKeysWait", {'q', '1', common::KEY_F1, 'y'}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupTest, ConfirmByMouseOnEachButton) {
@@ -140,8 +140,8 @@ TEST_F(PopupTest, ConfirmByMouseOnEachButton) {
 
 TEST_F(PopupTest, PopupIsDrawnInTheSchemeColoursOverThePanel) {
     Toolkit& tk = toolkit();
-    tk.load_context.scheme[POPUP_BACKGROUND] = uir::plain_colour(5);
-    tk.load_context.scheme[POPUP_BUTTON] = uir::plain_colour(9);
+    tk.load_context.scheme[POPUP_BACKGROUND] = common::plain_colour(5);
+    tk.load_context.scheme[POPUP_BUTTON] = common::plain_colour(9);
     // While the popup is up (the first key is still pending), the screen is
     // drawn; look at it through a key that a test popup takes.
     struct Peek : ModalPopup {

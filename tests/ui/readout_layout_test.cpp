@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "common/display_modes.h"
 #include "platform/display/backend.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
-#include "uir/display_modes.h"
 
 namespace ui {
 namespace {
@@ -36,7 +36,7 @@ std::string rect_text(const Rect& r) {
 
 TEST(ReadoutLayout, LongestReadoutsStayClearOfEveryOtherControlAtEveryDisplayMode) {
     Toolkit& tk = toolkit();
-    for (const uir::DisplayMode& mode : uir::DISPLAY_MODES) {
+    for (const common::DisplayMode& mode : common::DISPLAY_MODES) {
         SCOPED_TRACE("display mode " + std::to_string(mode.id));
         tk.close();
         ASSERT_EQ(tk.open_with(display::make_headless_backend(), mode), 0);

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "common/display_modes.h"
 #include "platform/gfx/font.h"
 #include "tests/scratch_path.h"
-#include "uir/display_modes.h"
 #include "uir/writer.h"
 
 namespace ui_test {
@@ -168,7 +168,7 @@ void ToolkitTest::SetUp() {
     tk.close();
     auto b = std::make_unique<FakeBackend>();
     backend = b.get();
-    ASSERT_EQ(tk.open_with(std::move(b), *uir::find_display_mode(72)), 0);
+    ASSERT_EQ(tk.open_with(std::move(b), *common::find_display_mode(72)), 0);
     tk.load_context.fonts[0].data = make_box_font(72);
 }
 

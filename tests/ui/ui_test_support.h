@@ -27,7 +27,7 @@ std::vector<uint8_t> make_box_font(uint16_t display_mode);
 // time pass at once.
 class FakeBackend final : public display::Backend {
   public:
-    int open(const uir::DisplayMode&) override { return fail_open ? -1 : 0; }
+    int open(const common::DisplayMode&) override { return fail_open ? -1 : 0; }
     void present(const gfx::Framebuffer& frame) override {
         ++presents;
         shown = frame.pixels;

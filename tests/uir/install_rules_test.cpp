@@ -8,7 +8,7 @@ namespace {
 
 using namespace uir;
 
-const uir::DisplayMode MODE_72 = *uir::find_display_mode(72); // 640 x 480, bar 23
+const common::DisplayMode MODE_72 = *common::find_display_mode(72); // 640 x 480, bar 23
 
 struct PixelCase {
     int16_t v;
@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Values, UnitsToPixels,
                                            PixelCase{32767, 1280, 4194}, PixelCase{0, 800, 0}));
 
 TEST(Geometry, MenuBarLineIsTextHeightPlusFourAndAlwaysReserved) {
-    for (const auto& m : uir::DISPLAY_MODES) {
+    for (const auto& m : common::DISPLAY_MODES) {
         EXPECT_EQ(menu_bar_height(m), m.text_height + 4);
         EXPECT_EQ(usable_height(m), m.height - m.text_height - 4);
     }

@@ -1,4 +1,4 @@
-// The key name table and the Alt+letter codes.
+// The key name table.
 
 #include <gtest/gtest.h>
 
@@ -48,22 +48,5 @@ TEST(KeyNameTable, HasSeventyTwoDistinctEntriesAndNothingOutside) {
     EXPECT_EQ(key_name(72), nullptr);
     EXPECT_EQ(key_name(-1), nullptr);
 }
-
-struct AltCase {
-    char c;
-    uint16_t code;
-};
-class AltKeys : public ::testing::TestWithParam<AltCase> {};
-
-TEST_P(AltKeys, LetterOrDigitGivesItsAltCode) {
-    EXPECT_EQ(alt_key_code(GetParam().c), GetParam().code);
-}
-
-INSTANTIATE_TEST_SUITE_P(Letters, AltKeys,
-                         ::testing::Values(AltCase{'F', 0x0921}, AltCase{'f', 0x0921},
-                                           AltCase{'A', 0x091E}, AltCase{'Q', 0x0910},
-                                           AltCase{'M', 0x0932}, AltCase{'Z', 0x092C},
-                                           AltCase{'1', 0x0978}, AltCase{'9', 0x0980},
-                                           AltCase{'0', 0x0981}, AltCase{' ', 0}, AltCase{'!', 0}));
 
 } // namespace

@@ -291,7 +291,7 @@ TEST_P(SystemFontFromDisk, FileWithoutTheDisplaysFontFallsBackToTheFontFile) {
     ResourceFile f = uir_test::make_sample_file(7);
     f.fonts[0].present = false;
     LoadContext ctx;
-    ctx.display_mode = *uir::find_display_mode(c.display_mode);
+    ctx.display_mode = *common::find_display_mode(c.display_mode);
     ctx.font_dir = fonts.path.string();
     LoadResult r = load(uir_test::write_or_die(f), PANEL, 0, ctx);
     EXPECT_EQ(r.error, c.expected);

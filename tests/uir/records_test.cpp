@@ -15,7 +15,7 @@ constexpr Colour LED_ON = 0x0F0C;
 
 LoadContext ready_context(int display_mode = 72) {
     LoadContext c;
-    c.display_mode = *uir::find_display_mode(display_mode);
+    c.display_mode = *common::find_display_mode(display_mode);
     c.fonts[0].data = {1}; // a system font is present: no disk access
     c.font_dir = "/nonexistent-dravik-fonts";
     return c;

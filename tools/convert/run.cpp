@@ -128,9 +128,9 @@ bool make_output(const WaveformFileData& data, OutputFormat format, const std::s
 
 const char* write_failure_text(int16_t rc) {
     switch (rc) {
-    case FILE_WRITE_CANNOT_OPEN:
+    case common::UI_ERR_FILE_OPEN:
         return "cannot open for writing";
-    case FILE_WRITE_INCOMPLETE:
+    case common::UI_ERR_FILE_WRITE:
         return "not completely written (disk full?)";
     default:
         return "cannot close or replace it";

@@ -8,8 +8,8 @@
 #include <new>
 #include <optional>
 
+#include "common/display_modes.h"
 #include "tools/uirc/compile_internal.h"
-#include "uir/display_modes.h"
 #include "uir/install_rules.h"
 #include "uir/key_names.h"
 #include "uir/load_context.h"
@@ -55,13 +55,13 @@ int16_t Context::x(const Json& j, const std::string& path) const {
     return pixels_to_units(j, path, mode.width - 1, pixels);
 }
 int16_t Context::y(const Json& j, const std::string& path) const {
-    return pixels_to_units(j, path, uir::usable_height(mode) - 1, pixels);
+    return pixels_to_units(j, path, common::usable_height(mode) - 1, pixels);
 }
 int16_t Context::width(const Json& j, const std::string& path) const {
     return pixels_to_units(j, path, mode.width, pixels);
 }
 int16_t Context::height(const Json& j, const std::string& path) const {
-    return pixels_to_units(j, path, uir::usable_height(mode), pixels);
+    return pixels_to_units(j, path, common::usable_height(mode), pixels);
 }
 
 // ---------------------------------------------------------------------------
@@ -177,7 +177,7 @@ uir::Colour read_colour(const Json& j, const std::string& path) {
     if (j.is_string()) {
         const std::string& s = j.get_ref<const std::string&>();
         if (s == "none") {
-            return uir::NO_COLOUR;
+            return common::NO_COLOUR;
         }
         if (auto i = colour_index(s)) {
             // Light colours stay light on a monochrome display and dark ones
@@ -230,7 +230,7 @@ uint16_t hot_key_field(JsonObject& o, std::string_view key) {
     if (j->is_string()) {
         const std::string& s = j->get_ref<const std::string&>();
         if (s.size() == 1) {
-            uint16_t code = uir::alt_key_code(s[0]);
+            uint16_t code = common::alt_key_code(s[0]);
             if (code == 0) {
                 fail(path, "hot key \"" + s + "\" is not a letter or digit");
             }
@@ -514,7 +514,7 @@ void read_displays(const Json& j, const std::string& path, const Context& ctx,
         if (o.has("mode")) {
             std::string mp = o.field_path("mode");
             auto id = o.required_integer("mode", 0, 0xFFFF);
-            const uir::DisplayMode* m = uir::find_display_mode(static_cast<int>(id));
+            const common::DisplayMode* m = common::find_display_mode(static_cast<int>(id));
             if (m == nullptr) {
                 fail(mp, "unknown display mode " + std::to_string(id));
             }
@@ -543,8 +543,8 @@ void compile_root(const Json& root, const CompileOptions& options, std::vector<s
     file.version = static_cast<uint16_t>(o.integer("version", uir::UIR_MAX_VERSION, 0, 7));
 
     Context ctx{options, {}, true, 0, notes};
-    auto mode_id = o.integer("design_mode", uir::DEFAULT_DISPLAY_MODE, 0, 0xFFFF);
-    const uir::DisplayMode* mode = uir::find_display_mode(static_cast<int>(mode_id));
+    auto mode_id = o.integer("design_mode", common::DEFAULT_DISPLAY_MODE, 0, 0xFFFF);
+    const common::DisplayMode* mode = common::find_display_mode(static_cast<int>(mode_id));
     if (mode == nullptr) {
         fail("design_mode", "unknown display mode " + std::to_string(mode_id));
     }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/display_modes.h"
 #include "tools/uirc/compile.h"
 #include "tools/uirc/json_view.h"
-#include "uir/display_modes.h"
 #include "uir/model.h"
 
 namespace uirc {
@@ -20,7 +20,7 @@ std::optional<int16_t> units_for_pixels(int64_t pixels, int dimension);
 
 struct Context {
     const CompileOptions& options;
-    uir::DisplayMode mode{};
+    common::DisplayMode mode{};
     bool pixels = true; // coordinates in pixels of `mode` (else in file units)
     int label_gap = 0;  // pixels (or units) between a default label and its control
     std::vector<std::string>& notes;

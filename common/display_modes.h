@@ -1,14 +1,14 @@
 #pragma once
 // The catalogue of display modes the toolkit runs in, shared by the resource
-// format and the display. The id is the display mode id (it names the system
-// font file, "SYSTEM%2.2d.FNT"); the font key selects the system font among a
-// resource file's display entries (-1: a file never supplies it). The text
-// height plus 4 is the menu bar's height.
+// format, the graphics layer and the display. The id is the display mode id
+// (it names the system font file, "SYSTEM%2.2d.FNT"); the font key selects
+// the system font among a resource file's display entries (-1: a file never
+// supplies it). The text height plus 4 is the menu bar's height.
 
 #include <array>
 #include <cstdint>
 
-namespace uir {
+namespace common {
 
 struct DisplayMode {
     int16_t id = 0;
@@ -64,4 +64,4 @@ inline constexpr int usable_height(const DisplayMode& mode) {
     return mode.height - menu_bar_height(mode);
 }
 
-} // namespace uir
+} // namespace common

@@ -116,12 +116,12 @@ class NearMissPanel : public Readouts, public ::testing::WithParamInterface<Near
 TEST_P(NearMissPanel, RunsExactlyAsWithoutItsControlsFromTwentyOn) {
     const std::vector<int> plain_bytes = session_bytes();
     const std::vector<std::string> plain_popups = ui_double::popup_texts();
-    ASSERT_FALSE(state.readouts.present);
+    ASSERT_FALSE(state.offers.unit_readouts);
 
     restart();
     GetParam().dress();
     const std::vector<int> bytes = session_bytes();
-    EXPECT_FALSE(state.readouts.present);
+    EXPECT_FALSE(state.offers.unit_readouts);
     EXPECT_EQ(bytes, plain_bytes);
     EXPECT_EQ(ui_double::popup_texts(), plain_popups);
     for (int16_t id = FIRST; id <= LAST; ++id) {
@@ -175,7 +175,7 @@ TEST_F(Readouts, ReadoutsSendNothingOfTheirOwn) {
     restart();
     add_readouts();
     EXPECT_EQ(session_bytes(), plain_bytes);
-    EXPECT_TRUE(state.readouts.present);
+    EXPECT_TRUE(state.offers.unit_readouts);
 }
 
 TEST_F(Readouts, ShowTheLatestTraceAndTheCursorsInSecondsAndVolts) {

@@ -228,6 +228,28 @@ TEST_F(Readouts, ShowTheLatestTraceAndTheCursorsInSecondsAndVolts) {
     EXPECT_EQ(control(CTRL_MEASUREMENTS).text, "Freq ---     Period ---     Duty ---");
 }
 
+// The trace is measured once per pass; a setting changed under it (no new
+// trace) measures it again at the panel's scales, as a save would write it,
+// and changing back gives the first values again.
+TEST_F(Readouts, TraceValuesFollowTheScalesWithoutANewTrace) {
+    add_readouts();
+    sim::StatusBlock s = running_status();
+    s[0] = 11;
+    s[4] = 7; // 1 V/div
+    instrument(s);
+    start();
+    run_acquisition_cycle(state);
+    const std::string at_1_v = control(CTRL_EXTREMES).text;
+    EXPECT_NEAR(number_after(at_1_v, "Vpp "), 4.0, 1.0 / 15.0) << at_1_v;
+    ui_set_value(state.panel, CTRL_VERTICAL, 4); // 100 mV/div
+    update_unit_readouts(state);
+    const std::string at_100_mv = control(CTRL_EXTREMES).text;
+    EXPECT_NEAR(number_after(at_100_mv, "Vpp "), 0.4, 0.1 / 15.0) << at_100_mv;
+    ui_set_value(state.panel, CTRL_VERTICAL, 7);
+    update_unit_readouts(state);
+    EXPECT_EQ(control(CTRL_EXTREMES).text, at_1_v);
+}
+
 TEST_F(Readouts, MicroPrefixIsAPlainUWhereAReadoutsFontLacksTheMicroSign) {
     for (const bool font_has_it : {true, false}) {
         restart();

@@ -137,6 +137,11 @@ void set_up_program_panel() {
                           {514, "About dravik"}};
 }
 
+bool menu_item_checked(int16_t id) {
+    const auto it = panel().checked.find(id);
+    return it != panel().checked.end() && it->second;
+}
+
 std::map<int16_t, std::string>& menu_items() {
     return panel().menu_items;
 }

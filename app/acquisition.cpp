@@ -45,6 +45,8 @@ void run_acquisition_cycle(MainState& state) {
         state.last_plot = ui_plot_waveform(state.panel, CTRL_GRAPH, state.samples.data(), n,
                                            SAMPLE_INT16, 1.0, 0.0, 0.0, 1.0, TRACE_PLOT_STYLE,
                                            TRACE_POINT_STYLE, TRACE_LINE_STYLE, TRACE_COLOUR);
+        // A bad transfer answered yes leaves no trace shown.
+        note_trace(state.trace, n);
         if (n > 0) {
             record_waveform(state);
         }
@@ -56,7 +58,6 @@ void run_acquisition_cycle(MainState& state) {
             state.last_result = send_command(state.link, CMD_TOGGLE_HOLD);
         }
     }
-    note_trace(state, n);
     update_unit_readouts(state);
     // While recording, the latest waveform is already on disk.
     state.data_saved = state.recording.active;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/latest_trace.h"
+#include "app/panel_offers.h"
 #include "app/readouts.h"
 #include "platform/serial/clock.h"
 #include "platform/ui/ui.h"
@@ -52,19 +54,9 @@ enum : int16_t {
     MENU_QUIT = 768,
 };
 
-// Beyond the contract: the File menu entry that starts and stops continuous
-// recording, and our panel's text that shows it. A menu bar without the
-// entry never records. The panel has the text when control 26 is a text
-// message labelled exactly "Recording" (after the readouts of readouts.h);
-// with any other panel the recording sets nothing on it.
-inline constexpr int16_t MENU_RECORD_WAVEFORMS = 5;
-inline constexpr int16_t CTRL_RECORDING = 26;
-inline constexpr const char* RECORDING_LABEL = "Recording";
-
 // Continuous recording (app/recording.cpp).
 struct Recording {
     bool active = false;
-    bool shown = false;     // the panel has the recording text
     std::string base;       // NAME of NAME-00001.sig and NAME-measurements.csv
     int32_t written = 0;    // data files written since the start
     int64_t log_length = 0; // bytes of whole lines in the log
@@ -93,6 +85,9 @@ struct MainState {
     int16_t trigger_mode = 0;
     // Zero until the first acquisition: a save before it writes zeros.
     WaveformBuffer samples{};
+    LatestTrace trace; // what the latest acquisition drew from `samples`
+    // What the loaded panel and menu bar offer beyond the contract.
+    PanelOffers offers;
     // The optional readouts in seconds and volts (app/readouts.h).
     UnitReadouts readouts;
     Recording recording;

@@ -5,14 +5,15 @@
 // Everything runs in the acquisition's pass, right after the waveform came
 // in: writing one file and one line takes far less than the instrument needs
 // for the next waveform, whose request follows at once.
+//
+// Only a menu bar that offers the entry records (app/panel_offers.h), and
+// only a panel that offers the text shows it.
 
 #include "app/handlers.h"
-#include "app/readouts.h"
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <span>
 #include <string>
 
 #include "analysis/measure.h"
@@ -24,7 +25,6 @@
 #include "diag/waveform_file.h"
 #include "platform/serial/clock.h"
 #include "platform/ui/file_ops.h"
-#include "scope/scope_status.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ bool append_log_line(Recording& r, const std::string& log, const std::string& li
 void show_state(MainState& state) {
     Recording& r = state.recording;
     ui_set_menu_item_checked(state.menu_bar, MENU_RECORD_WAVEFORMS, r.active ? 1 : 0);
-    if (!r.shown) {
+    if (!state.offers.recording_text) {
         return;
     }
     char text[32] = "off";
@@ -162,13 +162,15 @@ void start(MainState& state) {
     r.written = 0;
     r.log_length = static_cast<int64_t>(std::char_traits<char>::length(LOG_HEADER));
     r.started = serial_clock().now();
-    r.shown = is_text_message(state.panel, CTRL_RECORDING, RECORDING_LABEL);
     show_state(state);
 }
 
 } // namespace
 
 void toggle_recording(MainState& state) {
+    if (!state.offers.recording_entry) {
+        return;
+    }
     if (state.recording.active) {
         stop(state);
     } else {
@@ -181,26 +183,20 @@ void record_waveform(MainState& state) {
     if (!r.active) {
         return;
     }
-    int16_t t = 0;
-    int16_t v = 0;
-    ui_get_value(state.panel, CTRL_TIMEBASE, &t);
-    ui_get_value(state.panel, CTRL_VERTICAL, &v);
-    const double delta_t = sampling_interval_s(t);
-    const double scale = vertical_scale(v);
+    const RecordScales scales = panel_scales(state.panel);
     const std::string file = data_file_name(r.base, r.written + 1);
     // The data file's bytes built in memory and written at once: the lines of
     // the data file writer without a system call each, so that the next
     // request goes out in time; replaced as safely as the writer does.
     if (replace_file_contents(file, waveform_file_bytes(state.samples.data(), FILE_HEADER_FIRST,
-                                                        scale, delta_t, FILE_HEADER_SECOND,
-                                                        SAVED_SAMPLES)) != 0) {
+                                                        scales.volts_per_count, scales.delta_t_s,
+                                                        FILE_HEADER_SECOND, SAVED_SAMPLES)) != 0) {
         stop_on_failure(state, file);
         return;
     }
     ++r.written;
 
-    const analysis::Measurements m = analysis::measure_record(
-        std::span<const int16_t>(state.samples.data(), SAVED_SAMPLES), delta_t, scale);
+    const analysis::Measurements& m = trace_measurements(state.trace, state.samples, scales);
     const double since_start_s =
         std::chrono::duration<double>(serial_clock().now() - r.started).count();
     std::string line = iso8601_now();

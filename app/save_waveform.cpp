@@ -6,7 +6,6 @@
 #include "diag/report_error.h"
 #include "diag/shared_state.h"
 #include "diag/waveform_file.h"
-#include "scope/scope_status.h"
 
 namespace {
 
@@ -65,17 +64,13 @@ void save_waveform(MainState& state) {
     if (!choose_file(state)) {
         return;
     }
-    int16_t t = 0;
-    ui_get_value(state.panel, CTRL_TIMEBASE, &t);
-    const double delta_t = sampling_interval_s(t);
-    format_text(message_buffer, sizeof message_buffer, "%s%f", "delta_t = ", delta_t);
+    // The settings as the panel shows them now, also under a held trace.
+    const RecordScales scales = panel_scales(state.panel);
+    format_text(message_buffer, sizeof message_buffer, "%s%f", "delta_t = ", scales.delta_t_s);
     ui_message(message_buffer);
 
-    int16_t v = 0;
-    ui_get_value(state.panel, CTRL_VERTICAL, &v);
-    const double scale = vertical_scale(v);
-
-    const int16_t rc = write_waveform_file(state.samples.data(), FILE_HEADER_FIRST, scale, delta_t,
+    const int16_t rc = write_waveform_file(state.samples.data(), FILE_HEADER_FIRST,
+                                           scales.volts_per_count, scales.delta_t_s,
                                            FILE_HEADER_SECOND, SAVED_SAMPLES, WRITE_MODE_REPLACE);
     if (rc != 0) {
         report_error(REPORT_TOOLKIT, rc, -1, state.comm_break_flag);

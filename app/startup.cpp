@@ -137,7 +137,7 @@ void run_startup(MainState& state) {
         }
     }
     if (!state.quit_requested) {
-        find_unit_readouts(state);
+        state.offers = find_panel_offers(state.panel, state.menu_bar);
         update_unit_readouts(state);
     }
 }

@@ -456,3 +456,23 @@ int16_t ui_set_menu_item_checked(MenuBarHandle bar, int16_t id, int16_t checked)
     }
     return ui::UI_OK;
 }
+
+int16_t ui_get_menu_item_text(MenuBarHandle bar, int16_t id, char* text, int16_t size) {
+    if (text == nullptr || size < 1) {
+        return ui::UI_ERR_VALUE;
+    }
+    ui::Toolkit& tk = ui::toolkit();
+    ui::MenuBarState* s = ui::installed_menu_bar(tk);
+    if (s == nullptr || bar != MENU_BAR_HANDLE) {
+        return ui::UI_ERR_NO_MENU_BAR;
+    }
+    const uir::MenuItem* item = ui::find_item_by_id(s->bar, id);
+    if (item == nullptr) {
+        return ui::UI_ERR_MENU_ITEM;
+    }
+    const std::string_view from = uir::text_of(item->text);
+    const size_t n = std::min(from.size(), static_cast<size_t>(size - 1));
+    std::copy_n(from.data(), n, text);
+    text[n] = '\0';
+    return ui::UI_OK;
+}

@@ -29,6 +29,10 @@ int16_t ui_load_panel(const char* file_name, int16_t index);
 // first match; a menu with that identifier hides an equal item (-11 then,
 // as for no match). 0, -9 without a menu bar, -11 for no such item.
 int16_t ui_set_menu_item_checked(MenuBarHandle bar, int16_t id, int16_t checked);
+// The text of the menu bar item with identifier `id`, found as above and cut
+// to `size` - 1 characters. 0, -9 without a menu bar, -11 for no such item,
+// -14 for no room.
+int16_t ui_get_menu_item_text(MenuBarHandle bar, int16_t id, char* text, int16_t size);
 
 // Shows the panel and makes it the current panel.
 int16_t ui_display_panel(PanelHandle panel);

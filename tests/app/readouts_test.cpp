@@ -116,12 +116,12 @@ class NearMissPanel : public Readouts, public ::testing::WithParamInterface<Near
 TEST_P(NearMissPanel, RunsExactlyAsWithoutItsControlsFromTwentyOn) {
     const std::vector<int> plain_bytes = session_bytes();
     const std::vector<std::string> plain_popups = ui_double::popup_texts();
-    ASSERT_FALSE(state.readouts.present);
+    ASSERT_FALSE(state.offers.unit_readouts);
 
     restart();
     GetParam().dress();
     const std::vector<int> bytes = session_bytes();
-    EXPECT_FALSE(state.readouts.present);
+    EXPECT_FALSE(state.offers.unit_readouts);
     EXPECT_EQ(bytes, plain_bytes);
     EXPECT_EQ(ui_double::popup_texts(), plain_popups);
     for (int16_t id = FIRST; id <= LAST; ++id) {
@@ -175,7 +175,7 @@ TEST_F(Readouts, ReadoutsSendNothingOfTheirOwn) {
     restart();
     add_readouts();
     EXPECT_EQ(session_bytes(), plain_bytes);
-    EXPECT_TRUE(state.readouts.present);
+    EXPECT_TRUE(state.offers.unit_readouts);
 }
 
 TEST_F(Readouts, ShowTheLatestTraceAndTheCursorsInSecondsAndVolts) {
@@ -226,6 +226,28 @@ TEST_F(Readouts, ShowTheLatestTraceAndTheCursorsInSecondsAndVolts) {
     ui_double::push_confirm(1);
     run_acquisition_cycle(state);
     EXPECT_EQ(control(CTRL_MEASUREMENTS).text, "Freq ---     Period ---     Duty ---");
+}
+
+// The trace is measured once per pass; a setting changed under it (no new
+// trace) measures it again at the panel's scales, as a save would write it,
+// and changing back gives the first values again.
+TEST_F(Readouts, TraceValuesFollowTheScalesWithoutANewTrace) {
+    add_readouts();
+    sim::StatusBlock s = running_status();
+    s[0] = 11;
+    s[4] = 7; // 1 V/div
+    instrument(s);
+    start();
+    run_acquisition_cycle(state);
+    const std::string at_1_v = control(CTRL_EXTREMES).text;
+    EXPECT_NEAR(number_after(at_1_v, "Vpp "), 4.0, 1.0 / 15.0) << at_1_v;
+    ui_set_value(state.panel, CTRL_VERTICAL, 4); // 100 mV/div
+    update_unit_readouts(state);
+    const std::string at_100_mv = control(CTRL_EXTREMES).text;
+    EXPECT_NEAR(number_after(at_100_mv, "Vpp "), 0.4, 0.1 / 15.0) << at_100_mv;
+    ui_set_value(state.panel, CTRL_VERTICAL, 7);
+    update_unit_readouts(state);
+    EXPECT_EQ(control(CTRL_EXTREMES).text, at_1_v);
 }
 
 TEST_F(Readouts, MicroPrefixIsAPlainUWhereAReadoutsFontLacksTheMicroSign) {

@@ -35,6 +35,7 @@ struct PanelState {
     int immediate = 0;
     int16_t menu_bar_result = MENU_BAR_HANDLE;
     std::map<int16_t, bool> checked; // check marks of menu items by id
+    std::map<int16_t, std::string> menu_items;
     int16_t panel_result = PANEL_HANDLE;
     int16_t display_result = 0;
 };
@@ -121,6 +122,28 @@ void set_up_program_panel() {
     }
     panel().cursors[1].crosshair_style = 0;
     panel().active = 2;
+    panel().menu_items = {{1, "Save waveform..."},
+                          {2, "Load waveform..."},
+                          {3, "Save setup..."},
+                          {4, "Load setup..."},
+                          {5, "Record waveforms..."},
+                          {768, "Quit"},
+                          {258, "Serial port settings..."},
+                          {262, "Remote mode"},
+                          {263, "Local mode"},
+                          {264, "Calibrate"},
+                          {265, "Self test"},
+                          {513, "Contents"},
+                          {514, "About dravik"}};
+}
+
+bool menu_item_checked(int16_t id) {
+    const auto it = panel().checked.find(id);
+    return it != panel().checked.end() && it->second;
+}
+
+std::map<int16_t, std::string>& menu_items() {
+    return panel().menu_items;
 }
 
 void set_load_results(int16_t menu_bar, int16_t panel_handle, int16_t display) {
@@ -420,6 +443,22 @@ int16_t ui_set_cursor_attribute(PanelHandle panel_handle, int16_t graph, int16_t
         return ui_double::ERR_BAD_CONTROL;
     }
     ui_double::cursor(cursor).crosshair_style = value;
+    return 0;
+}
+
+int16_t ui_get_menu_item_text(MenuBarHandle bar, int16_t id, char* text, int16_t size) {
+    if (size < 1) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    if (bar != MENU_BAR_HANDLE) {
+        return -9;
+    }
+    const auto& items = ui_double::panel().menu_items;
+    const auto it = items.find(id);
+    if (it == items.end()) {
+        return -11;
+    }
+    copy_out(it->second, text, size);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 // positions and styles, plots. ui_double::reset() empties all of it.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,8 @@ struct PlotModel {
 // and start values of the program's resource file: rings 1 (1 ms), 4 (1 V),
 // 10 (Level A), 13, 15 with their items, the three-way selector 0..2,
 // switches 9 (on), 16, 17, 18, level readouts at 128, a graph with 5 cursors
-// of which cursor 2 is active. program_panel_double_test checks these
-// against the built dravik.UIR.
+// of which cursor 2 is active, and the program's menu bar items.
+// program_panel_double_test checks these against the built dravik.UIR.
 void set_up_program_panel();
 
 // Results of the loading steps (handle or negative code).
@@ -77,5 +78,8 @@ const std::vector<int16_t>& plot_history();
 const std::vector<int16_t>& delete_calls();
 // Whether the program last set the check mark of menu item `id`.
 bool menu_item_checked(int16_t id);
+// The menu bar's item texts by identifier, as ui_get_menu_item_text reads
+// them; set_up_program_panel puts in those of the program's menu bar.
+std::map<int16_t, std::string>& menu_items();
 
 } // namespace ui_double

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -118,6 +120,21 @@ TEST_F(ProgramPanelDouble, GraphCursorsAndButtonAreTheFiles) {
     EXPECT_EQ(ui_double::active_cursor(), graph->active_cursor + 1);
     EXPECT_EQ(file_control(19).type, uir::CONTROL_BUTTON);
     EXPECT_EQ(ui_double::control(19).kind, ControlKind::button);
+}
+
+TEST_F(ProgramPanelDouble, MenuItemsAreTheFilesMenuBar) {
+    uir::LoadContext context;
+    uir::LoadResult r =
+        uir::load_resource(DRAVIK_UIR_PATH, 0, uir::ResourceKind::KIND_MENU_BAR, context);
+    ASSERT_EQ(r.error, uir::UI_OK);
+    ASSERT_TRUE(r.menu_bar.has_value());
+    std::map<int16_t, std::string> in_file;
+    for (const uir::Menu& m : r.menu_bar->menus) {
+        for (const uir::MenuItem& i : m.items) {
+            in_file.emplace(i.id, std::string(uir::text_of(i.text)));
+        }
+    }
+    EXPECT_EQ(ui_double::menu_items(), in_file);
 }
 
 } // namespace

@@ -404,5 +404,20 @@ TEST_F(MenuBarTest, CheckMarkIsSetAndClearedByItemIdentifierAlone) {
     EXPECT_EQ(ui_set_menu_item_checked(MENU_BAR_HANDLE + 1, 1, 1), UI_ERR_NO_MENU_BAR);
 }
 
+// The program reads an item's text by the same lookup as its check mark.
+TEST_F(MenuBarTest, ItemTextIsReadByIdentifierAndCutToTheRoomGiven) {
+    char text[8] = "x";
+    EXPECT_EQ(ui_get_menu_item_text(MENU_BAR_HANDLE, 3, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Print");
+    EXPECT_EQ(ui_get_menu_item_text(MENU_BAR_HANDLE, 2, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Load"); // a disabled item too
+    EXPECT_EQ(ui_get_menu_item_text(MENU_BAR_HANDLE, 768, text, 3), 0);
+    EXPECT_STREQ(text, "Qu");
+    EXPECT_EQ(ui_get_menu_item_text(MENU_BAR_HANDLE, 30, text, sizeof text), UI_ERR_MENU_ITEM);
+    EXPECT_EQ(ui_get_menu_item_text(MENU_BAR_HANDLE, 999, text, sizeof text), UI_ERR_MENU_ITEM);
+    EXPECT_EQ(ui_get_menu_item_text(MENU_BAR_HANDLE, 3, text, 0), UI_ERR_VALUE);
+    EXPECT_EQ(ui_get_menu_item_text(MENU_BAR_HANDLE + 1, 3, text, sizeof text), UI_ERR_NO_MENU_BAR);
+}
+
 } // namespace
 } // namespace ui

@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "app/panel_offers.h"
+#include "common/display_modes.h"
 #include "platform/display/backend.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
-#include "common/display_modes.h"
 #include "uir/model.h"
 #include "uir/reader.h"
 #include "uir/writer.h"
@@ -103,7 +103,8 @@ class PanelOffersRule : public ::testing::TestWithParam<OffersCase> {
     void SetUp() override {
         ui::Toolkit& tk = ui::toolkit();
         tk.close();
-        ASSERT_EQ(tk.open_with(display::make_headless_backend(), *common::find_display_mode(72)), 0);
+        ASSERT_EQ(tk.open_with(display::make_headless_backend(), *common::find_display_mode(72)),
+                  0);
         tk.load_context.font_dir = DRAVIK_FONT_DIR;
     }
     void TearDown() override {

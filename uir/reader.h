@@ -20,7 +20,7 @@
 namespace uir {
 
 struct LoadResult {
-    int16_t error = UI_OK;          // 0, or a negative toolkit code
+    int16_t error = UI_OK;           // 0, or a negative toolkit code
     std::optional<Panel> panel;      // KIND_PANEL on success
     std::optional<MenuBar> menu_bar; // KIND_MENU_BAR on success
     std::string opened_name;         // the name the file was opened under

@@ -40,7 +40,8 @@ TEST_P(CutAtEveryOffset, CutsThatRemoveNeededBytesGiveReadErrorOthersLoad) {
             ctx.font_dir = "/nonexistent-dravik-fonts";
             LoadResult r = load_resource_from_memory(cut, "cut.UIR", 0, kind, ctx);
             if (len < needed) {
-                ASSERT_EQ(r.error, UI_ERR_FILE_READ) << "cut at " << len << (panel ? " panel" : " bar");
+                ASSERT_EQ(r.error, UI_ERR_FILE_READ)
+                    << "cut at " << len << (panel ? " panel" : " bar");
                 ASSERT_FALSE(r.panel || r.menu_bar);
             } else {
                 ASSERT_EQ(r.error, UI_OK) << "cut at " << len << (panel ? " panel" : " bar");

@@ -2,14 +2,63 @@
 
 #include "scope/link_io.h"
 
+#include <optional>
+
+namespace {
+
+ClockTime now() {
+    return serial_clock().now();
+}
+
+} // namespace
+
+void mark_out_of_step(ScopeLink& link, std::optional<ClockTime> quiet_since) {
+    link.out_of_step = true;
+    link.quiet_since = quiet_since.value_or(now());
+}
+
+void end_exchange(ScopeLink& link) {
+    if (com_input_length(link.serial_port) != 0) {
+        com_flush_input(link.serial_port);
+        if (link.out_of_step) {
+            link.quiet_since = now();
+        }
+    }
+}
+
+int16_t bring_line_into_step(ScopeLink& link) {
+    link.out_of_step = false;
+    constexpr auto quiet =
+        std::chrono::duration_cast<ClockTime>(std::chrono::duration<double>(LINE_QUIET_S));
+    if (com_input_length(link.serial_port) == 0 && now() - link.quiet_since >= quiet) {
+        return 1;
+    }
+    for (int16_t waits = 0; waits < RESYNC_MAX_WAITS; ++waits) {
+        if (scope_link_gone(link)) {
+            return 0;
+        }
+        com_flush_input(link.serial_port);
+        delay_seconds(LINE_QUIET_S);
+        if (com_input_length(link.serial_port) == 0) {
+            return 1;
+        }
+    }
+    com_flush_input(link.serial_port);
+    return 0;
+}
+
 int16_t send_command(ScopeLink& link, int16_t cmd) {
     if (link_loss_shown(link)) {
         return 0;
+    }
+    if (link.out_of_step) {
+        bring_line_into_step(link);
     }
     // Stale bytes never count as an echo.
     if (com_input_length(link.serial_port) != 0) {
         com_flush_input(link.serial_port);
     }
+    const ClockTime sent_at = now();
     com_write_byte(link.serial_port, cmd);
 
     int32_t waiting = 0;
@@ -29,6 +78,11 @@ int16_t send_command(ScopeLink& link, int16_t cmd) {
                     ": no Echo!");
         link.user.message(link.message_buffer);
         link.loss_shown = scope_link_gone(link);
+        // A late echo, and whatever the instrument answers after it, belongs
+        // to this exchange.
+        if (!link.loss_shown) {
+            mark_out_of_step(link, sent_at); // nothing has come since the queue was emptied
+        }
         return 0;
     }
 
@@ -36,6 +90,7 @@ int16_t send_command(ScopeLink& link, int16_t cmd) {
     if (echo == cmd) {
         return 1; // further waiting bytes are the next exchange's to flush
     }
+    mark_out_of_step(link);
     if (waiting == 1) {
         format_text(link.message_buffer, sizeof link.message_buffer, "%s%i%s%i%s",
                     "Echo error: ", cmd, " returns ", echo, ". Continue?");
@@ -62,6 +117,8 @@ int16_t read_status(ScopeLink& link) {
             count = static_cast<int16_t>(n);
             if (scope_link_gone(link)) {
                 link.loss_shown = true; // the short reply was the line going away
+            } else {
+                mark_out_of_step(link); // the rest may still come
             }
         } else {
             uint8_t block[SCOPE_STATUS_SIZE];
@@ -70,10 +127,11 @@ int16_t read_status(ScopeLink& link) {
             }
             store_status_block(link.scope_status, block);
             count = static_cast<int16_t>(SCOPE_STATUS_SIZE);
+            if (com_input_length(link.serial_port) > 0) {
+                mark_out_of_step(link); // a longer reply than the block
+            }
         }
     }
-    if (com_input_length(link.serial_port) > 0) {
-        com_flush_input(link.serial_port);
-    }
+    end_exchange(link);
     return count;
 }

@@ -3,8 +3,11 @@
 // status request.
 
 #include <cstdint>
+#include <optional>
 
 #include "scope/scope_link.h"
+#include "scope/serial_link.h"
+#include "scope/waveform.h"
 
 // Every command byte the program sends.
 inline constexpr int16_t CMD_STATUS_REQUEST = 240;
@@ -43,7 +46,31 @@ inline constexpr int16_t POLL_COUNT = 20;
 // exchange that fails on it shows its popup; every later one returns 0 at
 // once and shows nothing, so that a plan of many commands ends at once.
 // The popups go through link.user.
+//
+// After a failed exchange (link.out_of_step) the command first waits until
+// the line has been quiet for one waveform reply's time, emptying the input
+// queue as bytes come, for at most RESYNC_MAX_WAITS such times; only then
+// is the command sent.
 int16_t send_command(ScopeLink& link, int16_t cmd);
+
+// A waveform reply's time on the line (10 bits a byte), and the bound of the
+// wait for a quiet line in units of it.
+inline constexpr double LINE_QUIET_S = WAVEFORM_REPLY_SIZE * 10.0 / SCOPE_BAUD;
+inline constexpr int16_t RESYNC_MAX_WAITS = 20;
+
+// Waits until nothing has arrived for LINE_QUIET_S, emptying the input
+// queue, at most RESYNC_MAX_WAITS times LINE_QUIET_S; a gone line ends it
+// at once. Clears link.out_of_step. 1: quiet; 0: still busy at the bound.
+int16_t bring_line_into_step(ScopeLink& link);
+
+// An exchange failed so that more of it may still come: the next command
+// waits for a quiet line first. `quiet_since`: since when nothing has
+// arrived, if known (else now).
+void mark_out_of_step(ScopeLink& link, std::optional<ClockTime> quiet_since = std::nullopt);
+
+// Ends an exchange: bytes beyond its reply, or an incomplete reply, never
+// reach the next one.
+void end_exchange(ScopeLink& link);
 
 // Requests the 22-byte status block into link.scope_status. 22: stored. 1..21:
 // too few bytes, "Status request returned <n> bytes." shown, record kept.

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "diag/shared_state.h"
+#include "platform/serial/clock.h"
 #include "scope/scope_status.h"
 
 // How the link reaches the user. The link never shows anything itself: the
@@ -31,6 +32,14 @@ struct ScopeLink {
     // Set when a failed exchange has shown the loss of the line: from then on
     // every exchange fails silently. A line that is there again clears it.
     bool loss_shown = false;
+    // Set when an exchange failed in a way that can leave bytes of it still
+    // coming (no echo, wrong echo, a short or long reply): the next command
+    // first waits for the line to go quiet, so that a late reply is never
+    // taken for the next one's.
+    bool out_of_step = false;
+    // Since when the input queue of an out-of-step line has been empty with
+    // nothing arriving; a line quiet that long already needs no wait.
+    ClockTime quiet_since{};
     // The texts of the link's own messages are composed here.
     char message_buffer[MESSAGE_BUFFER_SIZE] = {};
     LinkUser user;

@@ -4,6 +4,10 @@
 #include "scope/link_io.h"
 
 int16_t read_waveform(ScopeLink& link, WaveformBuffer& samples) {
+    // Before the flushes below, which would hide what is still coming.
+    if (link.out_of_step) {
+        bring_line_into_step(link);
+    }
     com_flush_input(link.serial_port);
     com_flush_output(link.serial_port);
 
@@ -12,7 +16,8 @@ int16_t read_waveform(ScopeLink& link, WaveformBuffer& samples) {
     const bool silent = link_loss_shown(link);
     const int16_t r = send_command(link, CMD_WAVEFORM_REQUEST);
     if (r == 0) {
-        if (!silent) {
+        // On a gone line send_command's own popup has shown the loss.
+        if (!silent && !link.loss_shown) {
             link.user.message("WARNING: No Echo from Scope!");
         }
         result = -1;
@@ -37,6 +42,8 @@ int16_t read_waveform(ScopeLink& link, WaveformBuffer& samples) {
                 // The caller takes the cut-short reply as the end of the line;
                 // no later exchange shows the loss again.
                 link.loss_shown = true;
+            } else {
+                mark_out_of_step(link); // the rest may still come
             }
         } else {
             uint8_t block[SCOPE_STATUS_SIZE];
@@ -52,12 +59,13 @@ int16_t read_waveform(ScopeLink& link, WaveformBuffer& samples) {
                 samples[static_cast<std::size_t>(i)] = com_read_byte(link.serial_port);
             }
             result = static_cast<int16_t>(n);
+            if (com_input_length(link.serial_port) != 0) {
+                mark_out_of_step(link); // a longer reply than the record
+            }
         }
     }
     // Bytes beyond the reply, or an incomplete reply, never reach the next
     // exchange.
-    if (com_input_length(link.serial_port) != 0) {
-        com_flush_input(link.serial_port);
-    }
+    end_exchange(link);
     return result;
 }

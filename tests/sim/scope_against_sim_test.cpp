@@ -426,8 +426,8 @@ TEST_F(ScopeAgainstSim, HangupEndsTheLinkWithoutACrash) {
     EXPECT_EQ(sim_->wait_exit(), 0); // the simulator closed the line and ended
     WaveformBuffer samples;
     EXPECT_EQ(read_waveform(link, samples), -1);
-    EXPECT_EQ(popups(),
-              (std::vector<std::string>{"Command 244: no Echo!", "WARNING: No Echo from Scope!"}));
+    EXPECT_EQ(popups(), (std::vector<std::string>{"Command 244: no Echo!"}))
+        << "the loss is shown once";
 }
 
 TEST_F(ScopeAgainstSim, SimulatorKilledMidTransferGivesAPartialOrEmptyResult) {

@@ -54,13 +54,19 @@ int16_t write_waveform_file_to(const std::string& target, const int16_t* samples
         return FILE_WRITE_INCOMPLETE; // no sample can be written; nothing is touched
     }
     const bool replace = write_action == FILE_ACTION_TRUNCATE;
-    const std::string written = replace ? target + WAVEFORM_PARTIAL_SUFFIX : target;
-
-    const int16_t handle =
-        file_open(written.c_str(), FILE_ACCESS_WRITE_ONLY, write_action, FILE_TYPE_TEXT);
-    if (handle < 0) {
-        return FILE_WRITE_CANNOT_OPEN;
+    PartialFile partial;
+    if (replace) {
+        if (open_partial_file(target, FILE_TYPE_TEXT, partial) != FILE_WRITE_OK) {
+            return FILE_WRITE_CANNOT_OPEN;
+        }
+    } else {
+        partial.handle =
+            file_open(target.c_str(), FILE_ACCESS_WRITE_ONLY, write_action, FILE_TYPE_TEXT);
+        if (partial.handle < 0) {
+            return FILE_WRITE_CANNOT_OPEN;
+        }
     }
+    const int16_t handle = partial.handle;
     const bool complete =
         compose_lines([handle] { return write_buffer(handle); }, samples, first_header,
                       vertical_scale, sampling_interval, second_header, count);
@@ -68,7 +74,7 @@ int16_t write_waveform_file_to(const std::string& target, const int16_t* samples
     if (!replace) {
         return !complete ? FILE_WRITE_INCOMPLETE : closed ? FILE_WRITE_OK : FILE_WRITE_NOT_REPLACED;
     }
-    return finish_partial_file(written, target, complete, closed);
+    return finish_partial_file(partial, complete, closed);
 }
 
 int16_t write_waveform_file(const int16_t* samples, int16_t first_header, double vertical_scale,

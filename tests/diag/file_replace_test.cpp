@@ -94,7 +94,7 @@ struct SafeCase {
     std::function<void(const fs::path& dir)> arrange; // the target is dir/t.sig
     int16_t result;
     std::vector<std::string> after; // snapshot() of the folder after the save, in any order
-    bool needs_permissions = false; // a folder's permissions, which root passes by
+    bool needs_permissions = false; // a folder's permissions: root saves as nobody
 };
 
 void PrintTo(const SafeCase& c, std::ostream* os) {
@@ -170,7 +170,8 @@ const SafeCase CASES[] = {
     {"ReadOnlyFolderKeepsTheOldFile",
      [](const fs::path& d) {
          write_file(d / "t.sig", "old");
-         fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+         fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
      },
      FILE_WRITE_CANNOT_OPEN,
      {"t.sig: old"},
@@ -221,15 +222,21 @@ class SafeWriter : public Folder,
 
 TEST_P(SafeWriter, SavesOrLeavesEverythingAsItWas) {
     const auto& [writer, c] = GetParam();
-    if (c.needs_permissions && ::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into a read-only folder";
-    }
     c.arrange(dir_);
+    // Root writes into any folder: the save is made as nobody instead.
+    constexpr uid_t NOBODY = 65534;
+    const bool as_nobody = c.needs_permissions && ::geteuid() == 0;
+    if (as_nobody && ::seteuid(NOBODY) != 0) {
+        GTEST_SKIP() << "cannot save as nobody";
+    }
     // A save that blocks in open ends the test here instead of hanging it.
     ::alarm(20);
     std::string bytes;
     const int16_t rc = writer.write((dir_ / "t.sig").string(), bytes);
     ::alarm(0);
+    if (as_nobody) {
+        ASSERT_EQ(::seteuid(0), 0);
+    }
     fs::permissions(dir_, fs::perms::owner_all);
     EXPECT_EQ(rc, c.result);
     std::vector<std::string> after = snapshot(dir_, bytes);

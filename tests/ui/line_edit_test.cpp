@@ -2,7 +2,6 @@
 // caret, in a font whose characters differ in width.
 #include "platform/ui/line_edit.h"
 
-#include "platform/gfx/font.h"
 #include "platform/ui/text.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -17,21 +16,8 @@ using namespace ui_test;
 // Font slot 1: 'i' 2 pixels wide, 'm' 10, every other character 6.
 constexpr uir::FontNumber NARROW_WIDE = 1;
 
-std::vector<uint8_t> narrow_wide_font() {
-    gfx::FontSource src;
-    src.name = "widths";
-    src.height = FONT_HEIGHT;
-    src.baseline = FONT_HEIGHT - 1;
-    src.first_char = 32;
-    src.default_char = '?';
-    src.display_mode = 72;
-    for (int c = 32; c < 127; ++c) {
-        gfx::GlyphSource g;
-        g.width = c == 'i' ? 2 : c == 'm' ? 10 : 6;
-        g.rows.assign(static_cast<size_t>(FONT_HEIGHT * ((g.width + 7) / 8)), 0);
-        src.glyphs.push_back(g);
-    }
-    return gfx::write_font(src);
+int narrow_wide(char c) {
+    return c == 'i' ? 2 : c == 'm' ? 10 : 6;
 }
 
 struct ShownCase {
@@ -52,7 +38,7 @@ class LineShown : public ToolkitTest, public ::testing::WithParamInterface<Shown
   protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        ui::toolkit().load_context.fonts[NARROW_WIDE].data = narrow_wide_font();
+        ui::toolkit().load_context.fonts[NARROW_WIDE].data = make_box_font(72, narrow_wide);
         ASSERT_EQ(ui::text_width(ui::toolkit(), NARROW_WIDE, "mix"), 18);
     }
     void TearDown() override {

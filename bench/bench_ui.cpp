@@ -1,5 +1,6 @@
-// Toolkit costs: a full redraw of a panel of 20 controls at 640x480, and the
-// processor time a program uses while it polls for events and none come.
+// Toolkit costs: a full redraw of a panel of 20 controls at 640x480, the
+// processor time a program uses while it polls for events and none come,
+// and the repaint of a long line in a text field.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +10,8 @@
 #include "common/display_modes.h"
 #include "platform/display/backend.h"
 #include "platform/gfx/font.h"
+#include "platform/gfx/painter.h"
+#include "platform/ui/line_edit.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
 
@@ -199,6 +202,28 @@ void BM_IdlePollingCpu(benchmark::State& state) {
     ui::toolkit().close();
 }
 BENCHMARK(BM_IdlePollingCpu)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One repaint of a text field 200 pixels wide holding a line of
+// state.range(0) characters, the caret at its end and the last ten
+// selected (what a field shows while the user types or pastes into it),
+// and the caret placed by a click in it.
+void BM_LineEditRepaint(benchmark::State& state) {
+    open_with_panel();
+    ui::Toolkit& tk = ui::toolkit();
+    const std::string text(static_cast<size_t>(state.range(0)), 'm');
+    const int end = static_cast<int>(text.size());
+    const ui::LineView line{text, end, end - 10};
+    const ui::Rect field{20, 20, 220, 39};
+    gfx::Painter painter(tk.frame());
+    ui::PaintContext ctx{painter};
+    for (auto _ : state) {
+        ui::paint_line(ctx, tk, 0, line, field, 0, 15, true);
+        benchmark::DoNotOptimize(ui::caret_at(tk, 0, line, field.width(), 100));
+        benchmark::DoNotOptimize(tk.frame().pixels.data());
+    }
+    tk.close();
+}
+BENCHMARK(BM_LineEditRepaint)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

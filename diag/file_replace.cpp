@@ -3,8 +3,27 @@
 #include "platform/ui/file_ops.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 
 namespace {
+
+// The partial file of the save in progress, where a signal handler can read
+// it: a fixed buffer, and a flag set only while the buffer holds a name.
+char in_progress[4096];
+volatile std::sig_atomic_t in_progress_set = 0;
+
+void remember(const std::string& path) {
+    in_progress_set = 0;
+    if (path.size() < sizeof in_progress) {
+        std::memcpy(in_progress, path.c_str(), path.size() + 1);
+        in_progress_set = 1;
+    }
+}
+
+void forget() {
+    in_progress_set = 0;
+}
 
 // A write-protected file must refuse the save as writing into it would, not
 // be replaced behind its back by the rename. Opening for appending cuts
@@ -25,31 +44,53 @@ bool target_takes_writing(const std::string& target) {
     return true;
 }
 
+// Earlier versions wrote every save into "<target>.part" itself; one cut off
+// there left that file behind, which the save that replaces the target makes
+// needless. Only a regular file goes: anything else of that name is not ours.
+void clear_leftover(const std::string& target) {
+    const std::string leftover = target + PARTIAL_FILE_SUFFIX;
+    if (file_is_regular(leftover.c_str()) == 1) {
+        file_remove(leftover.c_str());
+    }
+}
+
 } // namespace
 
-int16_t finish_partial_file(const std::string& partial, const std::string& target, bool complete,
-                            bool closed) {
+int16_t open_partial_file(const std::string& target, int16_t type, PartialFile& out) {
+    out = PartialFile{};
+    if (target.empty() || file_link_end(target.c_str(), out.target) != 0) {
+        return common::UI_ERR_FILE_OPEN;
+    }
+    // Beside the file it replaces, so that the rename stays on one file system.
+    std::string name = out.target + PARTIAL_FILE_SUFFIX + "-XXXXXX";
+    out.handle = file_open_new(name.data(), type);
+    if (out.handle < 0) {
+        return common::UI_ERR_FILE_OPEN;
+    }
+    out.path = std::move(name);
+    remember(out.path);
+    return common::UI_OK;
+}
+
+int16_t finish_partial_file(const PartialFile& partial, bool complete, bool closed) {
+    int16_t rc = complete ? common::UI_ERR_FILE_CLOSE : common::UI_ERR_FILE_WRITE;
     if (complete && closed) {
-        if (!target_takes_writing(target)) {
-            file_remove(partial.c_str());
-            return common::UI_ERR_FILE_OPEN;
-        }
-        if (file_rename(partial.c_str(), target.c_str()) == 0) {
+        if (!target_takes_writing(partial.target)) {
+            rc = common::UI_ERR_FILE_OPEN;
+        } else if (file_rename(partial.path.c_str(), partial.target.c_str()) == 0) {
+            forget();
+            clear_leftover(partial.target);
             return common::UI_OK;
         }
     }
-    file_remove(partial.c_str());
-    return complete ? common::UI_ERR_FILE_CLOSE : common::UI_ERR_FILE_WRITE;
+    file_remove(partial.path.c_str());
+    forget();
+    return rc;
 }
 
 int16_t replace_file_contents(const std::string& target, std::string_view bytes) {
-    if (target.empty()) {
-        return common::UI_ERR_FILE_OPEN;
-    }
-    const std::string partial = target + PARTIAL_FILE_SUFFIX;
-    const int16_t handle =
-        file_open(partial.c_str(), FILE_ACCESS_WRITE_ONLY, FILE_ACTION_TRUNCATE, FILE_TYPE_BINARY);
-    if (handle < 0) {
+    PartialFile partial;
+    if (open_partial_file(target, FILE_TYPE_BINARY, partial) != common::UI_OK) {
         return common::UI_ERR_FILE_OPEN;
     }
     // file_write takes at most 32767 bytes a call.
@@ -57,8 +98,15 @@ int16_t replace_file_contents(const std::string& target, std::string_view bytes)
     bool complete = true;
     for (std::size_t done = 0; complete && done < bytes.size(); done += CHUNK) {
         const auto count = static_cast<int16_t>(std::min(CHUNK, bytes.size() - done));
-        complete = file_write(handle, bytes.data() + done, count) == count;
+        complete = file_write(partial.handle, bytes.data() + done, count) == count;
     }
-    const bool closed = file_close(handle) != -1;
-    return finish_partial_file(partial, target, complete, closed);
+    const bool closed = file_close(partial.handle) != -1;
+    return finish_partial_file(partial, complete, closed);
+}
+
+void file_replace_abandon() {
+    if (in_progress_set != 0) {
+        file_remove(in_progress);
+        in_progress_set = 0;
+    }
 }

@@ -54,13 +54,19 @@ int16_t write_waveform_file_to(const std::string& target, const int16_t* samples
         return common::UI_ERR_FILE_WRITE; // no sample can be written; nothing is touched
     }
     const bool replace = write_action == FILE_ACTION_TRUNCATE;
-    const std::string written = replace ? target + WAVEFORM_PARTIAL_SUFFIX : target;
-
-    const int16_t handle =
-        file_open(written.c_str(), FILE_ACCESS_WRITE_ONLY, write_action, FILE_TYPE_TEXT);
-    if (handle < 0) {
-        return common::UI_ERR_FILE_OPEN;
+    PartialFile partial;
+    if (replace) {
+        if (open_partial_file(target, FILE_TYPE_TEXT, partial) != common::UI_OK) {
+            return common::UI_ERR_FILE_OPEN;
+        }
+    } else {
+        partial.handle =
+            file_open(target.c_str(), FILE_ACCESS_WRITE_ONLY, write_action, FILE_TYPE_TEXT);
+        if (partial.handle < 0) {
+            return common::UI_ERR_FILE_OPEN;
+        }
     }
+    const int16_t handle = partial.handle;
     const bool complete =
         compose_lines([handle] { return write_buffer(handle); }, samples, first_header,
                       vertical_scale, sampling_interval, second_header, count);
@@ -70,7 +76,7 @@ int16_t write_waveform_file_to(const std::string& target, const int16_t* samples
                : closed  ? common::UI_OK
                          : common::UI_ERR_FILE_CLOSE;
     }
-    return finish_partial_file(written, target, complete, closed);
+    return finish_partial_file(partial, complete, closed);
 }
 
 int16_t write_waveform_file(const int16_t* samples, int16_t first_header, double vertical_scale,

@@ -2,12 +2,13 @@
 // The waveform data file: six header lines and one line per sample, each
 // composed in message_buffer and ended by CR LF, written to save_path.
 //
-// With write action 0 (replace) the lines go into "<save_path>.part" beside
-// the target, which replaces the target only after every line was written
-// and the file closed; on any failure the partial file is removed and an
-// existing target stays exactly as it was. A target that cannot be opened
-// for writing (a write-protected file) is not replaced. Other write actions
-// write to the target itself.
+// With write action 0 (replace) the lines go into a partial file of a new
+// name beside the target (file_replace.h, which also says how a symbolic
+// link is written through), which replaces the target only after every line
+// was written and the file closed; on any failure the partial file is
+// removed and an existing target stays exactly as it was. A target that
+// cannot be opened for writing (a write-protected file) is not replaced.
+// Other write actions write to the target itself.
 //
 // Result: 0 written and closed; -19 the file (or the target) could not be
 // opened for writing, the target untouched; -21 a line was not written
@@ -21,7 +22,7 @@
 
 inline constexpr int16_t WAVEFORM_FILE_ID = 5258;
 
-// Appended to save_path for the file being written.
+// Follows save_path in the name of the file being written.
 inline constexpr const char* WAVEFORM_PARTIAL_SUFFIX = PARTIAL_FILE_SUFFIX;
 
 int16_t write_waveform_file(const int16_t* samples, int16_t first_header, double vertical_scale,

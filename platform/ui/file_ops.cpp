@@ -7,6 +7,10 @@ int16_t file_open(const char* path, int16_t access_mode, int16_t write_action, i
     return posix_files::open_file(path, access_mode, write_action, type);
 }
 
+int16_t file_open_new(char* path_template, int16_t type) {
+    return posix_files::open_new_file(path_template, type);
+}
+
 int16_t file_write(int16_t handle, const char* bytes, int16_t count) {
     return posix_files::write_file(handle, bytes, count);
 }
@@ -29,4 +33,12 @@ int16_t file_truncate(const char* path, int64_t length) {
 
 int16_t file_exists(const char* path) {
     return posix_files::path_exists(path);
+}
+
+int16_t file_is_regular(const char* path) {
+    return posix_files::is_regular_file(path);
+}
+
+int16_t file_link_end(const char* path, std::string& out) {
+    return posix_files::link_end(path, out);
 }

@@ -8,6 +8,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -52,6 +54,50 @@ std::size_t write_fully(int fd, const char* bytes, std::size_t count) {
     return done;
 }
 
+// A free slot of the table, or MAX_OPEN_FILES.
+std::size_t free_slot() {
+    auto& files = table();
+    std::size_t slot = 0;
+    while (slot < MAX_OPEN_FILES && files[slot].fd >= 0) {
+        ++slot;
+    }
+    return slot;
+}
+
+// Opens without waiting: a pipe nobody reads, or a device that waits for a
+// line, refuses the open instead of blocking it. Writes then block as usual.
+int open_without_waiting(const char* path, int flags) {
+    const int fd = ::open(path, flags | O_NONBLOCK, 0666);
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+// Characters for new names, drawn from a generator seeded once per process
+// with the time and the process number: names differ between processes and
+// between calls.
+char name_character() {
+    static constexpr char CHARS[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static uint64_t state = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 20) ^
+               (static_cast<uint64_t>(::getpid()) << 40);
+    }();
+    // splitmix64
+    state += 0x9E3779B97F4A7C15ULL;
+    uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    return CHARS[z % (sizeof CHARS - 1)];
+}
+
+// Links followed before a chain counts as a loop, as the kernel counts.
+constexpr int MAX_LINKS = 40;
+
 } // namespace
 
 namespace posix_files {
@@ -62,22 +108,49 @@ int16_t open_file(const char* path, int16_t access_mode, int16_t write_action, i
         (type != FILE_TYPE_TEXT && type != FILE_TYPE_BINARY)) {
         return -1;
     }
-    auto& files = table();
-    std::size_t slot = 0;
-    while (slot < MAX_OPEN_FILES && files[slot].fd >= 0) {
-        ++slot;
-    }
+    const std::size_t slot = free_slot();
     if (slot == MAX_OPEN_FILES) {
         return -1;
     }
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC |
                       (write_action == FILE_ACTION_TRUNCATE ? O_TRUNC : O_APPEND);
-    const int fd = ::open(path, flags, 0666);
+    const int fd = open_without_waiting(path, flags);
     if (fd < 0) {
         return -1;
     }
-    files[slot] = OpenFile{fd, type == FILE_TYPE_TEXT, write_action == FILE_ACTION_TRUNCATE};
+    table()[slot] = OpenFile{fd, type == FILE_TYPE_TEXT, write_action == FILE_ACTION_TRUNCATE};
     return static_cast<int16_t>(slot);
+}
+
+int16_t open_new_file(char* path_template, int16_t type) {
+    constexpr std::size_t RANDOM = 6;
+    const std::size_t length = path_template != nullptr ? std::strlen(path_template) : 0;
+    if (length < RANDOM || std::strcmp(path_template + length - RANDOM, "XXXXXX") != 0 ||
+        (type != FILE_TYPE_TEXT && type != FILE_TYPE_BINARY)) {
+        return -1;
+    }
+    const std::size_t slot = free_slot();
+    if (slot == MAX_OPEN_FILES) {
+        return -1;
+    }
+    // O_EXCL: a name that is taken, by anything, is never opened.
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    constexpr int ATTEMPTS = 100;
+    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        for (std::size_t i = length - RANDOM; i < length; ++i) {
+            path_template[i] = name_character();
+        }
+        const int fd = ::open(path_template, flags, 0666);
+        if (fd >= 0) {
+            // The new file counts as changed: its creation is synced on close.
+            table()[slot] = OpenFile{fd, type == FILE_TYPE_TEXT, true};
+            return static_cast<int16_t>(slot);
+        }
+        if (errno != EEXIST && errno != EINTR) {
+            break;
+        }
+    }
+    return -1;
 }
 
 int16_t write_file(int16_t handle, const char* bytes, int16_t count) {
@@ -156,6 +229,37 @@ int16_t truncate_file(const char* path, int64_t length) {
 int16_t path_exists(const char* path) {
     struct stat st {};
     return path != nullptr && ::lstat(path, &st) == 0 ? int16_t{1} : int16_t{0};
+}
+
+int16_t is_regular_file(const char* path) {
+    struct stat st {};
+    return path != nullptr && ::lstat(path, &st) == 0 && S_ISREG(st.st_mode) ? int16_t{1}
+                                                                             : int16_t{0};
+}
+
+int16_t link_end(const char* path, std::string& out) {
+    if (path == nullptr) {
+        return -1;
+    }
+    std::string at = path;
+    for (int hops = 0; hops <= MAX_LINKS; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            // Not a link, or nothing there yet: the bytes go here.
+            out = std::move(at);
+            return 0;
+        }
+        std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) {
+            return -1; // unreadable, or changed while it was read
+        }
+        to.resize(static_cast<std::size_t>(n));
+        // A relative link is relative to the folder that holds it.
+        const std::size_t slash = at.find_last_of('/');
+        at = to.front() == '/' || slash == std::string::npos ? to : at.substr(0, slash + 1) + to;
+    }
+    return -1;
 }
 
 } // namespace posix_files

@@ -135,6 +135,12 @@ NameDecision decide_name(const std::string& directory, std::string_view name,
         d.path = full;
         return d;
     }
+    // A pattern typed as a name ("*.sig") would make a file no pattern can
+    // pick out again; the popup's own list already filters by pattern.
+    if (fs::path(full).filename().string().find_first_of("*?") != std::string::npos) {
+        d.text = "Wildcards * and ? cannot be part of a file name !";
+        return d;
+    }
     if (!restrict_to_extension.empty() && extension_of(full) != restrict_to_extension) {
         char text[128];
         std::snprintf(text, sizeof text, "Selection limited to files with \".%.*s\" extension",

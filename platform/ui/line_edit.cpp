@@ -121,12 +121,17 @@ LineEditResult edit_line(LineEdit line, uint16_t key, const Toolkit& tk) {
     return LineEditResult::ignored;
 }
 
+// A line's width is the sum of its characters' widths, so both searches
+// below keep a running width: one pass over the text, however long it is.
+
 int first_shown(const Toolkit& tk, uir::FontNumber font, const LineView& line, int width) {
     const std::string_view text = line.text;
     const auto caret =
         static_cast<size_t>(std::clamp(line.caret, 0, static_cast<int>(text.size())));
     size_t start = 0;
-    while (start < caret && text_width(tk, font, text.substr(start, caret - start)) > width - 1) {
+    int shown = text_width(tk, font, text.substr(0, caret));
+    while (start < caret && shown > width - 1) {
+        shown -= text_width(tk, font, text.substr(start, 1));
         ++start;
     }
     return static_cast<int>(start);
@@ -137,11 +142,17 @@ int caret_at(const Toolkit& tk, uir::FontNumber font, const LineView& line, int 
     const auto start = static_cast<size_t>(first_shown(tk, font, line, width));
     int best = static_cast<int>(start);
     int best_distance = -1;
+    int before = 0; // the width of the text from `start` up to position i
     for (size_t i = start; i <= text.size(); ++i) {
-        const int d = std::abs(text_width(tk, font, text.substr(start, i - start)) - x);
+        const int d = std::abs(before - x);
         if (best_distance < 0 || d < best_distance) {
             best = static_cast<int>(i);
             best_distance = d;
+        } else if (before > x) {
+            break; // further right only gets further from x
+        }
+        if (i < text.size()) {
+            before += text_width(tk, font, text.substr(i, 1));
         }
     }
     return best;

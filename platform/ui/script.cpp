@@ -67,8 +67,33 @@ bool parse_coordinate(std::string_view word, int& out) {
     return true;
 }
 
+// A script's words as a reason quotes them: a long one (a runaway line) is
+// cut, so that standard error and the transcript get a line, not a page.
+constexpr size_t QUOTED_MAX = 40;
+
 std::string quoted(std::string_view s) {
-    return "'" + std::string(s) + "'";
+    return s.size() <= QUOTED_MAX ? "'" + std::string(s) + "'"
+                                  : "'" + std::string(s.substr(0, QUOTED_MAX)) + "...'";
+}
+
+// Bounds of a script: far above any script a person or a test writes, far
+// below what would exhaust memory when DRAVIK_SCRIPT names a device or a
+// runaway file.
+constexpr size_t SCRIPT_MAX_BYTES = size_t{4} << 20;
+constexpr size_t SCRIPT_LINE_MAX = 4096;
+
+// The first line of `text` longer than SCRIPT_LINE_MAX: its number, or 0.
+int overlong_line(std::string_view text, std::string_view& line) {
+    int number = 1;
+    for (size_t pos = 0; pos <= text.size(); ++number) {
+        size_t end = std::min(text.find('\n', pos), text.size());
+        if (end - pos > SCRIPT_LINE_MAX) {
+            line = text.substr(pos, end - pos);
+            return number;
+        }
+        pos = end + 1;
+    }
+    return 0;
 }
 
 std::string format_value(const UiValue& v) {
@@ -130,10 +155,27 @@ std::unique_ptr<ScriptRunner> ScriptRunner::from_file(const char* path, std::str
     std::string text;
     char buf[4096];
     size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    while (text.size() <= SCRIPT_MAX_BYTES && (n = std::fread(buf, 1, sizeof buf, f)) > 0) {
         text.append(buf, n);
     }
+    // A folder opens but does not read.
+    const bool failed = std::ferror(f) != 0;
     std::fclose(f);
+    if (failed) {
+        error = std::string("cannot read ") + path;
+        return nullptr;
+    }
+    if (text.size() > SCRIPT_MAX_BYTES) {
+        error = std::string(path) + " is longer than " + std::to_string(SCRIPT_MAX_BYTES) +
+                " bytes, the most a script may hold";
+        return nullptr;
+    }
+    std::string_view line;
+    if (const int number = overlong_line(text, line); number != 0) {
+        error = "line " + std::to_string(number) + ": longer than " +
+                std::to_string(SCRIPT_LINE_MAX) + " characters: " + quoted(line);
+        return nullptr;
+    }
     return std::make_unique<ScriptRunner>(std::move(text));
 }
 

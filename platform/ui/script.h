@@ -96,7 +96,8 @@ class ScriptRunner {
   public:
     explicit ScriptRunner(std::string text);
     // The script of DRAVIK_SCRIPT; null with `error` set when it cannot be
-    // read (a missing path reads as an empty script).
+    // read (a missing path or a folder), holds more than 4 MiB, or has a
+    // line longer than 4096 characters. No path at all is an empty script.
     static std::unique_ptr<ScriptRunner> from_file(const char* path, std::string& error);
 
     // The program asks for an event. 1 with (source, id) set, 0 for none.

@@ -88,6 +88,23 @@ int16_t file_open(const char* path, int16_t access_mode, int16_t write_action, i
     return handle;
 }
 
+// Recorded as an open of the new, empty file it creates, so that the
+// counting of opens (and their failures) takes it in as one.
+int16_t file_open_new(char* path_template, int16_t type) {
+    FileState& s = state();
+    s.open_calls.push_back({path_template != nullptr ? path_template : "", FILE_ACCESS_WRITE_ONLY,
+                            FILE_ACTION_TRUNCATE, type});
+    if (static_cast<int>(s.open_calls.size()) == s.fail_open_at) {
+        return -1;
+    }
+    const int16_t handle = posix_files::open_new_file(path_template, type);
+    if (handle >= 0) {
+        s.open.insert(handle);
+        s.open_calls.back().path = path_template; // the name it was given
+    }
+    return handle;
+}
+
 int16_t file_write(int16_t handle, const char* bytes, int16_t count) {
     FileState& s = state();
     ++s.writes;
@@ -129,4 +146,12 @@ int16_t file_truncate(const char* path, int64_t length) {
 
 int16_t file_exists(const char* path) {
     return posix_files::path_exists(path);
+}
+
+int16_t file_is_regular(const char* path) {
+    return posix_files::is_regular_file(path);
+}
+
+int16_t file_link_end(const char* path, std::string& out) {
+    return posix_files::link_end(path, out);
 }

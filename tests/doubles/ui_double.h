@@ -69,7 +69,7 @@ struct FileOpenCall {
     int16_t type = 0;
 };
 
-// The nth file_open returns -1 and creates nothing.
+// The nth file_open (or file_open_new) returns -1 and creates nothing.
 void fail_open_at(int n);
 // The nth file_write writes nothing and returns `result` (-1 unless given).
 void fail_write_at(int n, int16_t result = -1);

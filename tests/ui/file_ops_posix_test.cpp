@@ -121,6 +121,48 @@ TEST_F(PosixFileOps, RenameReplacesAndRemoveDeletes) {
     EXPECT_EQ(file_remove(b.c_str()), -1);
 }
 
+TEST_F(PosixFileOps, NewFileGetsANameOfItsOwnAndThePermissionsOpenGives) {
+    std::string bad = path("no-template");
+    EXPECT_EQ(file_open_new(bad.data(), FILE_TYPE_TEXT), -1);
+    std::string wrong_type = path("n-XXXXXX");
+    EXPECT_EQ(file_open_new(wrong_type.data(), 7), -1);
+    EXPECT_TRUE(fs::is_empty(dir_));
+
+    std::string a = path("n-XXXXXX");
+    std::string b = a;
+    const int16_t ha = file_open_new(a.data(), FILE_TYPE_TEXT);
+    const int16_t hb = file_open_new(b.data(), FILE_TYPE_TEXT);
+    ASSERT_GE(ha, 0);
+    ASSERT_GE(hb, 0);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.substr(0, a.size() - 6), path("n-"));
+    EXPECT_EQ(file_write(ha, "x\n", 2), 2);
+    EXPECT_EQ(file_close(ha), 0);
+    EXPECT_EQ(file_close(hb), 0);
+    EXPECT_EQ(read_file(a), "x\r\n");
+    EXPECT_EQ(read_file(b), "");
+
+    const std::string opened = path("opened");
+    file_close(file_open(opened.c_str(), FILE_ACCESS_WRITE_ONLY, FILE_ACTION_TRUNCATE, 1));
+    EXPECT_EQ(fs::status(a).permissions(), fs::status(opened).permissions());
+}
+
+TEST_F(PosixFileOps, LinkEndFollowsTheChainAndStopsAtALoop) {
+    fs::create_directory(dir_ / "sub");
+    fs::create_symlink("sub/b", dir_ / "a");
+    fs::create_symlink("c", dir_ / "sub/b"); // dangling: sub/c is not there
+    fs::create_symlink("loop", dir_ / "loop");
+    std::string end;
+    EXPECT_EQ(file_link_end(path("a").c_str(), end), 0);
+    EXPECT_EQ(end, path("sub/c"));
+    EXPECT_EQ(file_link_end(path("plain").c_str(), end), 0);
+    EXPECT_EQ(end, path("plain"));
+    EXPECT_EQ(file_link_end(path("loop").c_str(), end), -1);
+    EXPECT_EQ(file_is_regular(path("a").c_str()), 0);
+    std::ofstream(path("sub/c")) << "c";
+    EXPECT_EQ(file_is_regular(path("sub/c").c_str()), 1);
+}
+
 TEST_F(PosixFileOps, WaveformWriterOnRealFilesGivesTheFixture) {
     const int16_t samples[] = {128, 131, 0, 255, -5, -32768, 32767, 1, 10, 100, 1000, 127};
     const std::string p = path("trace.sig");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/ui/toolkit.h"
@@ -141,6 +142,94 @@ TEST_F(HeadlessRun, UnreadableScriptEndsTheRunWithItsReason) {
     std::remove(uir_path.c_str());
     std::remove(transcript.c_str());
 }
+
+// Scripts that are not what a person writes: each ends the run at once with
+// one short line saying why, and nothing of the script is carried out.
+struct BoundCase {
+    const char* name;
+    // Makes the script at `path` (or names another file); gives DRAVIK_SCRIPT.
+    std::string (*make)(const std::string& path);
+    // The reason after "script: "; "{}" stands for DRAVIK_SCRIPT.
+    std::string reason;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string LINE_4096 = "# " + std::string(4094, 'c');
+
+const BoundCase BOUND_CASES[] = {
+    {"FileOverFourMegabytes",
+     [](const std::string& path) {
+         std::ofstream out(path);
+         for (int i = 0; i < 80000; ++i) {
+             out << "# a comment line of fifty-eight characters, over and over\n";
+         }
+         out << "set 0 1\n";
+         return path;
+     },
+     "{} is longer than 4194304 bytes, the most a script may hold"},
+    {"DeviceWithoutEnd", [](const std::string&) { return std::string("/dev/zero"); },
+     "{} is longer than 4194304 bytes, the most a script may hold"},
+    {"MegabyteLineIsNamedWithItsStartOnly",
+     [](const std::string& path) {
+         write_script(path, "values\nset 1 " + std::string(1000000, 'a') + "\n");
+         return path;
+     },
+     "line 2: longer than 4096 characters: 'set 1 " + std::string(34, 'a') + "...'"},
+    {"LineOf4097IsTooLong",
+     [](const std::string& path) {
+         write_script(path, LINE_4096 + "c\nset 0 1\n");
+         return path;
+     },
+     "line 1: longer than 4096 characters: '# " + std::string(38, 'c') + "...'"},
+    {"LineOf4096IsTaken",
+     [](const std::string& path) {
+         write_script(path, LINE_4096 + "\n");
+         return path;
+     },
+     "ended"},
+    {"FolderCannotBeRead",
+     [](const std::string& path) {
+         std::filesystem::create_directories(path);
+         return path;
+     },
+     "cannot read {}"},
+};
+
+class ScriptBounds : public HeadlessRun, public ::testing::WithParamInterface<BoundCase> {};
+
+TEST_P(ScriptBounds, EndTheRunAtOnceWithAShortReason) {
+    const BoundCase& c = GetParam();
+    std::string uir_path = write_panel_file(run_panel(), "headless_bounds");
+    std::string transcript = temp("bounds.transcript");
+    std::remove(transcript.c_str());
+    const std::string script = c.make(temp("bounds.script"));
+    std::string reason = c.reason;
+    if (const size_t at = reason.find("{}"); at != std::string::npos) {
+        reason.replace(at, 2, script);
+    }
+    EXPECT_EXIT(
+        {
+            setenv("DRAVIK_DISPLAY", "headless", 1);
+            setenv("DRAVIK_SCRIPT", script.c_str(), 1);
+            setenv("DRAVIK_TRANSCRIPT", transcript.c_str(), 1);
+            unsetenv("DRAVIK_VIDEO_MODE");
+            program(uir_path);
+        },
+        ::testing::ExitedWithCode(3), ::testing::HasSubstr("dravik: script: " + reason + "\n"));
+    std::vector<std::string> expected = {"script: " + reason, "exit: 3"};
+    EXPECT_EQ(read_lines(transcript), expected);
+    std::remove(uir_path.c_str());
+    std::remove(transcript.c_str());
+    if (script != "/dev/zero") {
+        std::filesystem::remove_all(script);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptBounds, ::testing::ValuesIn(BOUND_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeadlessRun, WithoutAScriptNamesTheVariableAndEndsWithStatus3) {
     std::string uir_path = write_panel_file(run_panel(), "headless_unnamed");

@@ -11,7 +11,7 @@
 
 namespace ui_test {
 
-std::vector<uint8_t> make_box_font(uint16_t display_mode) {
+std::vector<uint8_t> make_box_font(uint16_t display_mode, int (*width_of)(char c)) {
     gfx::FontSource src;
     src.name = "box";
     src.height = FONT_HEIGHT;
@@ -21,11 +21,16 @@ std::vector<uint8_t> make_box_font(uint16_t display_mode) {
     src.display_mode = display_mode;
     for (int c = 32; c < 127; ++c) {
         gfx::GlyphSource g;
-        g.width = GLYPH_WIDTH;
-        g.rows.assign(FONT_HEIGHT, 0);
+        g.width = width_of != nullptr ? width_of(static_cast<char>(c)) : GLYPH_WIDTH;
+        const int row_bytes = (g.width + 7) / 8;
+        g.rows.assign(static_cast<size_t>(FONT_HEIGHT * row_bytes), 0);
         if (c != ' ') {
+            // The box: all but the last pixel of the width, most significant bit leftmost.
             for (int y = 0; y < FONT_HEIGHT - 1; ++y) {
-                g.rows[static_cast<size_t>(y)] = 0xF8; // five pixels from the left
+                for (int x = 0; x < g.width - 1; ++x) {
+                    g.rows[static_cast<size_t>(y * row_bytes + x / 8)] |=
+                        static_cast<uint8_t>(0x80 >> (x % 8));
+                }
             }
         }
         src.glyphs.push_back(g);

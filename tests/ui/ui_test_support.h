@@ -15,13 +15,13 @@
 
 namespace ui_test {
 
-// Every glyph of the test font: GLYPH_WIDTH advance, a box of
-// (GLYPH_WIDTH - 1) x (FONT_HEIGHT - 1) pixels at its top left; a blank has
-// no pixels.
+// Every glyph of the test font: GLYPH_WIDTH advance (or what `width_of`
+// gives for the character), a box of (width - 1) x (FONT_HEIGHT - 1) pixels
+// at its top left; a blank has no pixels.
 inline constexpr int FONT_HEIGHT = 8;
 inline constexpr int GLYPH_WIDTH = 6;
 
-std::vector<uint8_t> make_box_font(uint16_t display_mode);
+std::vector<uint8_t> make_box_font(uint16_t display_mode, int (*width_of)(char c) = nullptr);
 
 // A display on a virtual clock: a wait for input that gets none lets its
 // time pass at once.

@@ -428,31 +428,41 @@ void Toolkit::move_focus(Panel& panel, bool backwards) {
 // ---------------------------------------------------------------------------
 // Events.
 
-bool Toolkit::merges_into_waiting(int16_t source, int16_t id) const {
+Toolkit::QueuedEvent* Toolkit::waiting_event_to_merge(int16_t source, int16_t id) {
     const Panel* panel = find_panel(source);
     if (panel == nullptr) {
-        return false; // menu entries and the close button are commands
+        return nullptr; // menu entries and the close button are commands
     }
     const auto& controls = panel->record.controls;
     const auto c = std::find_if(controls.begin(), controls.end(),
                                 [&](const uir::Control& k) { return k.control_id == id; });
     if (c == controls.end() || c->type == uir::CONTROL_BUTTON) {
-        return false;
+        return nullptr;
     }
     // A value the handler reads, or the graph's cursors.
     const bool has_value = control_ops(c->type).get_value != nullptr ||
                            c->type == uir::CONTROL_GRAPH || c->type == uir::CONTROL_STRIP_CHART;
     if (!has_value) {
-        return false;
+        return nullptr;
     }
-    return std::any_of(events_.begin(), events_.end(),
-                       [&](const QueuedEvent& e) { return e.source == source && e.id == id; });
+    const auto e = std::find_if(events_.begin(), events_.end(), [&](const QueuedEvent& w) {
+        return w.source == source && w.id == id;
+    });
+    return e == events_.end() ? nullptr : &*e;
+}
+
+void Toolkit::enqueue(const QueuedEvent& event) {
+    if (QueuedEvent* waiting = waiting_event_to_merge(event.source, event.id)) {
+        // The waiting event may have had its check before this operation
+        // changed the fields: it carries this operation's check as well.
+        waiting->check_fields = waiting->check_fields || event.check_fields;
+        return;
+    }
+    events_.push_back(event);
 }
 
 void Toolkit::queue_event(int16_t source, int16_t id) {
-    if (!merges_into_waiting(source, id)) {
-        events_.push_back({source, id, false});
-    }
+    enqueue({source, id, false});
 }
 
 bool Toolkit::take_event(int16_t& source, int16_t& id) {
@@ -481,9 +491,7 @@ bool Toolkit::control_operated(Panel& panel, int index) {
     if (mode == uir::MODE_CHECKED_EVENT && in_wait_) {
         // The check may need a popup, which must not hold up the wait: it
         // runs when the program takes the event.
-        if (!merges_into_waiting(panel.handle, c.control_id)) {
-            events_.push_back({panel.handle, c.control_id, true});
-        }
+        enqueue({panel.handle, c.control_id, true});
         return true;
     }
     if (mode == uir::MODE_CHECKED_EVENT) {

@@ -351,7 +351,9 @@ class Toolkit {
         int16_t id = -1;
         bool check_fields = false;
     };
-    bool merges_into_waiting(int16_t source, int16_t id) const;
+    // The waiting event a new one of (source, id) merges into, or null.
+    QueuedEvent* waiting_event_to_merge(int16_t source, int16_t id);
+    void enqueue(const QueuedEvent& event);
     std::deque<QueuedEvent> events_;
     bool in_wait_ = false;
     Rect damage_;

@@ -165,9 +165,9 @@ void BM_FullRedraw20Controls(benchmark::State& state) {
     open_with_panel();
     ui::Toolkit& tk = ui::toolkit();
     for (auto _ : state) {
-        tk.invalidate_all();
+        tk.screen().invalidate_all();
         tk.paint_now();
-        benchmark::DoNotOptimize(tk.frame().pixels.data());
+        benchmark::DoNotOptimize(tk.screen().frame().pixels.data());
     }
     tk.close();
 }

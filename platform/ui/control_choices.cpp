@@ -63,7 +63,7 @@ int16_t choice_set(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
         return UI_ERR_VALUE;
     }
     b->current = static_cast<uint8_t>(i);
-    tk.invalidate_control(panel, index);
+    tk.screen().invalidate_control(panel, index);
     return UI_OK;
 }
 
@@ -237,7 +237,7 @@ void ring_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int in
         if (tk.monochrome()) {
             draw_text(ctx, tk, b->font, inner.left, inner.top, "N/A", text);
         } else {
-            fill_rect(ctx, grow(inner, -1), b->current % std::max(2, tk.frame().colours));
+            fill_rect(ctx, grow(inner, -1), b->current % std::max(2, tk.screen().frame().colours));
         }
         return;
     }
@@ -255,13 +255,13 @@ void open_ring_list(Toolkit& tk, Panel& panel, int index, const uir::RingBody& b
     st.list_open = true;
     st.hover_choice = b.current;
     panel.captured = index;
-    tk.invalidate_all();
+    tk.screen().invalidate_all();
 }
 
 void close_ring_list(Toolkit& tk, Panel& panel, int index) {
     panel.state(index).list_open = false;
     panel.captured = -1;
-    tk.invalidate_all();
+    tk.screen().invalidate_all();
 }
 
 InputResult step_ring(uir::RingBody& b, int delta) {
@@ -286,7 +286,7 @@ InputResult ring_input(Toolkit& tk, Panel& panel, int index, const input::InputE
         switch (ev.kind) {
         case input::InputKind::mouse_move:
             st.hover_choice = list.contains(ev.x, ev.y) ? (ev.y - list.top - 1) / rh : -1;
-            tk.invalidate(list);
+            tk.screen().invalidate(list);
             return InputResult::handled;
         case input::InputKind::mouse_up:
             // The button that opened the list comes up inside the text: the
@@ -315,7 +315,7 @@ InputResult ring_input(Toolkit& tk, Panel& panel, int index, const input::InputE
                     return InputResult::operated;
                 }
             }
-            tk.invalidate(list);
+            tk.screen().invalidate(list);
             return InputResult::handled;
         default:
             return InputResult::ignored;
@@ -392,7 +392,8 @@ void paint_ring_list(const Toolkit& tk, PaintContext& ctx, const Panel& panel, i
         }
         ClipScope inside(ctx, row);
         if (b->ring_style == 1 && !tk.monochrome()) {
-            fill_rect(ctx, grow(row, -2), static_cast<int>(i) % std::max(2, tk.frame().colours));
+            fill_rect(ctx, grow(row, -2),
+                      static_cast<int>(i) % std::max(2, tk.screen().frame().colours));
         } else {
             draw_text(ctx, tk, b->font, row.left + 2, row.top + 1, uir::text_of(b->choices[i].text),
                       lit ? box : text);

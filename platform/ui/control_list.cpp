@@ -241,7 +241,7 @@ int16_t set_value(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
     }
     b->selected_line = static_cast<int16_t>(n);
     scroll_to(*b, b->selected_line);
-    tk.invalidate_control(panel, index);
+    tk.screen().invalidate_control(panel, index);
     return UI_OK;
 }
 

@@ -144,7 +144,7 @@ bool FileSelect::confirm(Toolkit& tk) {
         listing_.directory = d.path;
         reload();
         set_name("");
-        tk.invalidate(rect_);
+        tk.screen().invalidate(rect_);
         return false;
     case NameDecision::Kind::existing:
         result_ = 1;

@@ -128,7 +128,7 @@ TEST_P(Operate, GivesTheValueAndTheEventOfItsMode) {
     PanelHandle h = show(operate_panel(c.control, flags));
     ui::Panel& p = panel(h);
     if (c.focus_first) {
-        ui::toolkit().set_focus(p, c.control);
+        ui::set_focus(ui::toolkit(), p, c.control);
     }
     std::string script = c.script(p);
     int lines = static_cast<int>(std::count(script.begin(), script.end(), '\n'));
@@ -248,7 +248,7 @@ TEST_F(OperateRules, ButtonReleasedOutsideDoesNotClick) {
 
 TEST_F(OperateRules, InvalidTextIsNotTakenAndReportsNothing) {
     PanelHandle h = show(operate_panel(ENTRY, MODE_EVENT_FLAGS));
-    ui::toolkit().set_focus(panel(h), ENTRY);
+    ui::set_focus(ui::toolkit(), panel(h), ENTRY);
     ui::toolkit().set_script("key 9\nkey 9\nkey Enter\n"); // 599 is above the maximum
     int16_t s = 0, id = 0;
     for (int i = 0; i < 3; ++i) {
@@ -265,7 +265,7 @@ TEST_F(OperateRules, CheckedEventResetsAnInvalidFieldWithTheMessage) {
     std::string path = scratch_path("ui_operate_checked.txt");
     std::remove(path.c_str());
     ASSERT_TRUE(ui::toolkit().start_transcript(path.c_str()));
-    ui::toolkit().set_focus(panel(h), ENTRY);
+    ui::set_focus(ui::toolkit(), panel(h), ENTRY);
     ui::toolkit().set_script("key 9\nkey 9\npress 8\n");
     int16_t s = 0, id = 0;
     EXPECT_EQ(poll(s, id), 0);
@@ -307,7 +307,7 @@ class FieldCorrection : public QuietChecks, public ::testing::WithParamInterface
 
 TEST_P(FieldCorrection, UserCorrectsOrGivesUpBeforeTheCheckedEvent) {
     PanelHandle h = show(operate_panel(ENTRY, ENABLED));
-    ui::toolkit().set_focus(panel(h), ENTRY);
+    ui::set_focus(ui::toolkit(), panel(h), ENTRY);
     auto key = [](uint16_t k) {
         input::InputEvent e;
         e.kind = input::InputKind::key;
@@ -372,7 +372,7 @@ TEST_F(QuietChecks, CheckedEventMergedDuringAWaitStillChecksTheFields) {
     };
     tk.dispatch_input(mouse(input::InputKind::mouse_down));
     tk.dispatch_input(mouse(input::InputKind::mouse_up));
-    tk.set_focus(panel(h), ENTRY);
+    ui::set_focus(tk, panel(h), ENTRY);
     tk.dispatch_input(key('9'));
     tk.dispatch_input(key('9')); // "599": above the maximum
     backend->pending = {mouse(input::InputKind::mouse_down), mouse(input::InputKind::mouse_up)};

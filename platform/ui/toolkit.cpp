@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gfx/palette.h"
 #include "platform/process_exit.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/install.h"

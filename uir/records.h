@@ -1,8 +1,10 @@
 #pragma once
 // The fixed-size records of the format: their sizes per file version and the
 // field-by-field conversion between a record's byte image and the model.
-// The reader and the writer share these, so the two cannot disagree on an
-// offset.
+// Each record is described once, by a table of its fields (offset, width,
+// model member or role) in records.cpp; decoding and encoding both walk that
+// table, so the reader and the writer cannot disagree on an offset. The
+// tables are checked at compile time to cover their record's bytes exactly.
 //
 // Decoders take a zero-filled image of the record's full size (a shorter
 // record of an old version has been read into its front) and fill only the
@@ -12,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "uir/model.h"
 
@@ -69,6 +72,54 @@ void encode_menu_item(const MenuItem& item, uint8_t* image);
 
 void decode_scheme(const uint8_t* image, ColourScheme& scheme);
 void encode_scheme(const ColourScheme& scheme, uint8_t* image);
+
+// What a byte span of a record holds.
+enum class FieldRole : uint8_t {
+    KEPT,     // a model member, read and written as it is
+    COUNT,    // a list's length: the writer takes it from the list, the reader hands it out
+    TYPE,     // the control's type, written by the writer, ignored by the reader
+    POINTER,  // a pointer in memory: ignored on reading, zero on writing
+    RUN_TIME, // computed at run time: ignored on reading, zero on writing
+};
+
+struct FieldSpan {
+    size_t at = 0;
+    size_t width = 0;
+    FieldRole role = FieldRole::KEPT;
+    bool operator==(const FieldSpan&) const = default;
+};
+
+enum class RecordKind : uint8_t {
+    PANEL,
+    CONTROL,
+    ENTRY,
+    SWITCH,
+    SELECTOR,
+    RING,
+    BUTTON,
+    LED,
+    GAUGE,
+    TEXT,
+    TOGGLE,
+    LIST,
+    PICTURE,
+    TEXT_BOX,
+    GRAPH, // also the strip chart's body
+    CHOICE,
+    STRIP_CHART,
+    TRACE,
+    MENU_BAR,
+    MENU,
+    MENU_ITEM,
+    COLOUR_SCHEME,
+};
+inline constexpr RecordKind LAST_RECORD_KIND = RecordKind::COLOUR_SCHEME;
+
+// Bytes of the record in a file of that version.
+size_t record_size(RecordKind kind, uint16_t version);
+// The record's field table as spans in offset order, cut to the record's
+// size in that version; nested records are given field by field.
+std::vector<FieldSpan> record_layout(RecordKind kind, uint16_t version);
 
 // Panel control count as the file states it: byte 1 up to version 6, the
 // u16 at 58 in version 7.

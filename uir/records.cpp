@@ -13,35 +13,56 @@ namespace uir::records {
 namespace {
 
 using bytes::get_le;
+
+// The u8 choice_count of selector and ring bodies.
+constexpr size_t CHOICE_COUNT_OFFSET = 7;
 using bytes::put_le;
 
-// Full size and file sizes per version of each body type (index = type).
-struct BodySizes {
+// Full size and file sizes per version of each record kind.
+struct RecordSizes {
     size_t full;
     size_t older;   // bytes in files before `since`
     uint16_t since; // first version that holds the full size
 };
-constexpr BodySizes BODY_SIZES[16] = {
-    {0, 0, 0},                 // (no type 0)
-    {54, 50, 4},               // entry
-    {62, 62, 0},               // switch
-    {26, 26, 0},               // selector
-    {42, 42, 0},               // ring
-    {10, 10, 0},               // button
-    {8, 8, 0},                 // led
-    {86, 84, 6},               // gauge
-    {12, 10, 7},               // text
-    {8, 8, 0},                 // toggle
-    {78, 74, 4},               // list
-    {16, 16, 0},               // picture
-    {24, 24, 0},               // text box
-    {0, 0, 0},                 // decoration
-    {GRAPH_BODY_SIZE, 172, 5}, // graph
-    {GRAPH_BODY_SIZE, 172, 5}, // strip chart
+constexpr RecordSizes RECORD_SIZES[] = {
+    {PANEL_RECORD_SIZE, 58, 7},
+    {CONTROL_RECORD_SIZE, CONTROL_RECORD_SIZE, 0},
+    {54, 50, 4}, // entry
+    {62, 62, 0}, // switch
+    {26, 26, 0}, // selector
+    {42, 42, 0}, // ring
+    {10, 10, 0}, // button
+    {8, 8, 0},   // led
+    {86, 84, 6}, // gauge
+    {12, 10, 7}, // text
+    {8, 8, 0},   // toggle
+    {78, 74, 4}, // list
+    {16, 16, 0}, // picture
+    {24, 24, 0}, // text box
+    {GRAPH_BODY_SIZE, 172, 5},
+    {CHOICE_RECORD_SIZE, CHOICE_RECORD_SIZE, 0},
+    {STRIP_CHART_RECORD_SIZE, STRIP_CHART_RECORD_SIZE, 0},
+    {TRACE_RECORD_SIZE, TRACE_RECORD_SIZE, 0},
+    {MENU_BAR_RECORD_SIZE, MENU_BAR_RECORD_SIZE, 0},
+    {MENU_RECORD_SIZE, MENU_RECORD_SIZE, 0},
+    {MENU_ITEM_RECORD_SIZE, MENU_ITEM_RECORD_SIZE, 0},
+    {COLOUR_SCHEME_SIZE, COLOUR_SCHEME_SIZE, 0},
 };
+static_assert(std::size(RECORD_SIZES) == static_cast<size_t>(LAST_RECORD_KIND) + 1);
+
+const RecordSizes& sizes_of(RecordKind kind) {
+    return RECORD_SIZES[static_cast<size_t>(kind)];
+}
 
 bool has_body(int16_t type) {
     return type >= 1 && type <= 15 && type != CONTROL_DECORATION;
+}
+
+// The record kind of a body type that has a body.
+RecordKind body_kind(int16_t type) {
+    return type >= CONTROL_GRAPH ? RecordKind::GRAPH
+                                 : static_cast<RecordKind>(static_cast<int>(RecordKind::ENTRY) +
+                                                           type - CONTROL_ENTRY);
 }
 
 // ---------------------------------------------------------------------------
@@ -652,9 +673,27 @@ static_assert(tiles(MENU_ITEM_FIELDS, MENU_ITEM_RECORD_SIZE));
 constexpr auto SCHEME_FIELDS = std::tuple{Elements<Colour, COLOUR_SCHEME_WORDS>{0}};
 static_assert(tiles(SCHEME_FIELDS, COLOUR_SCHEME_SIZE));
 
-// The table of each body type (index = type), and every table by record kind.
-template <class B> constexpr const auto& body_fields() {
-    if constexpr (std::is_same_v<B, EntryBody>) {
+// The table of each record type.
+template <class B> constexpr const auto& table_of() {
+    if constexpr (std::is_same_v<B, Panel>) {
+        return PANEL_FIELDS;
+    } else if constexpr (std::is_same_v<B, Control>) {
+        return CONTROL_FIELDS;
+    } else if constexpr (std::is_same_v<B, Choice>) {
+        return CHOICE_FIELDS;
+    } else if constexpr (std::is_same_v<B, StripChartRecord>) {
+        return STRIP_CHART_FIELDS;
+    } else if constexpr (std::is_same_v<B, TraceRecord>) {
+        return TRACE_FIELDS;
+    } else if constexpr (std::is_same_v<B, MenuBar>) {
+        return MENU_BAR_FIELDS;
+    } else if constexpr (std::is_same_v<B, Menu>) {
+        return MENU_FIELDS;
+    } else if constexpr (std::is_same_v<B, MenuItem>) {
+        return MENU_ITEM_FIELDS;
+    } else if constexpr (std::is_same_v<B, ColourScheme>) {
+        return SCHEME_FIELDS;
+    } else if constexpr (std::is_same_v<B, EntryBody>) {
         return ENTRY_FIELDS;
     } else if constexpr (std::is_same_v<B, SwitchBody>) {
         return SWITCH_FIELDS;
@@ -690,9 +729,9 @@ static_assert(tiles(ENTRY_FIELDS, 54) && tiles(SWITCH_FIELDS, 62) && tiles(SELEC
               tiles(LIST_FIELDS, 78) && tiles(PICTURE_FIELDS, 16) && tiles(TEXT_BOX_FIELDS, 24) &&
               tiles(GRAPH_FIELDS, GRAPH_BODY_SIZE));
 
-template <class Fields> std::vector<FieldSpan> layout_of(const Fields& fields, size_t size) {
+template <const auto& Fields> std::vector<FieldSpan> layout_of(size_t size) {
     std::vector<FieldSpan> out;
-    field_spans(fields, 0, out);
+    field_spans(Fields, 0, out);
     std::sort(out.begin(), out.end(),
               [](const FieldSpan& a, const FieldSpan& b) { return a.at < b.at; });
     std::vector<FieldSpan> cut;
@@ -705,22 +744,37 @@ template <class Fields> std::vector<FieldSpan> layout_of(const Fields& fields, s
     return cut;
 }
 
+// Layouts by record kind.
+using LayoutFn = std::vector<FieldSpan> (*)(size_t);
+constexpr LayoutFn LAYOUTS[] = {
+    layout_of<PANEL_FIELDS>,    layout_of<CONTROL_FIELDS>,     layout_of<ENTRY_FIELDS>,
+    layout_of<SWITCH_FIELDS>,   layout_of<SELECTOR_FIELDS>,    layout_of<RING_FIELDS>,
+    layout_of<BUTTON_FIELDS>,   layout_of<LED_FIELDS>,         layout_of<GAUGE_FIELDS>,
+    layout_of<TEXT_FIELDS>,     layout_of<TOGGLE_FIELDS>,      layout_of<LIST_FIELDS>,
+    layout_of<PICTURE_FIELDS>,  layout_of<TEXT_BOX_FIELDS>,    layout_of<GRAPH_FIELDS>,
+    layout_of<CHOICE_FIELDS>,   layout_of<STRIP_CHART_FIELDS>, layout_of<TRACE_FIELDS>,
+    layout_of<MENU_BAR_FIELDS>, layout_of<MENU_FIELDS>,        layout_of<MENU_ITEM_FIELDS>,
+    layout_of<SCHEME_FIELDS>,
+};
+static_assert(std::size(LAYOUTS) == static_cast<size_t>(LAST_RECORD_KIND) + 1);
+
 } // namespace
 
+size_t record_size(RecordKind kind, uint16_t version) {
+    const RecordSizes& s = sizes_of(kind);
+    return version >= s.since ? s.full : s.older;
+}
+
 size_t panel_record_size(uint16_t version) {
-    return version >= 7 ? 60 : 58;
+    return record_size(RecordKind::PANEL, version);
 }
 
 size_t body_full_size(int16_t type) {
-    return has_body(type) ? BODY_SIZES[type].full : 0;
+    return has_body(type) ? sizes_of(body_kind(type)).full : 0;
 }
 
 size_t body_file_size(int16_t type, uint16_t version) {
-    if (!has_body(type)) {
-        return 0;
-    }
-    const BodySizes& s = BODY_SIZES[type];
-    return version >= s.since ? s.full : s.older;
+    return has_body(type) ? record_size(body_kind(type), version) : 0;
 }
 
 ControlBody empty_body_for(int16_t type) {
@@ -757,13 +811,32 @@ ControlBody empty_body_for(int16_t type) {
     }
 }
 
-void decode_panel(const uint8_t* p, Panel& panel) {
-    get_fields(PANEL_FIELDS, p, 0, panel);
+template <class R> void decode(const uint8_t* image, R& record) {
+    get_fields(table_of<R>(), image, 0, record);
 }
 
-void encode_panel(const Panel& panel, uint16_t version, uint8_t* p) {
-    put_fields(PANEL_FIELDS, panel, Encoding{version, 0}, p, 0);
+template <class R> void encode(const R& record, uint8_t* image, uint16_t version) {
+    put_fields(table_of<R>(), record, Encoding{version, 0}, image, 0);
 }
+
+template void decode(const uint8_t*, Panel&);
+template void decode(const uint8_t*, Control&);
+template void decode(const uint8_t*, Choice&);
+template void decode(const uint8_t*, StripChartRecord&);
+template void decode(const uint8_t*, TraceRecord&);
+template void decode(const uint8_t*, MenuBar&);
+template void decode(const uint8_t*, Menu&);
+template void decode(const uint8_t*, MenuItem&);
+template void decode(const uint8_t*, ColourScheme&);
+template void encode(const Panel&, uint8_t*, uint16_t);
+template void encode(const Control&, uint8_t*, uint16_t);
+template void encode(const Choice&, uint8_t*, uint16_t);
+template void encode(const StripChartRecord&, uint8_t*, uint16_t);
+template void encode(const TraceRecord&, uint8_t*, uint16_t);
+template void encode(const MenuBar&, uint8_t*, uint16_t);
+template void encode(const Menu&, uint8_t*, uint16_t);
+template void encode(const MenuItem&, uint8_t*, uint16_t);
+template void encode(const ColourScheme&, uint8_t*, uint16_t);
 
 uint16_t panel_control_count(const uint8_t* p, uint16_t version) {
     return version > PANEL_COUNT_BEFORE_7.last_count_version
@@ -771,12 +844,20 @@ uint16_t panel_control_count(const uint8_t* p, uint16_t version) {
                : get_le<uint8_t>(p, PANEL_COUNT_BEFORE_7.at);
 }
 
-void decode_control(const uint8_t* p, Control& c) {
-    get_fields(CONTROL_FIELDS, p, 0, c);
+uint8_t choice_count(const uint8_t* body) {
+    return count_in(SELECTOR_CHOICE_COUNT, body);
 }
 
-void encode_control(const Control& c, uint8_t* p) {
-    put_fields(CONTROL_FIELDS, c, Encoding{}, p, 0);
+uint16_t strip_chart_trace_count(const uint8_t* image) {
+    return count_in(STRIP_CHART_TRACE_COUNT, image);
+}
+
+uint8_t menu_bar_menu_count(const uint8_t* image) {
+    return count_in(MENU_BAR_MENU_COUNT, image);
+}
+
+uint8_t menu_item_count(const uint8_t* image) {
+    return count_in(MENU_ITEM_COUNT, image);
 }
 
 void decode_body(const uint8_t* image, int16_t type, ControlBody& body) {
@@ -785,7 +866,7 @@ void decode_body(const uint8_t* image, int16_t type, ControlBody& body) {
         [&](auto& b) {
             using T = std::decay_t<decltype(b)>;
             if constexpr (!std::is_same_v<T, std::monostate>) {
-                get_fields(body_fields<T>(), image, 0, b);
+                get_fields(table_of<T>(), image, 0, b);
             }
         },
         body);
@@ -796,159 +877,22 @@ void encode_body(const ControlBody& body, int16_t type, uint8_t* image) {
         [&](const auto& b) {
             using T = std::decay_t<decltype(b)>;
             if constexpr (!std::is_same_v<T, std::monostate>) {
-                put_fields(body_fields<T>(), b, Encoding{UIR_MAX_VERSION, type}, image, 0);
+                put_fields(table_of<T>(), b, Encoding{UIR_MAX_VERSION, type}, image, 0);
             }
         },
         body);
 }
 
-void decode_choice(const uint8_t* p, Choice& choice) {
-    get_fields(CHOICE_FIELDS, p, 0, choice);
-}
-
-void encode_choice(const Choice& choice, uint8_t* p) {
-    put_fields(CHOICE_FIELDS, choice, Encoding{}, p, 0);
-}
-
-void decode_strip_chart(const uint8_t* p, StripChartRecord& chart, uint16_t& trace_count) {
-    get_fields(STRIP_CHART_FIELDS, p, 0, chart);
-    trace_count = count_in(STRIP_CHART_TRACE_COUNT, p);
-}
-
-void encode_strip_chart(const StripChartRecord& chart, uint8_t* p) {
-    put_fields(STRIP_CHART_FIELDS, chart, Encoding{}, p, 0);
-}
-
-void decode_trace(const uint8_t* p, TraceRecord& t) {
-    get_fields(TRACE_FIELDS, p, 0, t);
-}
-
-void encode_trace(const TraceRecord& t, uint8_t* p) {
-    put_fields(TRACE_FIELDS, t, Encoding{}, p, 0);
-}
-
-void decode_menu_bar(const uint8_t* p, MenuBar& bar, uint8_t& menu_count) {
-    get_fields(MENU_BAR_FIELDS, p, 0, bar);
-    menu_count = count_in(MENU_BAR_MENU_COUNT, p);
-}
-
-void encode_menu_bar(const MenuBar& bar, uint8_t* p) {
-    put_fields(MENU_BAR_FIELDS, bar, Encoding{}, p, 0);
-}
-
-void decode_menu(const uint8_t* p, Menu& menu, uint8_t& item_count) {
-    get_fields(MENU_FIELDS, p, 0, menu);
-    item_count = count_in(MENU_ITEM_COUNT, p);
-}
-
-void encode_menu(const Menu& menu, uint8_t* p) {
-    put_fields(MENU_FIELDS, menu, Encoding{}, p, 0);
-}
-
-void decode_menu_item(const uint8_t* p, MenuItem& item) {
-    get_fields(MENU_ITEM_FIELDS, p, 0, item);
-}
-
-void encode_menu_item(const MenuItem& item, uint8_t* p) {
-    put_fields(MENU_ITEM_FIELDS, item, Encoding{}, p, 0);
-}
-
-void decode_scheme(const uint8_t* p, ColourScheme& scheme) {
-    get_fields(SCHEME_FIELDS, p, 0, scheme);
-}
-
-void encode_scheme(const ColourScheme& scheme, uint8_t* p) {
-    put_fields(SCHEME_FIELDS, scheme, Encoding{}, p, 0);
-}
-
-size_t record_size(RecordKind kind, uint16_t version) {
-    switch (kind) {
-    case RecordKind::PANEL:
-        return panel_record_size(version);
-    case RecordKind::CONTROL:
-        return CONTROL_RECORD_SIZE;
-    case RecordKind::CHOICE:
-        return CHOICE_RECORD_SIZE;
-    case RecordKind::STRIP_CHART:
-        return STRIP_CHART_RECORD_SIZE;
-    case RecordKind::TRACE:
-        return TRACE_RECORD_SIZE;
-    case RecordKind::MENU_BAR:
-        return MENU_BAR_RECORD_SIZE;
-    case RecordKind::MENU:
-        return MENU_RECORD_SIZE;
-    case RecordKind::MENU_ITEM:
-        return MENU_ITEM_RECORD_SIZE;
-    case RecordKind::COLOUR_SCHEME:
-        return COLOUR_SCHEME_SIZE;
-    case RecordKind::GRAPH:
-        return body_file_size(CONTROL_GRAPH, version);
-    default: // the bodies of types 1 to 12, in type order from ENTRY
-        return body_file_size(static_cast<int16_t>(static_cast<int>(kind) -
-                                                   static_cast<int>(RecordKind::ENTRY) +
-                                                   CONTROL_ENTRY),
-                              version);
-    }
-}
-
 std::vector<FieldSpan> record_layout(RecordKind kind, uint16_t version) {
-    const size_t size = record_size(kind, version);
-    switch (kind) {
-    case RecordKind::PANEL: {
-        std::vector<FieldSpan> spans = layout_of(PANEL_FIELDS, size);
-        if (version <= PANEL_COUNT_BEFORE_7.last_count_version) {
-            for (FieldSpan& s : spans) {
-                if (s.at == PANEL_COUNT_BEFORE_7.at) {
-                    s.role = FieldRole::COUNT;
-                }
+    std::vector<FieldSpan> spans = LAYOUTS[static_cast<size_t>(kind)](record_size(kind, version));
+    if (kind == RecordKind::PANEL && version <= PANEL_COUNT_BEFORE_7.last_count_version) {
+        for (FieldSpan& s : spans) {
+            if (s.at == PANEL_COUNT_BEFORE_7.at) {
+                s.role = FieldRole::COUNT;
             }
         }
-        return spans;
     }
-    case RecordKind::CONTROL:
-        return layout_of(CONTROL_FIELDS, size);
-    case RecordKind::ENTRY:
-        return layout_of(ENTRY_FIELDS, size);
-    case RecordKind::SWITCH:
-        return layout_of(SWITCH_FIELDS, size);
-    case RecordKind::SELECTOR:
-        return layout_of(SELECTOR_FIELDS, size);
-    case RecordKind::RING:
-        return layout_of(RING_FIELDS, size);
-    case RecordKind::BUTTON:
-        return layout_of(BUTTON_FIELDS, size);
-    case RecordKind::LED:
-        return layout_of(LED_FIELDS, size);
-    case RecordKind::GAUGE:
-        return layout_of(GAUGE_FIELDS, size);
-    case RecordKind::TEXT:
-        return layout_of(TEXT_FIELDS, size);
-    case RecordKind::TOGGLE:
-        return layout_of(TOGGLE_FIELDS, size);
-    case RecordKind::LIST:
-        return layout_of(LIST_FIELDS, size);
-    case RecordKind::PICTURE:
-        return layout_of(PICTURE_FIELDS, size);
-    case RecordKind::TEXT_BOX:
-        return layout_of(TEXT_BOX_FIELDS, size);
-    case RecordKind::GRAPH:
-        return layout_of(GRAPH_FIELDS, size);
-    case RecordKind::CHOICE:
-        return layout_of(CHOICE_FIELDS, size);
-    case RecordKind::STRIP_CHART:
-        return layout_of(STRIP_CHART_FIELDS, size);
-    case RecordKind::TRACE:
-        return layout_of(TRACE_FIELDS, size);
-    case RecordKind::MENU_BAR:
-        return layout_of(MENU_BAR_FIELDS, size);
-    case RecordKind::MENU:
-        return layout_of(MENU_FIELDS, size);
-    case RecordKind::MENU_ITEM:
-        return layout_of(MENU_ITEM_FIELDS, size);
-    case RecordKind::COLOUR_SCHEME:
-        return layout_of(SCHEME_FIELDS, size);
-    }
-    return {};
+    return spans;
 }
 
 } // namespace uir::records

@@ -219,72 +219,69 @@ Image round_trip(const LayoutCase& c, const Image& in) {
     switch (c.kind) {
     case RecordKind::PANEL: {
         Panel panel;
-        decode_panel(p, panel);
+        decode(p, panel);
         panel.controls.resize(panel_control_count(p, c.version));
-        encode_panel(panel, c.version, out.data());
+        encode(panel, out.data(), c.version);
         break;
     }
     case RecordKind::CONTROL: {
         Control control;
-        decode_control(p, control);
-        encode_control(control, out.data());
+        decode(p, control);
+        encode(control, out.data());
         break;
     }
     case RecordKind::CHOICE: {
         Choice choice;
-        decode_choice(p, choice);
-        encode_choice(choice, out.data());
+        decode(p, choice);
+        encode(choice, out.data());
         break;
     }
     case RecordKind::STRIP_CHART: {
         StripChartRecord chart;
-        uint16_t traces = 0;
-        decode_strip_chart(p, chart, traces);
-        chart.traces.resize(traces);
-        encode_strip_chart(chart, out.data());
+        decode(p, chart);
+        chart.traces.resize(strip_chart_trace_count(p));
+        encode(chart, out.data());
         break;
     }
     case RecordKind::TRACE: {
         TraceRecord trace;
-        decode_trace(p, trace);
-        encode_trace(trace, out.data());
+        decode(p, trace);
+        encode(trace, out.data());
         break;
     }
     case RecordKind::MENU_BAR: {
         MenuBar bar;
-        uint8_t menus = 0;
-        decode_menu_bar(p, bar, menus);
-        bar.menus.resize(menus);
-        encode_menu_bar(bar, out.data());
+        decode(p, bar);
+        bar.menus.resize(menu_bar_menu_count(p));
+        encode(bar, out.data());
         break;
     }
     case RecordKind::MENU: {
         Menu menu;
-        uint8_t items = 0;
-        decode_menu(p, menu, items);
-        menu.items.resize(items);
-        encode_menu(menu, out.data());
+        decode(p, menu);
+        menu.items.resize(menu_item_count(p));
+        encode(menu, out.data());
         break;
     }
     case RecordKind::MENU_ITEM: {
         MenuItem item;
-        decode_menu_item(p, item);
-        encode_menu_item(item, out.data());
+        decode(p, item);
+        encode(item, out.data());
         break;
     }
     case RecordKind::COLOUR_SCHEME: {
         ColourScheme scheme{};
-        decode_scheme(p, scheme);
-        encode_scheme(scheme, out.data());
+        decode(p, scheme);
+        encode(scheme, out.data());
         break;
     }
     default: {
         ControlBody body;
         decode_body(p, c.type, body);
         if (auto* s = std::get_if<SelectorBody>(&body)) {
-            s->choices.resize(p[CHOICE_COUNT_OFFSET]);
+            s->choices.resize(choice_count(p));
         } else if (auto* r = std::get_if<RingBody>(&body)) {
-            r->choices.resize(p[CHOICE_COUNT_OFFSET]);
+            r->choices.resize(choice_count(p));
         }
         encode_body(body, c.type, out.data());
         break;

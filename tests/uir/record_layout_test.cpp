@@ -209,72 +209,57 @@ TEST(RecordLayout, TablesCoverTheRecordOnceAndDropOnlyPointersAndRunTimeBytes) {
 
 using Image = std::vector<uint8_t>;
 
+template <class R, class Lists>
+void through_model(const uint8_t* p, uint8_t* out, uint16_t version, Lists lists) {
+    R record{};
+    decode(p, record);
+    lists(record);
+    encode(record, out, version);
+}
+
 // Decodes `in` (the bytes of the version) into the model, gives its lists the
 // lengths the record states, as the reader does, and encodes it again.
 Image round_trip(const LayoutCase& c, const Image& in) {
     Image full(MAX_BODY_SIZE, 0);
     std::copy(in.begin(), in.end(), full.begin());
-    Image out(MAX_BODY_SIZE, 0);
+    Image image(MAX_BODY_SIZE, 0);
     const uint8_t* p = full.data();
+    uint8_t* out = image.data();
+    const auto no_lists = [](auto&) {};
     switch (c.kind) {
-    case RecordKind::PANEL: {
-        Panel panel;
-        decode(p, panel);
-        panel.controls.resize(panel_control_count(p, c.version));
-        encode(panel, out.data(), c.version);
+    case RecordKind::PANEL:
+        through_model<Panel>(p, out, c.version, [&](Panel& r) {
+            r.controls.resize(panel_control_count(p, c.version));
+        });
         break;
-    }
-    case RecordKind::CONTROL: {
-        Control control;
-        decode(p, control);
-        encode(control, out.data());
+    case RecordKind::CONTROL:
+        through_model<Control>(p, out, c.version, no_lists);
         break;
-    }
-    case RecordKind::CHOICE: {
-        Choice choice;
-        decode(p, choice);
-        encode(choice, out.data());
+    case RecordKind::CHOICE:
+        through_model<Choice>(p, out, c.version, no_lists);
         break;
-    }
-    case RecordKind::STRIP_CHART: {
-        StripChartRecord chart;
-        decode(p, chart);
-        chart.traces.resize(strip_chart_trace_count(p));
-        encode(chart, out.data());
+    case RecordKind::STRIP_CHART:
+        through_model<StripChartRecord>(p, out, c.version, [&](StripChartRecord& r) {
+            r.traces.resize(strip_chart_trace_count(p));
+        });
         break;
-    }
-    case RecordKind::TRACE: {
-        TraceRecord trace;
-        decode(p, trace);
-        encode(trace, out.data());
+    case RecordKind::TRACE:
+        through_model<TraceRecord>(p, out, c.version, no_lists);
         break;
-    }
-    case RecordKind::MENU_BAR: {
-        MenuBar bar;
-        decode(p, bar);
-        bar.menus.resize(menu_bar_menu_count(p));
-        encode(bar, out.data());
+    case RecordKind::MENU_BAR:
+        through_model<MenuBar>(p, out, c.version,
+                               [&](MenuBar& r) { r.menus.resize(menu_bar_menu_count(p)); });
         break;
-    }
-    case RecordKind::MENU: {
-        Menu menu;
-        decode(p, menu);
-        menu.items.resize(menu_item_count(p));
-        encode(menu, out.data());
+    case RecordKind::MENU:
+        through_model<Menu>(p, out, c.version,
+                            [&](Menu& r) { r.items.resize(menu_item_count(p)); });
         break;
-    }
-    case RecordKind::MENU_ITEM: {
-        MenuItem item;
-        decode(p, item);
-        encode(item, out.data());
+    case RecordKind::MENU_ITEM:
+        through_model<MenuItem>(p, out, c.version, no_lists);
         break;
-    }
-    case RecordKind::COLOUR_SCHEME: {
-        ColourScheme scheme{};
-        decode(p, scheme);
-        encode(scheme, out.data());
+    case RecordKind::COLOUR_SCHEME:
+        through_model<ColourScheme>(p, out, c.version, no_lists);
         break;
-    }
     default: {
         ControlBody body;
         decode_body(p, c.type, body);
@@ -283,12 +268,12 @@ Image round_trip(const LayoutCase& c, const Image& in) {
         } else if (auto* r = std::get_if<RingBody>(&body)) {
             r->choices.resize(choice_count(p));
         }
-        encode_body(body, c.type, out.data());
+        encode_body(body, c.type, out);
         break;
     }
     }
-    out.resize(in.size());
-    return out;
+    image.resize(in.size());
+    return image;
 }
 
 TEST(RecordLayout, DecodingAndEncodingGiveBackEveryKeptByte) {

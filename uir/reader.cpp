@@ -1,5 +1,7 @@
 #include "uir/reader.h"
 
+#include "platform/data_dir.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -463,7 +465,7 @@ std::string font_directory_of(const LoadContext& ctx) {
     if (const char* env = std::getenv("DRAVIK_FONT_DIR"); env != nullptr && *env != '\0') {
         return env;
     }
-    std::string dir = ctx.program_dir.empty() ? running_program_dir() : ctx.program_dir;
+    std::string dir = ctx.program_dir.empty() ? platform_data_dir() : ctx.program_dir;
     return dir + "/fonts";
 }
 
@@ -607,7 +609,7 @@ LoadResult load_resource(std::string_view file_name, int16_t index, ResourceKind
     FileSource file;
     std::string name(file_name);
     if (name.empty() || !file.open(name)) {
-        std::string dir = context.program_dir.empty() ? running_program_dir() : context.program_dir;
+        std::string dir = context.program_dir.empty() ? platform_data_dir() : context.program_dir;
         if (name.empty() || !qualifies_for_second_try(name) || dir.empty() ||
             !file.open(dir + "/" + name)) {
             LoadResult r;

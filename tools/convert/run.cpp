@@ -305,8 +305,9 @@ int run_convert(int argc, char** argv) {
             const auto size = parse_plot_size(optarg);
             if (!size) {
                 return usage_error(std::string("bad plot size '") + optarg +
-                                   "': give WIDTHxHEIGHT in pixels, each 200 to 8000, such as "
-                                   "1600x900");
+                                   "': give WIDTHxHEIGHT in pixels, each " +
+                                   std::to_string(PLOT_SIZE_MIN) + " to " +
+                                   std::to_string(PLOT_SIZE_MAX) + ", such as 1600x900");
             }
             o.size = *size;
             break;

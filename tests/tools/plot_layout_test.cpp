@@ -12,26 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/plot_test_waveform.h"
 #include "tools/convert/convert.h"
 
 namespace {
 
 using convert::PlotLayout;
 using convert::PlotSize;
-
-// A triangle over the whole screen (counts 0 to 255), then a flat step.
-WaveformFileData triangle() {
-    WaveformFileData d;
-    d.first_header = 1;
-    d.second_header = 128;
-    d.vertical_scale = 0.005 / 15;
-    d.sampling_interval = 2.5e-7;
-    for (int i = 0; i < 500; ++i) {
-        const int tri = std::abs(i % 200 - 100) * 255 / 100;
-        d.samples.push_back(static_cast<int16_t>(i >= 400 ? 160 : tri));
-    }
-    return d;
-}
 
 bool has_text(const PlotLayout& l, const std::string& text) {
     for (const auto& t : l.texts) {
@@ -74,7 +61,7 @@ TEST(PlotSizeText, TakesWidthByHeightWithinTheLimitsOnly) {
 }
 
 TEST(PlotLayout, TraceSpansTheFrameFromTheScreensBottomToItsTop) {
-    const WaveformFileData d = triangle();
+    const WaveformFileData d = known_waveform();
     const PlotLayout l = convert::lay_out_plot(d, {"known.sig", std::nullopt}, {1600, 900});
     ASSERT_EQ(l.trace.size(), d.samples.size());
     EXPECT_DOUBLE_EQ(l.trace.front().x, l.area_min.x);
@@ -93,7 +80,7 @@ TEST(PlotLayout, TraceSpansTheFrameFromTheScreensBottomToItsTop) {
 TEST(PlotLayout, TimeAxisHasOneGridLineEveryTwentyMicrosecondsFromTheFrame) {
     // 499 intervals of 250 ns: 124.75 µs, ticks 0, 20, ... 120 µs.
     const PlotLayout l =
-        convert::lay_out_plot(triangle(), {"known.sig", std::nullopt}, {1600, 900});
+        convert::lay_out_plot(known_waveform(), {"known.sig", std::nullopt}, {1600, 900});
     const double per_second = (l.area_max.x - l.area_min.x) / (499 * 2.5e-7);
     std::vector<double> vertical;
     for (const auto& g : l.grid) {
@@ -114,7 +101,7 @@ TEST(PlotLayout, TimeAxisHasOneGridLineEveryTwentyMicrosecondsFromTheFrame) {
 TEST(PlotLayout, CarriesTheNameDateSettingsAndMeasurements) {
     setenv("TZ", "UTC", 1);
     tzset();
-    const WaveformFileData d = triangle();
+    const WaveformFileData d = known_waveform();
     const PlotLayout l =
         convert::lay_out_plot(d, {"known.sig", std::time_t{86400 + 3661}}, {1600, 900});
     const std::vector<std::string> texts = texts_of(l);
@@ -142,9 +129,9 @@ TEST(PlotLayout, CarriesTheNameDateSettingsAndMeasurements) {
 
 TEST(PlotLayout, TwiceTheSizeIsTheSamePictureTwiceAsLarge) {
     const PlotLayout a =
-        convert::lay_out_plot(triangle(), {"known.sig", std::nullopt}, {1600, 900});
+        convert::lay_out_plot(known_waveform(), {"known.sig", std::nullopt}, {1600, 900});
     const PlotLayout b =
-        convert::lay_out_plot(triangle(), {"known.sig", std::nullopt}, {3200, 1800});
+        convert::lay_out_plot(known_waveform(), {"known.sig", std::nullopt}, {3200, 1800});
     ASSERT_EQ(a.texts.size(), b.texts.size());
     for (std::size_t i = 0; i < a.texts.size(); ++i) {
         EXPECT_EQ(a.texts[i].text, b.texts[i].text);
@@ -160,7 +147,8 @@ TEST(PlotLayout, TwiceTheSizeIsTheSamePictureTwiceAsLarge) {
 TEST(PlotLayout, EveryTextStartsInsideThePlotAtEverySize) {
     for (const PlotSize size : {PlotSize{200, 200}, PlotSize{800, 480}, PlotSize{1600, 900},
                                 PlotSize{8000, 200}, PlotSize{200, 8000}}) {
-        const PlotLayout l = convert::lay_out_plot(triangle(), {"known.sig", std::time_t{0}}, size);
+        const PlotLayout l =
+            convert::lay_out_plot(known_waveform(), {"known.sig", std::time_t{0}}, size);
         EXPECT_LT(l.area_min.x, l.area_max.x) << size.width << "x" << size.height;
         EXPECT_LT(l.area_min.y, l.area_max.y) << size.width << "x" << size.height;
         for (const auto& t : l.texts) {

@@ -10,7 +10,6 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <numbers>
 
@@ -153,17 +152,6 @@ void add_svg_text(std::string& svg, const PlotLayout& l, const PlotFacts& facts)
                "\n<title>" + xml_escaped(facts.file_name) + "</title>\n<desc>" + desc + "</desc>");
 }
 
-// The PDF's creation date in the form cairo takes, in UTC so that it needs
-// no zone offset.
-std::string utc_date(std::time_t t) {
-    const std::tm* utc = std::gmtime(&t);
-    char text[32];
-    if (utc == nullptr || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", utc) == 0) {
-        return "";
-    }
-    return text;
-}
-
 Surface make_surface(const PlotLayout& l, const PlotFacts& facts, PlotFile kind,
                      std::string& bytes) {
     switch (kind) {
@@ -187,7 +175,8 @@ Surface make_surface(const PlotLayout& l, const PlotFacts& facts, PlotFile kind,
         }
         cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_SUBJECT, subject.c_str());
         if (facts.taken) {
-            const std::string date = utc_date(*facts.taken);
+            // In UTC, so that it needs no zone offset.
+            const std::string date = time_text(*facts.taken, "%Y-%m-%dT%H:%M:%SZ", true);
             cairo_pdf_surface_set_metadata(s.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
         }
         return s;

@@ -209,13 +209,17 @@ std::optional<PlotSize> parse_plot_size(std::string_view text) {
     return size;
 }
 
-std::string plot_date_text(std::time_t t) {
-    const std::tm* local = std::localtime(&t);
-    char text[32];
-    if (local == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", local) == 0) {
+std::string time_text(std::time_t t, const char* format, bool utc) {
+    const std::tm* parts = utc ? std::gmtime(&t) : std::localtime(&t);
+    char text[64];
+    if (parts == nullptr || std::strftime(text, sizeof text, format, parts) == 0) {
         return "";
     }
     return text;
+}
+
+std::string plot_date_text(std::time_t t) {
+    return time_text(t, "%Y-%m-%d %H:%M:%S", false);
 }
 
 PlotLayout lay_out_plot(const WaveformFileData& data, const PlotFacts& facts, PlotSize size) {

@@ -54,7 +54,10 @@ struct PlotFacts {
     std::string file_name;            // shown as the title
     std::optional<std::time_t> taken; // the data file's modification time
 };
-// "2025-03-14 09:26:53" in the local time zone; "" when it cannot be told.
+// `t` as strftime's `format` writes it, in the local time zone or in UTC;
+// "" when it cannot be told.
+std::string time_text(std::time_t t, const char* format, bool utc);
+// "2025-03-14 09:26:53" in the local time zone.
 std::string plot_date_text(std::time_t t);
 
 struct PlotPoint {

@@ -300,7 +300,8 @@ int run_convert(int argc, char** argv) {
             break;
         case 's': {
             if (!report_plots_available()) {
-                return usage_error("--size needs the SVG and PDF plots, which this build has not");
+                return usage_error(
+                    "--size needs a build with cairo; this one draws its PNG at 800x480 only");
             }
             const auto size = parse_plot_size(optarg);
             if (!size) {

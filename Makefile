@@ -1,14 +1,14 @@
 # The user's entry points. README names two: `make demo` and `make check`.
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
-PACKAGE_DIR ?= build-package
+PACKAGE_DIR ?= build-deb
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ifneq ($(CI),)
 CMAKE_FLAGS += -DDRAVIK_WERROR=ON
 endif
 
-.PHONY: all deps configure build check demo bench asan-build asan-check fuzz format clean
+.PHONY: all deps configure build check demo bench asan-build asan-check fuzz package package-check format clean
 
 all: build
 
@@ -52,23 +52,18 @@ fuzz: deps
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
 
-# The Debian package, built apart with Debian's build flags (hardening):
-# $(PACKAGE_DIR)/package/dravik_VERSION_ARCH.deb.
-package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+# The Debian package from debian/, built from a clean copy of the tree with
+# dpkg-buildpackage (tests off: `make check` runs them):
+# $(PACKAGE_DIR)/dravik_VERSION_ARCH.deb and its -dbgsym, and the source
+# package beside them.
 package: deps
-	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DCMAKE_C_FLAGS="$$(dpkg-buildflags --get CFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
-	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	  -DDRAVIK_BUILD_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build $(PACKAGE_DIR) -j $(JOBS)
-	rm -rf $(PACKAGE_DIR)/package
-	cd $(PACKAGE_DIR) && cpack -G DEB
-	@ls -1 $(PACKAGE_DIR)/package/*.deb
+	@bash scripts/build-package $(PACKAGE_DIR) $(JOBS)
 
-# The package as Debian's tools see it (lintian, its contents).
+# The package as Debian's tools see it (lintian on the source and binary
+# packages, its contents), the autopkgtest run against the unpacked package,
+# and a second build in another folder that must give the same bytes.
 package-check: package
-	@bash scripts/check-package $(PACKAGE_DIR)/package
+	@bash scripts/check-package $(PACKAGE_DIR) $(JOBS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

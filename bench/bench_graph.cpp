@@ -56,9 +56,9 @@ void BM_FullRedrawWithTraceAndCursors(benchmark::State& state) {
     }
     ui::Toolkit& tk = ui::toolkit();
     for (auto _ : state) {
-        tk.invalidate_all();
+        tk.screen().invalidate_all();
         tk.paint_now();
-        benchmark::DoNotOptimize(tk.frame().pixels.data());
+        benchmark::DoNotOptimize(tk.screen().frame().pixels.data());
     }
     tk.close();
 }
@@ -79,7 +79,7 @@ void BM_ReplaceTrace(benchmark::State& state) {
         p.plot = ui_plot_waveform(p.panel, 0, p.samples.data(), 500, SAMPLE_INT16, 1.0, 0.0, 0.0,
                                   1.0, 0, 11, 1, 10);
         tk.paint_now();
-        benchmark::DoNotOptimize(tk.frame().pixels.data());
+        benchmark::DoNotOptimize(tk.screen().frame().pixels.data());
     }
     tk.close();
 }

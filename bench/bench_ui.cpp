@@ -168,9 +168,9 @@ void BM_FullRedraw20Controls(benchmark::State& state) {
     open_with_panel();
     ui::Toolkit& tk = ui::toolkit();
     for (auto _ : state) {
-        tk.invalidate_all();
+        tk.screen().invalidate_all();
         tk.paint_now();
-        benchmark::DoNotOptimize(tk.frame().pixels.data());
+        benchmark::DoNotOptimize(tk.screen().frame().pixels.data());
     }
     tk.close();
 }
@@ -214,12 +214,12 @@ void BM_LineEditRepaint(benchmark::State& state) {
     const int end = static_cast<int>(text.size());
     const ui::LineView line{text, end, end - 10};
     const ui::Rect field{20, 20, 220, 39};
-    gfx::Painter painter(tk.frame());
+    gfx::Painter painter(tk.screen().frame());
     ui::PaintContext ctx{painter};
     for (auto _ : state) {
         ui::paint_line(ctx, tk, 0, line, field, 0, 15, true);
         benchmark::DoNotOptimize(ui::caret_at(tk, 0, line, field.width(), 100));
-        benchmark::DoNotOptimize(tk.frame().pixels.data());
+        benchmark::DoNotOptimize(tk.screen().frame().pixels.data());
     }
     tk.close();
 }

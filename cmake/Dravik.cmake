@@ -83,19 +83,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${CMAKE_BINARY_DIR}/genera
 add_library(dravik_version INTERFACE)
 target_include_directories(dravik_version INTERFACE ${CMAKE_BINARY_DIR}/generated)
 
-# The installed programs that find the resource file and the fonts beside
-# themselves live in lib/dravik (their private folder, not the multiarch
-# library directory) with a link in bin/.
-set(DRAVIK_PROGRAM_DIR lib/dravik)
-
-# dravik_install_program(TARGET): installs TARGET into DRAVIK_PROGRAM_DIR and
-# links it from bin/.
-function(dravik_install_program target)
-  include(GNUInstallDirs)
-  install(TARGETS ${target} RUNTIME DESTINATION ${DRAVIK_PROGRAM_DIR})
-  install(CODE "
-    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-    file(CREATE_LINK ../${DRAVIK_PROGRAM_DIR}/${target}
-         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${target}\" SYMBOLIC)
-  ")
-endfunction()
+# Installed, the programs are in bin/ and the data they share (the resource
+# file, fonts/) in share/dravik, where platform/data_dir.h finds it.
+include(GNUInstallDirs)
+set(DRAVIK_DATA_DIR ${CMAKE_INSTALL_DATADIR}/dravik)

@@ -12,16 +12,18 @@
 
 inline constexpr std::size_t SCOPE_STATUS_SIZE = 22;
 
-// The controls named below are those of our panel that mirror the field.
+// The members in arrival order. Which byte and bits hold which setting is
+// the field table below (STATUS_FIELDS); the checks after it hold the two
+// together. The controls named are those of our panel that mirror the field.
 struct ScopeStatus {
-    int8_t timebase_index = 0; // byte 0: timebase step index (control 1)
-    uint8_t flags1 = 0;        // byte 1: bit 7 Slope
-    uint8_t level_a = 0;       // byte 2: level A, 0..255
-    uint8_t flags3 = 0;        // byte 3: bits 4-5 three-way (Coupling), bit 6 Channel, bit 7 Probe
-    int8_t vertical_index = 0; // byte 4: vertical sensitivity step index (control 4)
-    uint8_t level_b = 0;       // byte 5: level B as received (the instrument's is 255 minus it)
-    uint8_t flags6 = 0;        // byte 6: bit 1 hold, bits 3-4 PreTrig, bits 5-7 trigger mode
-    uint8_t rest[15] = {};     // bytes 7..21, kept but not interpreted
+    int8_t timebase_index = 0; // timebase step index (control 1)
+    uint8_t flags1 = 0;        // Slope
+    uint8_t level_a = 0;       // level A, 0..255
+    uint8_t flags3 = 0;        // three-way (Coupling), Channel, Probe
+    int8_t vertical_index = 0; // vertical sensitivity step index (control 4)
+    uint8_t level_b = 0;       // level B as received (the instrument's is 255 minus it)
+    uint8_t flags6 = 0;        // hold, PreTrig, trigger mode
+    uint8_t rest[15] = {};     // kept but not interpreted
 };
 static_assert(sizeof(ScopeStatus) == SCOPE_STATUS_SIZE, "the block is 22 bytes, no padding");
 
@@ -54,6 +56,49 @@ inline constexpr StatusField STATUS_HOLD = {6, 0x02, 1, false};
 inline constexpr StatusField STATUS_PRETRIG = {6, 0x18, 3, false};
 // The trigger mode is read in place (byte 6 AND 0xE0: 0, 32, ..., 224).
 inline constexpr StatusField STATUS_TRIGGER_MODE = {6, 0xE0, 0, false};
+
+// Bits the block carries that the program keeps but does not read, and the
+// first of the trailing bytes it keeps unread.
+inline constexpr StatusField STATUS_UNREAD_1 = {1, 0x7F, 0, false};
+inline constexpr StatusField STATUS_UNREAD_3 = {3, 0x0F, 0, false};
+inline constexpr StatusField STATUS_UNREAD_6 = {6, 0x05, 0, false};
+inline constexpr std::size_t STATUS_UNREAD_BYTES_FROM = 7;
+
+// The block's layout: every bit before the unread bytes, once.
+inline constexpr StatusField STATUS_FIELDS[] = {
+    STATUS_TIMEBASE_INDEX, STATUS_SLOPE,    STATUS_UNREAD_1, STATUS_LEVEL_A,
+    STATUS_THREE_WAY,      STATUS_CHANNEL,  STATUS_PROBE,    STATUS_UNREAD_3,
+    STATUS_VERTICAL_INDEX, STATUS_LEVEL_B,  STATUS_HOLD,     STATUS_PRETRIG,
+    STATUS_TRIGGER_MODE,   STATUS_UNREAD_6,
+};
+
+constexpr bool status_fields_tile_block() {
+    uint8_t seen[SCOPE_STATUS_SIZE] = {};
+    for (const StatusField& f : STATUS_FIELDS) {
+        if (f.byte >= STATUS_UNREAD_BYTES_FROM || (seen[f.byte] & f.mask) != 0 ||
+            (f.is_signed && f.mask != 0xFF)) {
+            return false;
+        }
+        seen[f.byte] = static_cast<uint8_t>(seen[f.byte] | f.mask);
+    }
+    for (std::size_t i = 0; i < STATUS_UNREAD_BYTES_FROM; ++i) {
+        if (seen[i] != 0xFF) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(status_fields_tile_block(), "each bit of the block belongs to one field");
+static_assert(offsetof(ScopeStatus, timebase_index) == STATUS_TIMEBASE_INDEX.byte &&
+                  offsetof(ScopeStatus, flags1) == STATUS_SLOPE.byte &&
+                  offsetof(ScopeStatus, level_a) == STATUS_LEVEL_A.byte &&
+                  offsetof(ScopeStatus, flags3) == STATUS_THREE_WAY.byte &&
+                  offsetof(ScopeStatus, vertical_index) == STATUS_VERTICAL_INDEX.byte &&
+                  offsetof(ScopeStatus, level_b) == STATUS_LEVEL_B.byte &&
+                  offsetof(ScopeStatus, flags6) == STATUS_HOLD.byte &&
+                  offsetof(ScopeStatus, rest) == STATUS_UNREAD_BYTES_FROM &&
+                  sizeof(ScopeStatus::rest) == SCOPE_STATUS_SIZE - STATUS_UNREAD_BYTES_FROM,
+              "the members lie where the field table puts them");
 
 // Trigger modes as the field reads them. PreTrig runs in Normal and Single.
 inline constexpr int16_t TRIGGER_MODE_AUTO = 0;

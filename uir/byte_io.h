@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace uir::bytes {
 
@@ -52,6 +53,36 @@ inline void put_f64(uint8_t* p, size_t at, double d) {
     std::memcpy(&bits, &d, sizeof bits);
     for (size_t i = 0; i < 8; ++i) {
         p[at + i] = static_cast<uint8_t>(bits >> (8 * i));
+    }
+}
+
+// A field of the member's own type and width: u8, u16, s16, u32 or f64.
+template <class T> T get_le(const uint8_t* p, size_t at) {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        return get_u8(p, at);
+    } else if constexpr (std::is_same_v<T, uint16_t>) {
+        return get_u16(p, at);
+    } else if constexpr (std::is_same_v<T, int16_t>) {
+        return get_s16(p, at);
+    } else if constexpr (std::is_same_v<T, uint32_t>) {
+        return get_u32(p, at);
+    } else {
+        static_assert(std::is_same_v<T, double>, "no such field width");
+        return get_f64(p, at);
+    }
+}
+template <class T> void put_le(uint8_t* p, size_t at, T v) {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        put_u8(p, at, v);
+    } else if constexpr (std::is_same_v<T, uint16_t>) {
+        put_u16(p, at, v);
+    } else if constexpr (std::is_same_v<T, int16_t>) {
+        put_s16(p, at, v);
+    } else if constexpr (std::is_same_v<T, uint32_t>) {
+        put_u32(p, at, v);
+    } else {
+        static_assert(std::is_same_v<T, double>, "no such field width");
+        put_f64(p, at, v);
     }
 }
 

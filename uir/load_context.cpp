@@ -1,7 +1,5 @@
 #include "uir/load_context.h"
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdio>
 
@@ -45,20 +43,6 @@ void LoadContext::reset() {
     }
     scheme = DEFAULT_COLOUR_SCHEME;
     scheme_loaded = false;
-}
-
-std::string running_program_dir() {
-    char path[4096];
-    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) {
-        return {};
-    }
-    std::string p(path, static_cast<size_t>(n));
-    auto slash = p.rfind('/');
-    if (slash == std::string::npos) {
-        return {};
-    }
-    return p.substr(0, slash);
 }
 
 } // namespace uir

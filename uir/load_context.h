@@ -44,11 +44,12 @@ struct LoadContext {
     ColourScheme scheme = DEFAULT_COLOUR_SCHEME;
     bool scheme_loaded = false; // a key-0 display entry has been taken
     common::DisplayMode display_mode = *common::find_display_mode(common::DEFAULT_DISPLAY_MODE);
-    // Directory of the running program (no trailing "/"), for the second
-    // try of opening a bare file name. Empty: found from /proc/self/exe.
+    // Where a bare file name gets its second try and fonts/ is looked for
+    // (no trailing "/"). Empty: the program's data folder
+    // (platform/data_dir.h).
     std::string program_dir;
     // Where font files are looked up. Empty: $DRAVIK_FONT_DIR, else
-    // fonts/ beside the program.
+    // fonts/ in the folder above.
     std::string font_dir;
     // Called for every font of slots 1 to 15 taken from a resource file or
     // loaded from its font file (the font layer may widen the data).
@@ -61,8 +62,5 @@ struct LoadContext {
     // Closing the user interface: releases every slot and clears the mark.
     void reset();
 };
-
-// The program's directory from /proc/self/exe ("" if it cannot be found).
-std::string running_program_dir();
 
 } // namespace uir

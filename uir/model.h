@@ -8,7 +8,9 @@
 // become the owned members (strings, vectors, bodies). Bytes whose role is
 // open are kept as read, so that the writer can put them back unchanged.
 // Run-time bytes of the file (rectangles, levels, scroll state) are not kept:
-// the loader ignores them and the writer stores zeros there.
+// the loader ignores them and the writer stores zeros there. Where each
+// member lies in its record is said once, by the record's field table in
+// uir/records.cpp.
 //
 // Values are as the loader leaves them after reading: for old file versions
 // the version rules (multiplications, doublings, gauge bar width, text
@@ -127,12 +129,12 @@ struct EntryBody {
     uint8_t digits = 0;        // digits after the point for reals
     uint8_t visible_width = 0; // width in characters of value_font
     uint8_t max_length = 0;    // longest text held
-    Colour field_colour = 0;   // offset 6: field background
-    Colour text_colour = 0;    // offset 8: text
+    Colour field_colour = 0;   // field background
+    Colour text_colour = 0;    // text
     FontNumber value_font = 0;
-    Value default_value;     // offset 24 (text read after the body for VALUE_STRING)
-    Value minimum;           // offset 32
-    Value maximum;           // offset 40
+    Value default_value; // text read after the body for VALUE_STRING
+    Value minimum;
+    Value maximum;
     uint8_t entry_flags = 0; // 0 blank on reset, 1 no min, 2 no max, 3 may be empty, 4 empty
     uint8_t byte_49 = 0;     // open, kept as read
     // Not in the file: the text buffer of max_length + 1 zero bytes the
@@ -163,12 +165,12 @@ struct SwitchBody {
     uint8_t byte_2 = 0; // open
     uint8_t state = 0;  // 0 off, 1 on (as read; reset takes default_state)
     uint8_t default_state = 0;
-    Colour body_colour = 0;   // offset 6
-    Colour lever_colour = 0;  // offset 8
-    Colour text_colour = 0;   // offset 10: on and off texts
-    FontNumber text_font = 0; // offset 12
-    FileString on_text;       // drawn above the switch
-    FileString off_text;      // drawn below the switch
+    Colour body_colour = 0;
+    Colour lever_colour = 0;
+    Colour text_colour = 0; // on and off texts
+    FontNumber text_font = 0;
+    FileString on_text;  // drawn above the switch
+    FileString off_text; // drawn below the switch
     Value on_value;
     Value off_value;
     bool operator==(const SwitchBody&) const = default;
@@ -189,10 +191,10 @@ struct SelectorBody {
     uint8_t current = 0; // index of the current choice, as read
     uint8_t default_index = 0;
     uint8_t byte_6 = 0; // open
-    // choice_count (offset 7) is choices.size().
-    Colour marker_colour = 0; // offset 8
-    Colour text_colour = 0;   // offset 10
-    FontNumber font = 0;      // offset 12
+    // choice_count is choices.size().
+    Colour marker_colour = 0;
+    Colour text_colour = 0;
+    FontNumber font = 0;
     std::vector<Choice> choices;
     bool operator==(const SelectorBody&) const = default;
 };
@@ -204,10 +206,10 @@ struct RingBody {
     uint8_t current = 0;    // as read; kept when default_index is out of range
     uint8_t default_index = 0;
     uint8_t ring_width = 0; // characters; 0 widest choice
-    // choice_count (offset 7) is choices.size().
-    Colour box_colour = 0;  // offset 8
-    Colour text_colour = 0; // offset 10
-    FontNumber font = 0;    // offset 12
+    // choice_count is choices.size().
+    Colour box_colour = 0;
+    Colour text_colour = 0;
+    FontNumber font = 0;
     std::vector<Choice> choices;
     bool operator==(const RingBody&) const = default;
 };
@@ -216,10 +218,10 @@ struct RingBody {
 struct ButtonBody {
     uint8_t byte_0 = 0;       // open
     uint8_t button_width = 0; // characters; 0 label width
-    Colour button_colour = 0; // offset 2: face
-    uint16_t bytes_4 = 0;     // open (offsets 4, 5)
+    Colour button_colour = 0; // face
+    uint16_t bytes_4 = 0;     // open
     uint16_t shortcut = 0;    // index into the key name table; 0 none
-    uint16_t bytes_8 = 0;     // open (offsets 8, 9)
+    uint16_t bytes_8 = 0;     // open
     bool operator==(const ButtonBody&) const = default;
 };
 
@@ -239,12 +241,12 @@ struct GaugeBody {
     uint8_t gauge_flags = 0; // 0 digital display, 1 labels (bits 2-4 run time)
     uint8_t digits = 0;
     uint8_t display_width = 0;
-    uint8_t byte_5 = 0;      // open
-    int16_t bar_height = 0;  // vertical units (x100 applied for version 2 and older)
-    Colour fill_colour = 0;  // offset 8
-    Colour text_colour = 0;  // offset 10
-    Colour empty_colour = 0; // offset 12
-    FontNumber font = 0;     // offset 14
+    uint8_t byte_5 = 0;     // open
+    int16_t bar_height = 0; // vertical units (x100 applied for version 2 and older)
+    Colour fill_colour = 0;
+    Colour text_colour = 0;
+    Colour empty_colour = 0;
+    FontNumber font = 0;
     FileString bottom_label;
     FileString top_label;
     Value minimum;
@@ -271,10 +273,10 @@ inline bool gauge_flag(const GaugeBody& b, uint8_t bit) {
 struct TextBody {
     uint8_t text_flags = 0; // 1 framed, 2 transparent, 4-5 alignment (bit 3 run time)
     uint8_t text_width = 0; // characters; 0 text width
-    Colour text_colour = 0; // offset 2
-    FontNumber font = 0;    // offset 4
+    Colour text_colour = 0;
+    FontNumber font = 0;
     FileString message;
-    Colour background_colour = 0; // offset 10; the panel's for version 6 and older
+    Colour background_colour = 0; // the panel's for version 6 and older
     bool operator==(const TextBody&) const = default;
 };
 
@@ -297,9 +299,9 @@ inline int text_alignment(const TextBody& b) {
 struct ToggleBody {
     uint8_t state = 0; // as read; reset takes default_state
     uint8_t default_state = 0;
-    uint8_t byte_3 = 0;     // open
-    Colour face_colour = 0; // offset 4
-    Colour mark_colour = 0; // offset 6
+    uint8_t byte_3 = 0; // open
+    Colour face_colour = 0;
+    Colour mark_colour = 0;
     bool operator==(const ToggleBody&) const = default;
 };
 
@@ -307,12 +309,12 @@ struct ToggleBody {
 struct ListBody {
     uint8_t visible_rows = 0;
     uint8_t visible_columns = 0;
-    uint16_t line_count = 0;           // lines stored after the body
-    uint16_t line_capacity = 0;        // as read (the array holds at least line_count)
-    Colour frame_colour = 0;           // offset 14: frame and scroll bar
-    Colour text_colour = 0;            // offset 16
-    FontNumber font = 0;               // offset 18
-    std::array<uint8_t, 6> bytes_72{}; // open, offsets 72-77 (74-77 absent before version 4)
+    uint16_t line_count = 0;    // lines stored after the body
+    uint16_t line_capacity = 0; // as read (the array holds at least line_count)
+    Colour frame_colour = 0;    // frame and scroll bar
+    Colour text_colour = 0;
+    FontNumber font = 0;
+    std::array<uint8_t, 6> bytes_72{}; // open (the last four absent before version 4)
     // max(line_capacity, line_count) entries; the first line_count are read,
     // the rest are null.
     std::vector<FileString> lines;
@@ -340,12 +342,12 @@ struct PictureBody {
 
 // Type 12: scrolling text box (24 bytes).
 struct TextBoxBody {
-    uint8_t rows = 0;       // lines shown and held
-    uint8_t columns = 0;    // characters per line
-    uint8_t byte_3 = 0;     // open
-    Colour box_colour = 0;  // offset 6
-    Colour text_colour = 0; // offset 8
-    FontNumber font = 0;    // offset 10
+    uint8_t rows = 0;    // lines shown and held
+    uint8_t columns = 0; // characters per line
+    uint8_t byte_3 = 0;  // open
+    Colour box_colour = 0;
+    Colour text_colour = 0;
+    FontNumber font = 0;
     // Run time: the lines held (at most rows); empty after loading.
     std::vector<std::string> lines;
     bool operator==(const TextBoxBody&) const = default;
@@ -373,7 +375,7 @@ struct AxisRecord {
     int16_t axis_exponent = 0;
     double axis_minimum = 0.0;
     double axis_maximum = 0.0;
-    FileString axis_name; // the body's name pointer (offset 100 / 160)
+    FileString axis_name; // the string the axis's name pointer stands for
     bool operator==(const AxisRecord&) const = default;
 };
 
@@ -401,12 +403,12 @@ struct TraceRecord {
 inline constexpr uint16_t STRIP_CHART_EMPTY = 1u << 1;
 
 struct StripChartRecord {
-    std::array<uint8_t, 6> bytes_0{}; // offsets 0-5, stored as read
-    uint16_t chart_flags = 0;         // offset 6; bit 1 no points (kept as read)
+    std::array<uint8_t, 6> bytes_0{}; // stored as read
+    uint16_t chart_flags = 0;         // bit 1 no points (kept as read)
     uint16_t points = 0;              // points kept per trace
-    // trace_count (offset 14) is traces.size().
-    std::array<uint8_t, 2> bytes_18{};  // offsets 18-19, open
-    std::array<uint8_t, 30> bytes_42{}; // offsets 42-71, stored as read
+    // trace_count is traces.size().
+    std::array<uint8_t, 2> bytes_18{};  // open
+    std::array<uint8_t, 30> bytes_42{}; // stored as read
     std::vector<TraceRecord> traces;
     bool operator==(const StripChartRecord&) const = default;
 };
@@ -421,20 +423,20 @@ struct GraphBody {
     FontNumber title_font = 0;
     FontNumber axis_name_font = 0;
     FontNumber scale_font = 0;
-    int16_t plot_width = 0;       // horizontal units (x100 for version 2 and older)
-    int16_t plot_height = 0;      // vertical units
-    Colour title_colour = 0;      // offset 16
-    Colour grid_colour = 0;       // offset 18
-    Colour axis_name_colour = 0;  // offset 20
-    Colour scale_colour = 0;      // offset 22
-    Colour plot_area_colour = 0;  // offset 24
-    Colour background_colour = 0; // offset 26
+    int16_t plot_width = 0;  // horizontal units (x100 for version 2 and older)
+    int16_t plot_height = 0; // vertical units
+    Colour title_colour = 0;
+    Colour grid_colour = 0;
+    Colour axis_name_colour = 0;
+    Colour scale_colour = 0;
+    Colour plot_area_colour = 0;
+    Colour background_colour = 0;
     AxisRecord x_axis;
     AxisRecord y_axis;
     // From here the body is absent before version 5 (reads as zero).
     uint16_t graph_flags = 0;  // 0 own copy, 1 open, 2-5 frame style, 6 plot area only
     uint8_t cursor_count = 0;  // 0 to 10 (as read; only the first 10 exist)
-    uint8_t active_cursor = 0; // offset 175, taken as stored
+    uint8_t active_cursor = 0; // taken as stored
     std::array<CursorRecord, 10> cursors{};
     // Type 15 only.
     std::optional<StripChartRecord> strip_chart;
@@ -581,11 +583,11 @@ inline bool separator_below(const MenuItem& i) {
 // MenuRecord, 42 bytes, followed by title, skipped block and items.
 struct Menu {
     FileString title;
-    // item_count (offset 4) is items.size(); 0 makes the title a command.
+    // item_count is items.size(); 0 makes the title a command.
     uint8_t menu_flags = 0;            // bit 0 enabled
     int16_t id = 0;                    // reported when a menu without items is picked
     uint16_t hot_key = 0;              // Alt+letter code; 0 none
-    std::array<uint8_t, 4> bytes_38{}; // offsets 38-41, not used
+    std::array<uint8_t, 4> bytes_38{}; // not used
     std::vector<MenuItem> items;
     bool operator==(const Menu&) const = default;
 };
@@ -600,7 +602,7 @@ inline bool menu_enabled(const Menu& m) {
 // MenuBarRecord, 24 bytes, followed by its skipped block and menus.
 struct MenuBar {
     uint8_t kind = 0; // 0 in files; 1 built by the toolkit
-    // menu_count (offset 1) is menus.size().
+    // menu_count is menus.size().
     Colour bar_colour = 0;
     Colour text_colour = 0;
     Colour frame_colour = 0;
@@ -611,7 +613,7 @@ struct MenuBar {
 // ---------------------------------------------------------------------------
 // Colour scheme, font slots, display entries.
 
-// The 23 words of a ColourScheme (word i at byte offset 2 i).
+// The 23 words of a ColourScheme (in file order).
 using ColourScheme = std::array<Colour, COLOUR_SCHEME_WORDS>;
 
 inline constexpr ColourScheme DEFAULT_COLOUR_SCHEME = {

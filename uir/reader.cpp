@@ -1,5 +1,7 @@
 #include "uir/reader.h"
 
+#include "platform/data_dir.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -192,7 +194,7 @@ class ObjectReader {
         uint8_t image[records::PANEL_RECORD_SIZE] = {};
         read(image, records::panel_record_size(version_));
         Panel p;
-        records::decode_panel(image, p);
+        records::decode(image, p);
         p.title = string();
         skip_block();
         p.panel_flags = loaded_panel_flags(p.panel_flags);
@@ -219,7 +221,7 @@ class ObjectReader {
     void control(Control& c, const Panel& owner) {
         uint8_t image[records::CONTROL_RECORD_SIZE] = {};
         read(image, sizeof image);
-        records::decode_control(image, c);
+        records::decode(image, c);
         c.label = string();
         skip_block();
         if (version_ <= 2) {
@@ -270,16 +272,16 @@ class ObjectReader {
             } else {
                 uint8_t image[records::CHOICE_RECORD_SIZE] = {};
                 read(image, sizeof image);
-                records::decode_choice(image, ch);
+                records::decode(image, ch);
             }
             ch.text = string();
         }
     }
     void additions(SelectorBody& b, const uint8_t* image, int16_t, const Panel&) {
-        choices(b.choices, b.data_type, image[records::CHOICE_COUNT_OFFSET]);
+        choices(b.choices, b.data_type, records::choice_count(image));
     }
     void additions(RingBody& b, const uint8_t* image, int16_t, const Panel&) {
-        choices(b.choices, b.data_type, image[records::CHOICE_COUNT_OFFSET]);
+        choices(b.choices, b.data_type, records::choice_count(image));
     }
 
     void additions(GaugeBody& b, const uint8_t*, int16_t, const Panel&) {
@@ -345,14 +347,14 @@ class ObjectReader {
             charge(sizeof(StripChartRecord));
             read(image, sizeof image);
             StripChartRecord& chart = b.strip_chart.emplace();
-            uint16_t trace_count = 0;
-            records::decode_strip_chart(image, chart, trace_count);
+            records::decode(image, chart);
+            uint16_t trace_count = records::strip_chart_trace_count(image);
             charge(uint64_t{trace_count} * sizeof(TraceRecord));
             chart.traces.reserve(trace_count);
             for (uint16_t i = 0; i < trace_count; ++i) {
                 uint8_t timage[records::TRACE_RECORD_SIZE] = {};
                 read(timage, sizeof timage);
-                records::decode_trace(timage, chart.traces.emplace_back());
+                records::decode(timage, chart.traces.emplace_back());
             }
             for (TraceRecord& t : chart.traces) {
                 charge(uint64_t{chart.points} * sizeof(int16_t));
@@ -371,8 +373,8 @@ class ObjectReader {
         uint8_t image[records::MENU_BAR_RECORD_SIZE] = {};
         read(image, sizeof image);
         MenuBar bar;
-        uint8_t menu_count = 0;
-        records::decode_menu_bar(image, bar, menu_count);
+        records::decode(image, bar);
+        uint8_t menu_count = records::menu_bar_menu_count(image);
         skip_block();
         charge(uint64_t{menu_count} * sizeof(Menu));
         bar.menus.reserve(menu_count);
@@ -380,8 +382,8 @@ class ObjectReader {
             Menu& menu = bar.menus.emplace_back();
             uint8_t mimage[records::MENU_RECORD_SIZE] = {};
             read(mimage, sizeof mimage);
-            uint8_t item_count = 0;
-            records::decode_menu(mimage, menu, item_count);
+            records::decode(mimage, menu);
+            uint8_t item_count = records::menu_item_count(mimage);
             menu.title = string();
             skip_block();
             charge(uint64_t{item_count} * sizeof(MenuItem));
@@ -390,7 +392,7 @@ class ObjectReader {
                 MenuItem& item = menu.items.emplace_back();
                 uint8_t iimage[records::MENU_ITEM_RECORD_SIZE] = {};
                 read(iimage, sizeof iimage);
-                records::decode_menu_item(iimage, item);
+                records::decode(iimage, item);
                 item.text = string();
                 skip_block();
             }
@@ -463,7 +465,7 @@ std::string font_directory_of(const LoadContext& ctx) {
     if (const char* env = std::getenv("DRAVIK_FONT_DIR"); env != nullptr && *env != '\0') {
         return env;
     }
-    std::string dir = ctx.program_dir.empty() ? running_program_dir() : ctx.program_dir;
+    std::string dir = ctx.program_dir.empty() ? platform_data_dir() : ctx.program_dir;
     return dir + "/fonts";
 }
 
@@ -531,7 +533,7 @@ void take_fonts_and_scheme(ObjectReader& r, const Header& hd, LoadContext& ctx) 
             if (r.u16() == 0) {
                 uint8_t image[records::COLOUR_SCHEME_SIZE] = {};
                 r.read(image, sizeof image);
-                records::decode_scheme(image, ctx.scheme);
+                records::decode(image, ctx.scheme);
                 ctx.scheme_loaded = true;
             }
         }
@@ -607,7 +609,7 @@ LoadResult load_resource(std::string_view file_name, int16_t index, ResourceKind
     FileSource file;
     std::string name(file_name);
     if (name.empty() || !file.open(name)) {
-        std::string dir = context.program_dir.empty() ? running_program_dir() : context.program_dir;
+        std::string dir = context.program_dir.empty() ? platform_data_dir() : context.program_dir;
         if (name.empty() || !qualifies_for_second_try(name) || dir.empty() ||
             !file.open(dir + "/" + name)) {
             LoadResult r;
@@ -673,7 +675,7 @@ int16_t read_resource_file(std::span<const uint8_t> bytes, int screen_width, Res
             if (d.key == 0) {
                 uint8_t image[records::COLOUR_SCHEME_SIZE] = {};
                 r.read(image, sizeof image);
-                records::decode_scheme(image, d.scheme);
+                records::decode(image, d.scheme);
             } else {
                 d.font_data = r.data_block(r.u16());
             }

@@ -1,8 +1,10 @@
 #pragma once
 // The fixed-size records of the format: their sizes per file version and the
 // field-by-field conversion between a record's byte image and the model.
-// The reader and the writer share these, so the two cannot disagree on an
-// offset.
+// Each record is described once, by a table of its fields (offset, width,
+// model member or role) in records.cpp; decoding and encoding both walk that
+// table, so the reader and the writer cannot disagree on an offset. The
+// tables are checked at compile time to cover their record's bytes exactly.
 //
 // Decoders take a zero-filled image of the record's full size (a shorter
 // record of an old version has been read into its front) and fill only the
@@ -12,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "uir/model.h"
 
@@ -28,8 +31,6 @@ inline constexpr size_t STRIP_CHART_RECORD_SIZE = 72;
 inline constexpr size_t TRACE_RECORD_SIZE = 8;
 inline constexpr size_t COLOUR_SCHEME_SIZE = 46;
 inline constexpr size_t MAX_BODY_SIZE = GRAPH_BODY_SIZE;
-// Offset of the u8 choice_count in selector and ring bodies.
-inline constexpr size_t CHOICE_COUNT_OFFSET = 7;
 
 // Bytes of the PanelRecord in a file of that version (60, or 58 up to 6).
 size_t panel_record_size(uint16_t version);
@@ -42,36 +43,72 @@ size_t body_file_size(int16_t type, uint16_t version);
 // A ControlBody alternative for the type (std::monostate for no body).
 ControlBody empty_body_for(int16_t type);
 
-void decode_panel(const uint8_t* image, Panel& panel);
-void encode_panel(const Panel& panel, uint16_t version, uint8_t* image);
-
-void decode_control(const uint8_t* image, Control& control);
-void encode_control(const Control& control, uint8_t* image);
+// The codec of each fixed-size record: Panel, Control, Choice,
+// StripChartRecord, TraceRecord, MenuBar, Menu, MenuItem and ColourScheme.
+// Only the panel record's encoding depends on the version (its control
+// count); lists' lengths are written from the lists and read with the count
+// functions below.
+template <class R> void decode(const uint8_t* image, R& record);
+template <class R> void encode(const R& record, uint8_t* image, uint16_t version = UIR_MAX_VERSION);
 
 // Bodies of types 1 to 15 (graph and strip chart share GraphBody).
 void decode_body(const uint8_t* image, int16_t type, ControlBody& body);
 void encode_body(const ControlBody& body, int16_t type, uint8_t* image);
 
-void decode_choice(const uint8_t* image, Choice& choice);
-void encode_choice(const Choice& choice, uint8_t* image);
-
-void decode_strip_chart(const uint8_t* image, StripChartRecord& chart, uint16_t& trace_count);
-void encode_strip_chart(const StripChartRecord& chart, uint8_t* image);
-void decode_trace(const uint8_t* image, TraceRecord& trace);
-void encode_trace(const TraceRecord& trace, uint8_t* image);
-
-void decode_menu_bar(const uint8_t* image, MenuBar& bar, uint8_t& menu_count);
-void encode_menu_bar(const MenuBar& bar, uint8_t* image);
-void decode_menu(const uint8_t* image, Menu& menu, uint8_t& item_count);
-void encode_menu(const Menu& menu, uint8_t* image);
-void decode_menu_item(const uint8_t* image, MenuItem& item);
-void encode_menu_item(const MenuItem& item, uint8_t* image);
-
-void decode_scheme(const uint8_t* image, ColourScheme& scheme);
-void encode_scheme(const ColourScheme& scheme, uint8_t* image);
-
-// Panel control count as the file states it: byte 1 up to version 6, the
-// u16 at 58 in version 7.
+// Lengths of the lists that follow a record, as its image states them.
+// Panel: byte 1 up to version 6, the u16 at 58 in version 7.
 uint16_t panel_control_count(const uint8_t* image, uint16_t version);
+uint8_t choice_count(const uint8_t* selector_or_ring_body);
+uint16_t strip_chart_trace_count(const uint8_t* image);
+uint8_t menu_bar_menu_count(const uint8_t* image);
+uint8_t menu_item_count(const uint8_t* image);
+
+// What a byte span of a record holds.
+enum class FieldRole : uint8_t {
+    KEPT,     // a model member, read and written as it is
+    COUNT,    // a list's length: the writer takes it from the list, the reader hands it out
+    TYPE,     // the control's type, written by the writer, ignored by the reader
+    POINTER,  // a pointer in memory: ignored on reading, zero on writing
+    RUN_TIME, // computed at run time: ignored on reading, zero on writing
+};
+
+struct FieldSpan {
+    size_t at = 0;
+    size_t width = 0;
+    FieldRole role = FieldRole::KEPT;
+    bool operator==(const FieldSpan&) const = default;
+};
+
+enum class RecordKind : uint8_t {
+    PANEL,
+    CONTROL,
+    ENTRY,
+    SWITCH,
+    SELECTOR,
+    RING,
+    BUTTON,
+    LED,
+    GAUGE,
+    TEXT,
+    TOGGLE,
+    LIST,
+    PICTURE,
+    TEXT_BOX,
+    GRAPH, // also the strip chart's body
+    CHOICE,
+    STRIP_CHART,
+    TRACE,
+    MENU_BAR,
+    MENU,
+    MENU_ITEM,
+    COLOUR_SCHEME,
+};
+inline constexpr RecordKind LAST_RECORD_KIND = RecordKind::COLOUR_SCHEME;
+
+// Bytes of the record in a file of that version.
+size_t record_size(RecordKind kind, uint16_t version);
+// The record's field table as spans in offset order, cut to the record's
+// size in that version; nested records are given field by field.
+std::vector<FieldSpan> record_layout(RecordKind kind, uint16_t version);
 
 } // namespace uir::records

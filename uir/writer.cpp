@@ -69,7 +69,7 @@ class Writer {
             u16(d.key);
             if (d.key == 0) {
                 uint8_t image[records::COLOUR_SCHEME_SIZE] = {};
-                records::encode_scheme(d.scheme, image);
+                records::encode(d.scheme, image);
                 raw(image, sizeof image);
             } else {
                 block(d.font_data, "display entry " + std::to_string(i));
@@ -206,7 +206,7 @@ class Writer {
         // The loader clears the run-time flags and sets "accepts input".
         p.panel_flags = loaded_panel_flags(p.panel_flags);
         uint8_t image[records::PANEL_RECORD_SIZE] = {};
-        records::encode_panel(p, version_, image);
+        records::encode(p, image, version_);
         raw(image, records::panel_record_size(version_));
         string(p.title, where + " title");
         skipped_block();
@@ -224,7 +224,7 @@ class Writer {
             c.top = halved(c.top, where + " top");
         }
         uint8_t image[records::CONTROL_RECORD_SIZE] = {};
-        records::encode_control(c, image);
+        records::encode(c, image);
         raw(image, sizeof image);
         string(c.label, where + " label");
         skipped_block();
@@ -283,7 +283,7 @@ class Writer {
                 string(ch.value.text, at + " value");
             } else {
                 uint8_t image[records::CHOICE_RECORD_SIZE] = {};
-                records::encode_choice(ch, image);
+                records::encode(ch, image);
                 raw(image, sizeof image);
             }
             string(ch.text, at + " text");
@@ -346,11 +346,11 @@ class Writer {
             fail(UIR_WRITE_TOO_LARGE, where + ": more than 65535 traces");
         }
         uint8_t image[records::STRIP_CHART_RECORD_SIZE] = {};
-        records::encode_strip_chart(chart, image);
+        records::encode(chart, image);
         raw(image, sizeof image);
         for (const TraceRecord& t : chart.traces) {
             uint8_t timage[records::TRACE_RECORD_SIZE] = {};
-            records::encode_trace(t, timage);
+            records::encode(t, timage);
             raw(timage, sizeof timage);
         }
     }
@@ -360,7 +360,7 @@ class Writer {
             fail(UIR_WRITE_TOO_LARGE, where + ": more than 255 menus");
         }
         uint8_t image[records::MENU_BAR_RECORD_SIZE] = {};
-        records::encode_menu_bar(bar, image);
+        records::encode(bar, image);
         raw(image, sizeof image);
         skipped_block();
         for (size_t m = 0; m < bar.menus.size(); ++m) {
@@ -370,14 +370,14 @@ class Writer {
                 fail(UIR_WRITE_TOO_LARGE, at + ": more than 255 items");
             }
             uint8_t mimage[records::MENU_RECORD_SIZE] = {};
-            records::encode_menu(menu, mimage);
+            records::encode(menu, mimage);
             raw(mimage, sizeof mimage);
             string(menu.title, at + " title");
             skipped_block();
             for (size_t i = 0; i < menu.items.size(); ++i) {
                 const MenuItem& item = menu.items[i];
                 uint8_t iimage[records::MENU_ITEM_RECORD_SIZE] = {};
-                records::encode_menu_item(item, iimage);
+                records::encode(item, iimage);
                 raw(iimage, sizeof iimage);
                 string(item.text, at + " item " + std::to_string(i) + " text");
                 skipped_block();

@@ -1,6 +1,6 @@
 #include "platform/gfx/font.h"
 
-#include <unistd.h>
+#include "platform/data_dir.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -242,15 +242,8 @@ std::string font_directory() {
         }
         return dir;
     }
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        exe[n] = '\0';
-        std::string path = exe;
-        size_t slash = path.rfind('/');
-        if (slash != std::string::npos) {
-            return path.substr(0, slash) + "/fonts";
-        }
+    if (std::string dir = platform_data_dir(); !dir.empty()) {
+        return dir + "/fonts";
     }
     return "fonts";
 }

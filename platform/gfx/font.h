@@ -122,7 +122,8 @@ std::vector<uint8_t> write_font(const FontSource& source);
 std::string system_font_file_name(int display_mode_id);
 
 // The directory font files are looked up in: $DRAVIK_FONT_DIR when set,
-// else "fonts" beside the running program, else "fonts". No trailing "/".
+// else "fonts" in the program's data folder (platform/data_dir.h), else
+// "fonts". No trailing "/".
 std::string font_directory();
 
 // Reads a whole font file into `data` (at most 4 MiB). 0, or -1 when it

@@ -243,58 +243,35 @@ std::vector<uint8_t> map_to_frame(const PcxImage& image, const Framebuffer& fram
     return out;
 }
 
-namespace {
-
-// The picture drawn last: its bytes and its indices mapped to the frame's
-// colours. A panel redrawn with every new trace reads its picture again
-// (into kept storage) but decodes and maps it only when the bytes or the
-// frame's colours changed, so that a redraw allocates nothing.
-struct DrawnPicture {
-    std::vector<uint8_t> bytes;
-    std::vector<uint8_t> reading;
-    int colours = 0;
-    std::array<Rgb, 256> palette{};
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> mapped;
-
-    bool same_colours(const Framebuffer& frame) const {
-        return colours == frame.colours &&
-               std::equal(palette.begin(), palette.end(), frame.palette.begin(),
-                          [](const Rgb& a, const Rgb& b) {
-                              return a.r == b.r && a.g == b.g && a.b == b.b;
-                          });
-    }
-};
-
-DrawnPicture& drawn_picture() {
-    static DrawnPicture picture;
-    return picture;
+bool PcxPicture::same_colours(const Framebuffer& frame) const {
+    return colours_ == frame.colours &&
+           std::equal(
+               palette_.begin(), palette_.end(), frame.palette.begin(),
+               [](const Rgb& a, const Rgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; });
 }
 
-} // namespace
-
-int draw_pcx(Painter& painter, int x, int y, const char* path, uint32_t offset, uint32_t length) {
-    DrawnPicture& last = drawn_picture();
-    int rc = read_picture_bytes(path, offset, length, last.reading);
+int PcxPicture::draw(Painter& painter, int x, int y, const char* path, uint32_t offset,
+                     uint32_t length) {
+    int rc = read_picture_bytes(path, offset, length, reading_);
     if (rc != PCX_OK) {
         return rc;
     }
     const Framebuffer& frame = painter.target();
-    if (last.reading != last.bytes || last.mapped.empty() || !last.same_colours(frame)) {
+    if (reading_ != bytes_ || mapped_.empty() || !same_colours(frame)) {
         PcxImage image;
-        rc = decode_pcx(last.reading, image);
+        ++decodes_;
+        rc = decode_pcx(reading_, image);
         if (rc != PCX_OK) {
             return rc;
         }
-        last.mapped = map_to_frame(image, frame);
-        last.width = image.width;
-        last.height = image.height;
-        last.colours = frame.colours;
-        last.palette = frame.palette;
-        last.bytes.swap(last.reading);
+        mapped_ = map_to_frame(image, frame);
+        width_ = image.width;
+        height_ = image.height;
+        colours_ = frame.colours;
+        palette_ = frame.palette;
+        bytes_.swap(reading_);
     }
-    painter.blit(x, y, last.width, last.height, last.mapped.data());
+    painter.blit(x, y, width_, height_, mapped_.data());
     return PCX_OK;
 }
 

@@ -5,8 +5,8 @@
 //
 // Decoded are 1-bit (one plane), 4-bit (four 1-bit planes or one 4-bit
 // plane) and 8-bit (one plane) images. Pictures are read from their file
-// each time they are drawn (decoded again only when the bytes changed); the
-// decoder itself works over bytes.
+// each time they are drawn (decoded again only when the bytes changed,
+// PcxPicture); the decoder itself works over bytes.
 
 #include <array>
 #include <cstdint>
@@ -47,8 +47,31 @@ int read_pcx(const char* path, uint32_t offset, uint32_t length, PcxImage& out);
 // colour among the frame's colours).
 std::vector<uint8_t> map_to_frame(const PcxImage& image, const Framebuffer& frame);
 
-// Reads, decodes and draws the picture with its top-left corner at (x, y),
-// in its own size. PCX_OK or a negative PCX_ERR_*; nothing is drawn on error.
-int draw_pcx(Painter& painter, int x, int y, const char* path, uint32_t offset, uint32_t length);
+// One picture's decoded pixels, kept from one draw to the next. Each picture
+// that is drawn again and again (a picture control redrawn with every new
+// trace) keeps its own, so that a redraw reads the bytes again into kept
+// storage but decodes and maps them only when they or the frame's colours
+// changed, and allocates nothing.
+class PcxPicture {
+  public:
+    // Reads, decodes and draws the picture with its top-left corner at
+    // (x, y), in its own size. PCX_OK or a negative PCX_ERR_*; nothing is
+    // drawn on error.
+    int draw(Painter& painter, int x, int y, const char* path, uint32_t offset, uint32_t length);
+    // How many times the bytes were decoded.
+    int decodes() const { return decodes_; }
+
+  private:
+    bool same_colours(const Framebuffer& frame) const;
+
+    std::vector<uint8_t> bytes_;   // what `mapped_` was decoded from
+    std::vector<uint8_t> reading_; // the bytes read for this draw
+    int colours_ = 0;
+    std::array<Rgb, 256> palette_{};
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> mapped_; // indices of the frame's palette
+    int decodes_ = 0;
+};
 
 } // namespace gfx

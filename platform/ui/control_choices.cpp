@@ -63,7 +63,7 @@ int16_t choice_set(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
         return UI_ERR_VALUE;
     }
     b->current = static_cast<uint8_t>(i);
-    tk.invalidate_control(panel, index);
+    tk.screen().invalidate_control(panel, index);
     return UI_OK;
 }
 
@@ -237,7 +237,7 @@ void ring_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int in
         if (tk.monochrome()) {
             draw_text(ctx, tk, b->font, inner.left, inner.top, "N/A", text);
         } else {
-            fill_rect(ctx, grow(inner, -1), b->current % std::max(2, tk.frame().colours));
+            fill_rect(ctx, grow(inner, -1), b->current % std::max(2, tk.screen().frame().colours));
         }
         return;
     }
@@ -255,13 +255,13 @@ void open_ring_list(Toolkit& tk, Panel& panel, int index, const uir::RingBody& b
     st.list_open = true;
     st.hover_choice = b.current;
     panel.captured = index;
-    tk.invalidate_all();
+    tk.screen().invalidate_all();
 }
 
 void close_ring_list(Toolkit& tk, Panel& panel, int index) {
     panel.state(index).list_open = false;
     panel.captured = -1;
-    tk.invalidate_all();
+    tk.screen().invalidate_all();
 }
 
 InputResult step_ring(uir::RingBody& b, int delta) {
@@ -273,90 +273,115 @@ InputResult step_ring(uir::RingBody& b, int delta) {
     return InputResult::operated;
 }
 
+// The open list of choices: the mouse lights and picks a choice, the keys
+// move the light and pick it; anything outside the list closes it.
+
+// The choice row at height `y` of the open list.
+int list_row(const Toolkit& tk, const Rect& list, const uir::RingBody& b, int y) {
+    return (y - list.top - 1) / row_height(tk, b.font);
+}
+
+InputResult list_mouse_move(Toolkit& tk, Panel& panel, int index, const uir::RingBody& b,
+                            const input::InputEvent& ev) {
+    const Rect list = ring_list_rect(tk, panel, index);
+    panel.state(index).hover_choice = list.contains(ev.x, ev.y) ? list_row(tk, list, b, ev.y) : -1;
+    tk.screen().invalidate(list);
+    return InputResult::handled;
+}
+
+InputResult list_mouse_up(Toolkit& tk, Panel& panel, int index, uir::RingBody& b,
+                          const input::InputEvent& ev) {
+    const Rect list = ring_list_rect(tk, panel, index);
+    // The button that opened the list comes up inside the text: the list
+    // stays open for a click on a choice.
+    if (!list.contains(ev.x, ev.y)) {
+        return InputResult::handled;
+    }
+    // A release on a choice picks it.
+    const int row = list_row(tk, list, b, ev.y);
+    close_ring_list(tk, panel, index);
+    if (row >= 0 && row < static_cast<int>(b.choices.size())) {
+        b.current = static_cast<uint8_t>(row);
+        return InputResult::operated;
+    }
+    return InputResult::handled;
+}
+
+InputResult list_mouse_down(Toolkit& tk, Panel& panel, int index, const input::InputEvent& ev) {
+    if (!ring_list_rect(tk, panel, index).contains(ev.x, ev.y)) {
+        close_ring_list(tk, panel, index);
+    }
+    return InputResult::handled;
+}
+
+InputResult list_key(Toolkit& tk, Panel& panel, int index, uir::RingBody& b, uint16_t key) {
+    ControlState& st = panel.state(index);
+    const auto n = static_cast<int>(b.choices.size());
+    if (key == common::KEY_UP) {
+        st.hover_choice = std::max(0, st.hover_choice - 1);
+    } else if (key == common::KEY_DOWN) {
+        st.hover_choice = std::min(n - 1, st.hover_choice + 1);
+    } else if (key == common::KEY_ESC) {
+        close_ring_list(tk, panel, index);
+    } else if (key == common::KEY_ENTER || key == common::KEY_SPACE) {
+        close_ring_list(tk, panel, index);
+        if (st.hover_choice >= 0 && st.hover_choice < n) {
+            b.current = static_cast<uint8_t>(st.hover_choice);
+            return InputResult::operated;
+        }
+    }
+    tk.screen().invalidate(ring_list_rect(tk, panel, index));
+    return InputResult::handled;
+}
+
+// The closed ring: its arrows step it, its text opens the list.
+
+InputResult ring_mouse_down(Toolkit& tk, Panel& panel, int index, uir::RingBody& b,
+                            const input::InputEvent& ev) {
+    const RingGeometry g = ring_geometry(panel.state(index).body_rect);
+    if (g.up.contains(ev.x, ev.y)) {
+        return step_ring(b, 1);
+    }
+    if (g.down.contains(ev.x, ev.y)) {
+        return step_ring(b, -1);
+    }
+    if (!b.choices.empty()) {
+        open_ring_list(tk, panel, index, b);
+    }
+    return InputResult::handled;
+}
+
+InputResult ring_key(Toolkit& tk, Panel& panel, int index, uir::RingBody& b, uint16_t key) {
+    if (key == common::KEY_UP) {
+        return step_ring(b, 1);
+    }
+    if (key == common::KEY_DOWN) {
+        return step_ring(b, -1);
+    }
+    if ((key == common::KEY_ENTER || key == common::KEY_SPACE) && !b.choices.empty()) {
+        open_ring_list(tk, panel, index, b);
+        return InputResult::handled;
+    }
+    return InputResult::ignored;
+}
+
 InputResult ring_input(Toolkit& tk, Panel& panel, int index, const input::InputEvent& ev) {
     uir::RingBody* b = ring(panel, index);
     if (b == nullptr) {
         return InputResult::ignored;
     }
-    ControlState& st = panel.state(index);
-    if (st.list_open) {
-        Rect list = ring_list_rect(tk, panel, index);
-        int rh = row_height(tk, b->font);
-        auto n = static_cast<int>(b->choices.size());
-        switch (ev.kind) {
-        case input::InputKind::mouse_move:
-            st.hover_choice = list.contains(ev.x, ev.y) ? (ev.y - list.top - 1) / rh : -1;
-            tk.invalidate(list);
-            return InputResult::handled;
-        case input::InputKind::mouse_up:
-            // The button that opened the list comes up inside the text: the
-            // list stays open for a click on a choice.
-            if (list.contains(ev.x, ev.y)) {
-                break;
-            }
-            return InputResult::handled;
-        case input::InputKind::mouse_down:
-            if (!list.contains(ev.x, ev.y)) {
-                close_ring_list(tk, panel, index);
-                return InputResult::handled;
-            }
-            return InputResult::handled;
-        case input::InputKind::key:
-            if (ev.key == common::KEY_UP) {
-                st.hover_choice = std::max(0, st.hover_choice - 1);
-            } else if (ev.key == common::KEY_DOWN) {
-                st.hover_choice = std::min(n - 1, st.hover_choice + 1);
-            } else if (ev.key == common::KEY_ESC) {
-                close_ring_list(tk, panel, index);
-            } else if (ev.key == common::KEY_ENTER || ev.key == common::KEY_SPACE) {
-                close_ring_list(tk, panel, index);
-                if (st.hover_choice >= 0 && st.hover_choice < n) {
-                    b->current = static_cast<uint8_t>(st.hover_choice);
-                    return InputResult::operated;
-                }
-            }
-            tk.invalidate(list);
-            return InputResult::handled;
-        default:
-            return InputResult::ignored;
-        }
-        // A release on a choice picks it.
-        int row = (ev.y - list.top - 1) / rh;
-        close_ring_list(tk, panel, index);
-        if (row >= 0 && row < n) {
-            b->current = static_cast<uint8_t>(row);
-            return InputResult::operated;
-        }
-        return InputResult::handled;
-    }
-    RingGeometry g = ring_geometry(st.body_rect);
+    const bool open = panel.state(index).list_open;
     switch (ev.kind) {
     case input::InputKind::mouse_down:
-        if (g.up.contains(ev.x, ev.y)) {
-            return step_ring(*b, 1);
-        }
-        if (g.down.contains(ev.x, ev.y)) {
-            return step_ring(*b, -1);
-        }
-        if (!b->choices.empty()) {
-            open_ring_list(tk, panel, index, *b);
-        }
-        return InputResult::handled;
+        return open ? list_mouse_down(tk, panel, index, ev)
+                    : ring_mouse_down(tk, panel, index, *b, ev);
     case input::InputKind::mouse_up:
+        return open ? list_mouse_up(tk, panel, index, *b, ev) : InputResult::handled;
     case input::InputKind::mouse_move:
-        return InputResult::handled;
+        return open ? list_mouse_move(tk, panel, index, *b, ev) : InputResult::handled;
     case input::InputKind::key:
-        if (ev.key == common::KEY_UP) {
-            return step_ring(*b, 1);
-        }
-        if (ev.key == common::KEY_DOWN) {
-            return step_ring(*b, -1);
-        }
-        if ((ev.key == common::KEY_ENTER || ev.key == common::KEY_SPACE) && !b->choices.empty()) {
-            open_ring_list(tk, panel, index, *b);
-            return InputResult::handled;
-        }
-        return InputResult::ignored;
+        return open ? list_key(tk, panel, index, *b, ev.key)
+                    : ring_key(tk, panel, index, *b, ev.key);
     default:
         return InputResult::ignored;
     }
@@ -392,7 +417,8 @@ void paint_ring_list(const Toolkit& tk, PaintContext& ctx, const Panel& panel, i
         }
         ClipScope inside(ctx, row);
         if (b->ring_style == 1 && !tk.monochrome()) {
-            fill_rect(ctx, grow(row, -2), static_cast<int>(i) % std::max(2, tk.frame().colours));
+            fill_rect(ctx, grow(row, -2),
+                      static_cast<int>(i) % std::max(2, tk.screen().frame().colours));
         } else {
             draw_text(ctx, tk, b->font, row.left + 2, row.top + 1, uir::text_of(b->choices[i].text),
                       lit ? box : text);

@@ -160,7 +160,7 @@ int16_t set_value(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
     b->current_value = value;
     uir::set_entry_empty(*b, false);
     show_value(panel, index);
-    tk.invalidate_control(panel, index);
+    tk.screen().invalidate_control(panel, index);
     return UI_OK;
 }
 
@@ -195,7 +195,7 @@ bool entry_text_valid(const Panel& panel, int index) {
 
 void entry_reset_to_default(Toolkit& tk, Panel& panel, int index) {
     reset(tk, panel, index);
-    tk.invalidate_control(panel, index);
+    tk.screen().invalidate_control(panel, index);
 }
 
 bool entry_commit(Toolkit& tk, Panel& panel, int index) {
@@ -213,7 +213,7 @@ bool entry_commit(Toolkit& tk, Panel& panel, int index) {
     b->current_value = v;
     uir::set_entry_empty(*b, empty);
     show_value(panel, index);
-    tk.invalidate_control(panel, index);
+    tk.screen().invalidate_control(panel, index);
     return true;
 }
 
@@ -259,7 +259,7 @@ class FieldCorrection final : public ModalPopup {
             return false;
         }
         entry_ops().on_input(tk, panel_, index_, ev);
-        tk.invalidate_control(panel_, index_);
+        tk.screen().invalidate_control(panel_, index_);
         return false;
     }
     bool accepts_answer(std::string_view) const override { return false; }
@@ -291,7 +291,7 @@ void check_entry_fields(Toolkit& tk, Panel& panel) {
             entry_reset_to_default(tk, panel, i);
             continue;
         }
-        tk.set_focus(panel, i);
+        set_focus(tk, panel, i);
         FieldCorrection correction(panel, i);
         run_modal(correction);
     }

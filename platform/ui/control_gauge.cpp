@@ -158,7 +158,7 @@ int16_t set_value(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
     }
     b->current_value = uir::make_value(n, b->data_type);
     update_flags(*b);
-    tk.invalidate_control(panel, index);
+    tk.screen().invalidate_control(panel, index);
     return UI_OK;
 }
 

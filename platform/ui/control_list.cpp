@@ -141,77 +141,106 @@ InputResult select_line(uir::ListBody& b, int line) {
     return InputResult::operated;
 }
 
+// An indicator list box scrolls but does not select.
+bool selects(const Panel& panel, int index) {
+    return uir::input_mode(panel.control(index)) != uir::MODE_INDICATOR;
+}
+
+int visible_rows(const uir::ListBody& b) {
+    return std::max(1, static_cast<int>(b.visible_rows));
+}
+
+// A press on the arrows or the bar scrolls, on the thumb starts dragging
+// it, on a line selects it.
+InputResult on_mouse_down(Toolkit& tk, Panel& panel, int index, uir::ListBody& b,
+                          const input::InputEvent& ev) {
+    ControlState& st = panel.state(index);
+    const ListGeometry g = geometry(tk, b, st.body_rect);
+    if (g.up.contains(ev.x, ev.y)) {
+        scroll_by(b, -1);
+    } else if (g.down.contains(ev.x, ev.y)) {
+        scroll_by(b, 1);
+    } else if (g.thumb.contains(ev.x, ev.y)) {
+        st.scroll_drag = ev.y - g.thumb.top;
+    } else if (g.bar.contains(ev.x, ev.y)) {
+        scroll_by(b, ev.y < g.thumb.top ? -visible_rows(b) : visible_rows(b));
+    } else if (g.text.contains(ev.x, ev.y)) {
+        int line = b.top_line + (ev.y - g.text.top) / g.row_height;
+        if (selects(panel, index) && line < line_count(b)) {
+            return select_line(b, line);
+        }
+    }
+    return InputResult::handled;
+}
+
+// Dragging the thumb scrolls in proportion to its track.
+InputResult on_mouse_move(Toolkit& tk, Panel& panel, int index, uir::ListBody& b,
+                          const input::InputEvent& ev) {
+    const ControlState& st = panel.state(index);
+    if (st.scroll_drag < 0) {
+        return InputResult::handled;
+    }
+    const ListGeometry g = geometry(tk, b, st.body_rect);
+    const int rows = visible_rows(b);
+    int track = g.down.top - g.up.bottom - g.thumb.height();
+    int n = line_count(b);
+    if (track > 0 && n > rows) {
+        int y = ev.y - st.scroll_drag - g.up.bottom;
+        b.top_line =
+            static_cast<int16_t>(std::clamp((y * (n - rows) + track / 2) / track, 0, n - rows));
+    }
+    return InputResult::handled;
+}
+
+// The arrow and paging keys move the selection (or only scroll an
+// indicator).
+InputResult on_key(const Panel& panel, int index, uir::ListBody& b, uint16_t key) {
+    const int rows = visible_rows(b);
+    int delta = 0;
+    switch (key) {
+    case common::KEY_UP:
+        delta = -1;
+        break;
+    case common::KEY_DOWN:
+        delta = 1;
+        break;
+    case common::KEY_PGUP:
+        delta = -rows;
+        break;
+    case common::KEY_PGDN:
+        delta = rows;
+        break;
+    case common::KEY_HOME:
+        delta = -line_count(b);
+        break;
+    case common::KEY_END:
+        delta = line_count(b);
+        break;
+    default:
+        return InputResult::ignored;
+    }
+    if (!selects(panel, index)) {
+        scroll_by(b, delta);
+        return InputResult::handled;
+    }
+    return select_line(b, b.selected_line + delta);
+}
+
 InputResult on_input(Toolkit& tk, Panel& panel, int index, const input::InputEvent& ev) {
     uir::ListBody* b = list(panel, index);
     if (b == nullptr) {
         return InputResult::ignored;
     }
-    // An indicator list box scrolls but does not select.
-    bool selects = uir::input_mode(panel.control(index)) != uir::MODE_INDICATOR;
-    int rows = std::max(1, static_cast<int>(b->visible_rows));
-    ListGeometry g = geometry(tk, *b, panel.state(index).body_rect);
-    ControlState& st = panel.state(index);
     switch (ev.kind) {
     case input::InputKind::mouse_down:
-        if (g.up.contains(ev.x, ev.y)) {
-            scroll_by(*b, -1);
-        } else if (g.down.contains(ev.x, ev.y)) {
-            scroll_by(*b, 1);
-        } else if (g.thumb.contains(ev.x, ev.y)) {
-            st.scroll_drag = ev.y - g.thumb.top;
-        } else if (g.bar.contains(ev.x, ev.y)) {
-            scroll_by(*b, ev.y < g.thumb.top ? -rows : rows);
-        } else if (g.text.contains(ev.x, ev.y)) {
-            int line = b->top_line + (ev.y - g.text.top) / g.row_height;
-            if (selects && line < line_count(*b)) {
-                return select_line(*b, line);
-            }
-        }
-        return InputResult::handled;
+        return on_mouse_down(tk, panel, index, *b, ev);
     case input::InputKind::mouse_move:
-        if (st.scroll_drag >= 0) {
-            int track = g.down.top - g.up.bottom - g.thumb.height();
-            int n = line_count(*b);
-            if (track > 0 && n > rows) {
-                int y = ev.y - st.scroll_drag - g.up.bottom;
-                b->top_line = static_cast<int16_t>(
-                    std::clamp((y * (n - rows) + track / 2) / track, 0, n - rows));
-            }
-        }
-        return InputResult::handled;
+        return on_mouse_move(tk, panel, index, *b, ev);
     case input::InputKind::mouse_up:
-        st.scroll_drag = -1;
+        panel.state(index).scroll_drag = -1;
         return InputResult::handled;
-    case input::InputKind::key: {
-        int delta = 0;
-        switch (ev.key) {
-        case common::KEY_UP:
-            delta = -1;
-            break;
-        case common::KEY_DOWN:
-            delta = 1;
-            break;
-        case common::KEY_PGUP:
-            delta = -rows;
-            break;
-        case common::KEY_PGDN:
-            delta = rows;
-            break;
-        case common::KEY_HOME:
-            delta = -line_count(*b);
-            break;
-        case common::KEY_END:
-            delta = line_count(*b);
-            break;
-        default:
-            return InputResult::ignored;
-        }
-        if (!selects) {
-            scroll_by(*b, delta);
-            return InputResult::handled;
-        }
-        return select_line(*b, b->selected_line + delta);
-    }
+    case input::InputKind::key:
+        return on_key(panel, index, *b, ev.key);
     default:
         return InputResult::ignored;
     }
@@ -241,7 +270,7 @@ int16_t set_value(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
     }
     b->selected_line = static_cast<int16_t>(n);
     scroll_to(*b, b->selected_line);
-    tk.invalidate_control(panel, index);
+    tk.screen().invalidate_control(panel, index);
     return UI_OK;
 }
 

@@ -1,5 +1,5 @@
 // Types 11 and 13: the picture (read from the resource file each time it is
-// drawn) and the decoration frame.
+// drawn, decoded again only when its bytes changed) and the decoration frame.
 #include <cstdio>
 #include <memory>
 
@@ -16,12 +16,23 @@ const uir::PictureBody* picture(const Panel& p, int i) {
     return std::get_if<uir::PictureBody>(&p.control(i).body);
 }
 
+// The decoded pixels a picture control keeps from one paint to the next. It
+// is a cache only: what the control shows is still its record and the bytes
+// in the file.
+struct PictureState final : ControlExtension {
+    gfx::PcxPicture kept;
+};
+
 void picture_layout(Toolkit&, Panel& panel, int index) {
     const uir::PictureBody* b = picture(panel, index);
     if (b == nullptr) {
         return;
     }
-    Rect& r = panel.state(index).body_rect;
+    ControlState& st = panel.state(index);
+    if (dynamic_cast<PictureState*>(st.extension.get()) == nullptr) {
+        st.extension = std::make_unique<PictureState>();
+    }
+    Rect& r = st.body_rect;
     r.right = r.left + std::max<int>(0, b->image_width);
     r.bottom = r.top + std::max<int>(0, b->image_height);
 }
@@ -31,8 +42,12 @@ void picture_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int
     if (b == nullptr) {
         return;
     }
-    const Rect r = local_body(panel.state(index));
-    if (draw_pcx_picture(ctx, *b, 0, 0) != UI_OK) {
+    const ControlState& st = panel.state(index);
+    auto* state = dynamic_cast<PictureState*>(st.extension.get());
+    gfx::PcxPicture once; // a control laid out by no one keeps nothing
+    gfx::PcxPicture& kept = state != nullptr ? state->kept : once;
+    const Rect r = local_body(st);
+    if (draw_pcx_picture(ctx, *b, 0, 0, kept) != UI_OK) {
         // A picture that cannot be read leaves an empty frame.
         frame_rect(ctx, r, colour_index(tk, tk.scheme()[2]));
     }

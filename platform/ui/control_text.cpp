@@ -90,14 +90,14 @@ int16_t msg_set(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
     std::string_view text = v.text;
     // The copy loses its trailing blanks; a blank text leaves no text.
     size_t end = text.find_last_not_of(' ');
-    tk.invalidate_control(panel, index);
+    tk.screen().invalidate_control(panel, index);
     if (end == std::string_view::npos) {
         b->message.reset();
     } else {
         b->message = uir::make_text(text.substr(0, end + 1));
     }
     layout_control(tk, panel, index);
-    tk.invalidate_control(panel, index);
+    tk.screen().invalidate_control(panel, index);
     return UI_OK;
 }
 
@@ -195,7 +195,7 @@ int16_t box_set(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
         return UI_ERR_WRONG_TYPE;
     }
     append_text_box_lines(*b, v.text);
-    tk.invalidate_control(panel, index);
+    tk.screen().invalidate_control(panel, index);
     return UI_OK;
 }
 

@@ -144,7 +144,7 @@ bool FileSelect::confirm(Toolkit& tk) {
         listing_.directory = d.path;
         reload();
         set_name("");
-        tk.invalidate(rect_);
+        tk.screen().invalidate(rect_);
         return false;
     case NameDecision::Kind::existing:
         result_ = 1;
@@ -165,83 +165,13 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
         return true;
     }
     if (event.kind == InputKind::key) {
-        const int page = std::max(1, rows_ - 1);
-        switch (event.key) {
-        case common::KEY_ESC:
-            cancel();
-            return true;
-        case common::KEY_ENTER:
-            if (field_ == FIELD_CANCEL) {
-                cancel();
-                return true;
-            }
-            return confirm(tk);
-        case common::KEY_TAB:
-        case common::KEY_SHIFT_TAB:
-            set_field((field_ + (event.key == common::KEY_TAB ? 1 : FIELD_COUNT - 1)) %
-                      FIELD_COUNT);
-            return false;
-        case common::KEY_UP:
-            select(selected_ < 0 ? entry_count() - 1 : selected_ - 1);
-            return false;
-        case common::KEY_DOWN:
-            select(selected_ + 1);
-            return false;
-        case common::KEY_PGUP:
-            select(selected_ - page);
-            return false;
-        case common::KEY_PGDN:
-            select(selected_ < 0 ? page - 1 : selected_ + page);
-            return false;
-        case common::KEY_SPACE:
-            if (field_ == FIELD_OK) {
-                return confirm(tk);
-            }
-            if (field_ == FIELD_CANCEL) {
-                cancel();
-                return true;
-            }
-            break;
-        case common::KEY_HOME:
-        case common::KEY_END:
-            if (field_ == FIELD_LIST) {
-                select(event.key == common::KEY_HOME ? 0 : entry_count() - 1);
-                return false;
-            }
-            break;
-        default:
-            break;
-        }
-        if (edit_line(name_line(), event.key, tk) != LineEditResult::ignored) {
-            set_field(FIELD_NAME);
-        }
-        return false;
+        return on_key(tk, event.key);
     }
     if (event.kind == InputKind::mouse_down && list_.contains(event.x, event.y)) {
-        // The second press of a double click whose first press already
-        // entered a directory belongs to that line, not to the new listing.
-        const bool rest_of_double_click = entered_by_click_ && event.clicks >= 2;
-        entered_by_click_ = false;
-        if (rest_of_double_click) {
-            return false;
-        }
-        const int row_h = font_height(tk, 0) + 1;
-        const int i = top_line_ + (event.y - list_.top - 2) / row_h;
-        set_field(FIELD_LIST);
-        if (i >= 0 && i < entry_count()) {
-            if (i == selected_) {
-                entered_by_click_ = true;
-                return confirm(tk); // the second click on a line takes it
-            }
-            select(i);
-        }
-        return false;
+        return on_list_press(tk, event);
     }
     if (event.kind == InputKind::mouse_down && entry_.contains(event.x, event.y)) {
-        const Rect text = name_text_area();
-        caret_ = caret_at(tk, 0, name_view(), text.width(), event.x - text.left);
-        anchor_ = caret_;
-        set_field(FIELD_NAME);
+        on_name_press(tk, event);
         return false;
     }
     int clicked = -1;
@@ -253,6 +183,89 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
         return true;
     }
     return false;
+}
+
+bool FileSelect::on_key(Toolkit& tk, uint16_t key) {
+    const int page = std::max(1, rows_ - 1);
+    switch (key) {
+    case common::KEY_ESC:
+        cancel();
+        return true;
+    case common::KEY_ENTER:
+        if (field_ == FIELD_CANCEL) {
+            cancel();
+            return true;
+        }
+        return confirm(tk);
+    case common::KEY_TAB:
+    case common::KEY_SHIFT_TAB:
+        set_field((field_ + (key == common::KEY_TAB ? 1 : FIELD_COUNT - 1)) % FIELD_COUNT);
+        return false;
+    case common::KEY_UP:
+        select(selected_ < 0 ? entry_count() - 1 : selected_ - 1);
+        return false;
+    case common::KEY_DOWN:
+        select(selected_ + 1);
+        return false;
+    case common::KEY_PGUP:
+        select(selected_ - page);
+        return false;
+    case common::KEY_PGDN:
+        select(selected_ < 0 ? page - 1 : selected_ + page);
+        return false;
+    case common::KEY_SPACE:
+        if (field_ == FIELD_OK) {
+            return confirm(tk);
+        }
+        if (field_ == FIELD_CANCEL) {
+            cancel();
+            return true;
+        }
+        break;
+    case common::KEY_HOME:
+    case common::KEY_END:
+        if (field_ == FIELD_LIST) {
+            select(key == common::KEY_HOME ? 0 : entry_count() - 1);
+            return false;
+        }
+        break;
+    default:
+        break;
+    }
+    // Any other key edits the name.
+    if (edit_line(name_line(), key, tk) != LineEditResult::ignored) {
+        set_field(FIELD_NAME);
+    }
+    return false;
+}
+
+bool FileSelect::on_list_press(Toolkit& tk, const input::InputEvent& event) {
+    // The second press of a double click whose first press already entered
+    // a directory belongs to that line, not to the new listing.
+    const bool rest_of_double_click = entered_by_click_ && event.clicks >= 2;
+    entered_by_click_ = false;
+    if (rest_of_double_click) {
+        return false;
+    }
+    const int row_h = font_height(tk, 0) + 1;
+    const int i = top_line_ + (event.y - list_.top - 2) / row_h;
+    set_field(FIELD_LIST);
+    if (i >= 0 && i < entry_count()) {
+        if (i == selected_) {
+            entered_by_click_ = true;
+            return confirm(tk); // the second click on a line takes it
+        }
+        select(i);
+    }
+    return false;
+}
+
+void FileSelect::on_name_press(const Toolkit& tk, const input::InputEvent& event) {
+    // The caret goes to the character boundary nearest the press.
+    const Rect text = name_text_area();
+    caret_ = caret_at(tk, 0, name_view(), text.width(), event.x - text.left);
+    anchor_ = caret_;
+    set_field(FIELD_NAME);
 }
 
 bool FileSelect::on_answer(Toolkit& tk, std::string_view verb, std::string_view argument,

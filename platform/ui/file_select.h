@@ -51,6 +51,11 @@ class FileSelect : public PopupPanel {
   private:
     // Confirms the name in the entry; true when the popup is done.
     bool confirm(Toolkit& tk);
+    // One function per kind of input; a key and a press in the list return
+    // whether the popup is done, as on_input does.
+    bool on_key(Toolkit& tk, uint16_t key);
+    bool on_list_press(Toolkit& tk, const input::InputEvent& event);
+    void on_name_press(const Toolkit& tk, const input::InputEvent& event);
     void cancel() { result_ = 0; }
     void reload();
     int entry_count() const;

@@ -57,7 +57,7 @@ const GraphState* graph_state(const Panel& panel, int index) {
 int16_t find_graph(PanelHandle handle, int16_t control, int16_t type, Panel*& panel,
                    GraphState*& state) {
     Toolkit& tk = toolkit();
-    panel = tk.find_panel(handle);
+    panel = tk.panels().find(handle);
     state = nullptr;
     if (panel == nullptr) {
         return tk.panels().empty() ? UI_ERR_NO_PANEL : UI_ERR_HANDLE;

@@ -33,7 +33,7 @@ int16_t find_cursor(PanelHandle handle, int16_t control, int16_t cursor, Panel*&
 }
 
 void redraw(Panel& panel, int16_t control) {
-    ui::toolkit().invalidate_control(panel, control);
+    ui::toolkit().screen().invalidate_control(panel, control);
 }
 
 } // namespace
@@ -217,7 +217,7 @@ bool parse_integer(std::string_view w, int& out) {
 // The graph control a script line names on the current panel.
 int find_script_graph(Toolkit& tk, std::string_view word, Panel*& panel, int& index,
                       std::string& error) {
-    panel = tk.current_panel();
+    panel = tk.panels().current();
     if (panel == nullptr) {
         error = "no panel is displayed";
         return -1;
@@ -269,10 +269,10 @@ int cursor_line(Toolkit& tk, std::string_view argument, std::string& error) {
     // As a drag by the user: the graph takes the focus, the cursor becomes
     // the active one and ends exactly at the point, and the graph reports
     // its event by its input mode.
-    if (tk.can_take_focus(*panel, index)) {
-        tk.set_focus(*panel, index);
+    if (can_take_focus(tk, *panel, index)) {
+        set_focus(tk, *panel, index);
     }
-    tk.invalidate_control(*panel, index);
+    tk.screen().invalidate_control(*panel, index);
     g->active = n - 1;
     place_cursor(*g, n - 1, x, y);
     tk.control_operated(*panel, index);

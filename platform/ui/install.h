@@ -91,7 +91,7 @@ int16_t set_on_off_state(Toolkit& tk, Panel& panel, int index, const UiValue& v)
         return UI_ERR_WRONG_TYPE;
     }
     b->state = v.number != 0 ? 1 : 0;
-    tk.invalidate_control(panel, index);
+    tk.screen().invalidate_control(panel, index);
     return UI_OK;
 }
 

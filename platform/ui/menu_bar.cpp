@@ -21,10 +21,10 @@ MenuBarState* state_of(const Toolkit& tk) {
 }
 
 void damage(Toolkit& tk, const MenuBarState& s) {
-    tk.invalidate(s.layout.bar);
+    tk.screen().invalidate(s.layout.bar);
     for (const MenuLayout& m : s.layout.menus) {
         if (!m.drop_down.empty()) {
-            tk.invalidate(m.drop_down);
+            tk.screen().invalidate(m.drop_down);
         }
     }
 }
@@ -373,7 +373,7 @@ int16_t install_menu_bar(Toolkit& tk, uir::MenuBar bar) {
     tk.menu_bar_hooks.paint = paint_bar;
     tk.menu_bar_hooks.on_input = hook_input;
     tk.menu_bar_hooks.close_entry = hook_close_entry;
-    tk.invalidate(Rect{0, 0, tk.mode().width, tk.menu_bar_height()});
+    tk.screen().invalidate(Rect{0, 0, tk.mode().width, tk.menu_bar_height()});
     tk.repaint();
     return MENU_BAR_HANDLE;
 }
@@ -452,7 +452,7 @@ int16_t ui_set_menu_item_checked(MenuBarHandle bar, int16_t id, int16_t checked)
     const auto flags = static_cast<uint8_t>(item->item_flags & ~uir::ITEM_CHECKED);
     item->item_flags = static_cast<uint8_t>(flags | (checked != 0 ? uir::ITEM_CHECKED : 0));
     if (s->open >= 0) {
-        tk.invalidate_all(); // the mark shows in the open drop-down
+        tk.screen().invalidate_all(); // the mark shows in the open drop-down
     }
     return ui::UI_OK;
 }

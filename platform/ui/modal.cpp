@@ -21,7 +21,7 @@ int16_t run_modal(ModalPopup& popup) {
         return rc;
     }
     tk.popups.push_back(&popup);
-    tk.invalidate(popup.bounds());
+    tk.screen().invalidate(popup.bounds());
     tk.paint_now();
     if (tk.script() != nullptr) {
         if (popup.needs_answer()) {
@@ -31,17 +31,18 @@ int16_t run_modal(ModalPopup& popup) {
         for (;;) {
             tk.paint_now();
             input::InputEvent ev;
-            if (tk.backend() == nullptr || !tk.backend()->next_input(ev, tk.input_wait_ms(50))) {
+            if (tk.backend() == nullptr ||
+                !tk.backend()->next_input(ev, tk.screen().input_wait_ms(50))) {
                 continue;
             }
             if (popup.on_input(tk, ev)) {
                 break;
             }
-            tk.invalidate(popup.bounds());
+            tk.screen().invalidate(popup.bounds());
         }
     }
     tk.popups.erase(std::remove(tk.popups.begin(), tk.popups.end(), &popup), tk.popups.end());
-    tk.invalidate(popup.bounds());
+    tk.screen().invalidate(popup.bounds());
     tk.show_held_frame(); // the popup is gone from the screen before the program goes on
     return UI_OK;
 }

@@ -174,13 +174,13 @@ bool panel_shortcut(Toolkit& tk, Panel& panel, uint16_t key) {
         // Alt+letter: the command button whose label starts with that letter.
         for (int i = 0; i < panel.control_count(); ++i) {
             uir::Control& c = panel.control(i);
-            if (c.type != uir::CONTROL_BUTTON || !tk.can_take_focus(panel, i)) {
+            if (c.type != uir::CONTROL_BUTTON || !can_take_focus(tk, panel, i)) {
                 continue;
             }
             std::string_view label = uir::text_of(c.label);
             size_t first = label.find_first_not_of(' ');
             if (first != std::string_view::npos && common::alt_key_code(label[first]) == key) {
-                tk.set_focus(panel, i);
+                set_focus(tk, panel, i);
                 return true;
             }
         }

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "platform/gfx/painter.h"
-#include "platform/gfx/pcx.h"
 
 namespace ui {
 
@@ -26,9 +25,10 @@ int16_t check_pcx_header(const uir::PictureBody& picture) {
     return header[0] == 10 && header[2] == 1 ? UI_OK : UI_ERR_PCX;
 }
 
-int16_t draw_pcx_picture(PaintContext& ctx, const uir::PictureBody& picture, int x, int y) {
-    int rc = gfx::draw_pcx(ctx.painter, x, y, picture.file_name.c_str(),
-                           static_cast<uint32_t>(picture.picture_offset), picture.image_length);
+int16_t draw_pcx_picture(PaintContext& ctx, const uir::PictureBody& picture, int x, int y,
+                         gfx::PcxPicture& kept) {
+    int rc = kept.draw(ctx.painter, x, y, picture.file_name.c_str(),
+                       static_cast<uint32_t>(picture.picture_offset), picture.image_length);
     return rc == gfx::PCX_OK ? UI_OK : UI_ERR_PCX;
 }
 

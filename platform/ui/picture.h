@@ -1,7 +1,9 @@
 #pragma once
 // Pictures of picture controls: PCX images read from the resource file at
-// their offset each time they are drawn.
+// their offset each time they are drawn, decoded again only when the bytes
+// changed (each control keeps its own decoded pixels).
 
+#include "platform/gfx/pcx.h"
 #include "platform/ui/toolkit.h"
 
 namespace ui {
@@ -10,7 +12,9 @@ namespace ui {
 // encoding byte 1) at its offset; -17 otherwise or when it cannot be read.
 int16_t check_pcx_header(const uir::PictureBody& picture);
 
-// Draws the picture with its top-left corner at (x, y). 0, or -17.
-int16_t draw_pcx_picture(PaintContext& ctx, const uir::PictureBody& picture, int x, int y);
+// Draws the picture with its top-left corner at (x, y), keeping its
+// decoded pixels in `kept`. 0, or -17.
+int16_t draw_pcx_picture(PaintContext& ctx, const uir::PictureBody& picture, int x, int y,
+                         gfx::PcxPicture& kept);
 
 } // namespace ui

@@ -356,7 +356,7 @@ ScriptStep operate_control(ScriptCall& call, std::string_view verb) {
     if (!parse_int(ctrl_word, index)) {
         return call.refuse("bad control " + quoted(ctrl_word));
     }
-    Panel* panel = tk.current_panel();
+    Panel* panel = tk.panels().current();
     if (panel == nullptr) {
         return call.refuse("no panel is displayed");
     }
@@ -400,8 +400,8 @@ ScriptStep operate_control(ScriptCall& call, std::string_view verb) {
     } else if (!call.argument.empty() && !args.empty()) {
         return call.refuse("unexpected " + quoted(args));
     }
-    if (tk.can_take_focus(*panel, index)) {
-        tk.set_focus(*panel, index);
+    if (can_take_focus(tk, *panel, index)) {
+        set_focus(tk, *panel, index);
     }
     call.carried();
     tk.control_operated(*panel, index);
@@ -511,7 +511,7 @@ ScriptStep script_sleep(ScriptCall& call) {
 }
 
 ScriptStep script_values(ScriptCall& call) {
-    const Panel* panel = call.tk.current_panel();
+    const Panel* panel = call.tk.panels().current();
     call.tk.transcript.line(panel != nullptr ? ScriptRunner::values_line(call.tk, *panel)
                                              : std::string("values:"));
     return ScriptStep::done;
@@ -524,8 +524,9 @@ ScriptStep script_screenshot(ScriptCall& call) {
     }
     tk.paint_now();
     std::string path(call.argument);
-    int rc = tk.backend() != nullptr ? tk.backend()->screenshot(tk.frame(), path.c_str())
-                                     : display::write_png_screenshot(tk.frame(), path.c_str());
+    int rc = tk.backend() != nullptr
+                 ? tk.backend()->screenshot(tk.screen().frame(), path.c_str())
+                 : display::write_png_screenshot(tk.screen().frame(), path.c_str());
     if (rc != 0) {
         return call.refuse("cannot write " + path);
     }

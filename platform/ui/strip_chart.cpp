@@ -156,7 +156,7 @@ int16_t ui_plot_strip_chart(PanelHandle handle, int16_t control, const double* v
     }
     Toolkit& tk = toolkit();
     update_graph(tk, *panel, control);
-    tk.invalidate_control(*panel, control);
+    tk.screen().invalidate_control(*panel, control);
     return UI_OK;
 }
 
@@ -169,7 +169,7 @@ int16_t ui_clear_strip_chart(PanelHandle handle, int16_t control) {
     }
     Toolkit& tk = toolkit();
     strip_reset(tk, *panel, control);
-    tk.invalidate_control(*panel, control);
+    tk.screen().invalidate_control(*panel, control);
     return UI_OK;
 }
 

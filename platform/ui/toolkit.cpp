@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/gfx/palette.h"
 #include "platform/process_exit.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/install.h"
@@ -17,26 +16,6 @@ namespace ui {
 
 // ---------------------------------------------------------------------------
 // Small helpers.
-
-Rect unite(const Rect& a, const Rect& b) {
-    if (a.empty()) {
-        return b;
-    }
-    if (b.empty()) {
-        return a;
-    }
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
-Rect grow(const Rect& r, int by) {
-    return r.shrunk(-by);
-}
-
-Rect control_extent(const ControlState& st) {
-    // Focus marks and raised edges reach a little outside the rectangles.
-    return grow(unite(st.label_rect, st.body_rect), 3);
-}
 
 UiValue number_value(double number, bool is_integer) {
     UiValue v;
@@ -58,7 +37,7 @@ int64_t monotonic_ms() {
 }
 
 int colour_index(const Toolkit& tk, uir::Colour colour) {
-    return common::colour_index(colour, tk.frame().colours);
+    return common::colour_index(colour, tk.screen().frame().colours);
 }
 
 namespace {
@@ -118,35 +97,26 @@ int16_t Toolkit::open_with(std::unique_ptr<display::Backend> backend,
     }
     backend_ = std::move(backend);
     mode_ = mode;
-    frame_.width = mode.width;
-    frame_.height = mode.height;
-    frame_.colours = mode.colours;
-    frame_.pixels.assign(static_cast<size_t>(mode.width) * mode.height, 0);
-    frame_.palette = gfx::palette_for(mode.colours);
+    screen_.open(mode, backend_.get());
     load_context.display_mode = mode;
     load_context.reset();
     load_context.on_font_loaded = [](int, uir::FontSlot& slot) { prepare_font(slot); };
     open_ = true;
-    damage_ = {0, 0, mode.width, mode.height};
-    frame_dirty_ = true;
-    // The new backend's clock may start anywhere.
-    last_present_ms_ = backend_->now_ms() - 1000000;
-    last_poll_ms_ = last_present_ms_;
+    last_poll_ms_ = backend_->now_ms() - 1000000;
     return UI_OK;
 }
 
 void Toolkit::close() {
     panels_.clear();
-    z_order_.clear();
     events_.clear();
     menu_bar.reset();
     menu_bar_hooks = {};
     popups.clear();
     load_context.reset();
     forget_fonts();
+    screen_.close();
     backend_.reset();
     script_.reset();
-    damage_ = {};
     last_file_choice = {};
     open_ = false;
 }
@@ -173,32 +143,6 @@ int16_t Toolkit::ensure_system_font() {
 // ---------------------------------------------------------------------------
 // Panels.
 
-Panel* Toolkit::find_panel(PanelHandle handle) {
-    for (auto& p : panels_) {
-        if (p->handle == handle) {
-            return p.get();
-        }
-    }
-    return nullptr;
-}
-
-const Panel* Toolkit::find_panel(PanelHandle handle) const {
-    for (const auto& p : panels_) {
-        if (p->handle == handle) {
-            return p.get();
-        }
-    }
-    return nullptr;
-}
-
-Panel* Toolkit::current_panel() {
-    // The current panel is the topmost displayed one.
-    if (z_order_.empty()) {
-        return nullptr;
-    }
-    return find_panel(z_order_.back());
-}
-
 int16_t Toolkit::install_panel(uir::Panel record) {
     auto panel = std::make_unique<Panel>();
     panel->record = std::move(record);
@@ -214,80 +158,41 @@ int16_t Toolkit::install_panel(uir::Panel record) {
         if (ops.reset != nullptr) {
             ops.reset(*this, *panel, i);
         }
-        if (panel->record.active_control < 0 && can_take_focus(*panel, i)) {
+        if (panel->record.active_control < 0 && can_take_focus(*this, *panel, i)) {
             panel->record.active_control = static_cast<int16_t>(i);
         }
     }
-    // The smallest positive handle that no loaded panel holds.
-    PanelHandle handle = 1;
-    while (find_panel(handle) != nullptr) {
-        ++handle;
-    }
-    panel->handle = handle;
-    panels_.insert(panels_.begin(), std::move(panel));
-    return handle;
+    return panels_.add(std::move(panel));
 }
 
 int16_t Toolkit::display_panel(PanelHandle handle) {
-    Panel* panel = find_panel(handle);
-    if (panel == nullptr) {
+    if (!panels_.display(handle)) {
         return panels_.empty() ? UI_ERR_NO_PANEL : UI_ERR_HANDLE;
     }
-    panel->displayed = true;
-    uir::set_panel_flag(panel->record, uir::PANEL_DISPLAYED, true);
-    z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), handle), z_order_.end());
-    z_order_.push_back(handle);
-    for (auto& p : panels_) {
-        uir::set_panel_flag(p->record, uir::PANEL_ACTIVE, false);
-    }
-    uir::set_panel_flag(panel->record, uir::PANEL_ACTIVE, true);
-    invalidate(panel->screen_rect);
+    screen_.invalidate(panels_.find(handle)->screen_rect);
     return UI_OK;
 }
 
 void Toolkit::discard_panel(PanelHandle handle) {
-    Panel* panel = find_panel(handle);
+    Panel* panel = panels_.find(handle);
     if (panel == nullptr) {
         return;
     }
-    invalidate(panel->screen_rect);
-    z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), handle), z_order_.end());
-    panels_.erase(std::remove_if(panels_.begin(), panels_.end(),
-                                 [&](const auto& p) { return p->handle == handle; }),
-                  panels_.end());
+    screen_.invalidate(panel->screen_rect);
+    panels_.discard(handle);
 }
 
 // ---------------------------------------------------------------------------
-// Damage and painting.
-
-void Toolkit::invalidate(const Rect& r) {
-    Rect screen{0, 0, mode_.width, mode_.height};
-    damage_ = unite(damage_, intersect(r, screen));
-}
-
-void Toolkit::invalidate_all() {
-    invalidate({0, 0, mode_.width, mode_.height});
-}
-
-void Toolkit::invalidate_control(const Panel& panel, int index) {
-    if (index < 0 || index >= panel.control_count()) {
-        return;
-    }
-    const ControlState& st = panel.state(index);
-    invalidate(control_extent(st));
-    if (st.list_open) {
-        invalidate_all();
-    }
-}
+// Painting.
 
 void Toolkit::paint_screen(const Rect& clip) {
     // One painter for the whole pass; every part draws through it.
-    gfx::Painter painter(frame_, monochrome());
+    gfx::Painter painter(screen_.frame(), monochrome());
     painter.clip_to(clip);
     PaintContext ctx{painter};
     fill_rect(ctx, {0, 0, mode_.width, mode_.height}, colour_index(*this, scheme()[0]));
-    for (PanelHandle h : z_order_) {
-        const Panel* panel = find_panel(h);
+    for (PanelHandle h : panels_.stacking()) {
+        const Panel* panel = panels_.find(h);
         if (panel != nullptr) {
             paint_panel(*this, ctx, *panel);
         }
@@ -301,12 +206,12 @@ void Toolkit::paint_screen(const Rect& clip) {
 }
 
 void Toolkit::repaint() {
-    if (!open_ || damage_.empty()) {
+    if (!open_) {
         return;
     }
-    paint_screen(damage_);
-    damage_ = {};
-    frame_dirty_ = true;
+    if (const Rect damage = screen_.take_damage(); !damage.empty()) {
+        paint_screen(damage);
+    }
 }
 
 void Toolkit::paint_now() {
@@ -314,25 +219,7 @@ void Toolkit::paint_now() {
         return;
     }
     repaint();
-    if (!frame_dirty_ || !backend_) {
-        return;
-    }
-    int64_t now = backend_->now_ms();
-    if (now - last_present_ms_ < backend_->refresh_interval_ms()) {
-        return; // shown with a later frame
-    }
-    backend_->present(frame_);
-    last_present_ms_ = now;
-    frame_dirty_ = false;
-}
-
-int Toolkit::input_wait_ms(int longest) const {
-    if (!frame_dirty_ || !backend_) {
-        return longest;
-    }
-    // Wake up when the held-back frame may be shown.
-    int64_t due = last_present_ms_ + backend_->refresh_interval_ms() - backend_->now_ms();
-    return static_cast<int>(std::clamp<int64_t>(due, 1, longest));
+    screen_.present_if_due();
 }
 
 void Toolkit::show_held_frame() {
@@ -346,10 +233,10 @@ void Toolkit::show_held_frame() {
     constexpr int MAX_ROUNDS = 64;
     for (int round = 0; round < MAX_ROUNDS && !script_; ++round) {
         paint_now();
-        if (!frame_dirty_) {
+        if (!screen_.frame_held()) {
             return;
         }
-        int64_t left = last_present_ms_ + backend_->refresh_interval_ms() - backend_->now_ms();
+        int64_t left = screen_.ms_until_due();
         input::InputEvent ev;
         if (left <= 0 || !backend_->next_input(ev, static_cast<int>(left))) {
             break;
@@ -357,72 +244,14 @@ void Toolkit::show_held_frame() {
         dispatch_input(ev);
     }
     paint_now();
-    if (frame_dirty_) {
-        backend_->present(frame_);
-        last_present_ms_ = backend_->now_ms();
-        frame_dirty_ = false;
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Focus.
-
-bool Toolkit::can_take_focus(const Panel& panel, int index) const {
-    if (index < 0 || index >= panel.control_count()) {
-        return false;
-    }
-    const uir::Control& c = panel.control(index);
-    bool enabled = uir::control_enabled(c);
-    bool hidden = uir::control_hidden(c);
-    int mode = uir::input_mode(c);
-    const ControlOps& ops = control_ops(c.type);
-    if (!enabled || hidden || ops.can_focus == nullptr) {
-        return false;
-    }
-    if (mode == uir::MODE_INDICATOR && !ops.focus_as_indicator) {
-        return false;
-    }
-    return ops.can_focus(*this, panel, index);
-}
-
-void Toolkit::set_focus(Panel& panel, int index) {
-    int old = panel.record.active_control;
-    if (old == index) {
-        return;
-    }
-    if (old >= 0 && old < panel.control_count()) {
-        leave_focus(*this, panel, old);
-        invalidate_control(panel, old);
-    }
-    panel.record.active_control = static_cast<int16_t>(index);
-    invalidate_control(panel, index);
-}
-
-void Toolkit::move_focus(Panel& panel, bool backwards) {
-    int n = panel.control_count();
-    if (n == 0) {
-        return;
-    }
-    int start = panel.record.active_control;
-    int i = start;
-    for (int step = 0; step < n; ++step) {
-        if (backwards) {
-            i = (i <= 0) ? n - 1 : i - 1;
-        } else {
-            i = (i + 1) % n;
-        }
-        if (can_take_focus(panel, i)) {
-            set_focus(panel, i);
-            return;
-        }
-    }
+    screen_.present_now();
 }
 
 // ---------------------------------------------------------------------------
 // Events.
 
-bool Toolkit::merges_into_waiting(int16_t source, int16_t id) const {
-    const Panel* panel = find_panel(source);
+bool Toolkit::is_value_change(int16_t source, int16_t id) const {
+    const Panel* panel = panels_.find(source);
     if (panel == nullptr) {
         return false; // menu entries and the close button are commands
     }
@@ -433,29 +262,21 @@ bool Toolkit::merges_into_waiting(int16_t source, int16_t id) const {
         return false;
     }
     // A value the handler reads, or the graph's cursors.
-    const bool has_value = control_ops(c->type).get_value != nullptr ||
-                           c->type == uir::CONTROL_GRAPH || c->type == uir::CONTROL_STRIP_CHART;
-    if (!has_value) {
-        return false;
-    }
-    return std::any_of(events_.begin(), events_.end(),
-                       [&](const QueuedEvent& e) { return e.source == source && e.id == id; });
+    return control_ops(c->type).get_value != nullptr || c->type == uir::CONTROL_GRAPH ||
+           c->type == uir::CONTROL_STRIP_CHART;
 }
 
 void Toolkit::queue_event(int16_t source, int16_t id) {
-    if (!merges_into_waiting(source, id)) {
-        events_.push_back({source, id, false});
-    }
+    events_.push({source, id, false}, is_value_change(source, id));
 }
 
 bool Toolkit::take_event(int16_t& source, int16_t& id) {
-    if (events_.empty()) {
+    QueuedEvent e;
+    if (!events_.take(e)) {
         return false;
     }
-    const QueuedEvent e = events_.front();
-    events_.pop_front();
     if (e.check_fields) {
-        if (Panel* panel = find_panel(e.source); panel != nullptr) {
+        if (Panel* panel = panels_.find(e.source); panel != nullptr) {
             check_entry_fields(*this, *panel);
         }
     }
@@ -467,16 +288,15 @@ bool Toolkit::take_event(int16_t& source, int16_t& id) {
 bool Toolkit::control_operated(Panel& panel, int index) {
     const uir::Control& c = panel.control(index);
     int mode = uir::input_mode(c);
-    invalidate_control(panel, index);
+    screen_.invalidate_control(panel, index);
     if (mode != uir::MODE_EVENT && mode != uir::MODE_CHECKED_EVENT) {
         return false;
     }
     if (mode == uir::MODE_CHECKED_EVENT && in_wait_) {
         // The check may need a popup, which must not hold up the wait: it
         // runs when the program takes the event.
-        if (!merges_into_waiting(panel.handle, c.control_id)) {
-            events_.push_back({panel.handle, c.control_id, true});
-        }
+        events_.push({panel.handle, c.control_id, true},
+                     is_value_change(panel.handle, c.control_id));
         return true;
     }
     if (mode == uir::MODE_CHECKED_EVENT) {
@@ -510,7 +330,7 @@ bool Toolkit::dispatch_input(const input::InputEvent& event) {
             return events_.size() > before;
         }
     }
-    Panel* panel = current_panel();
+    Panel* panel = panels_.current();
     if (panel != nullptr) {
         dispatch_to_panel(*panel, event);
     }
@@ -528,7 +348,7 @@ bool Toolkit::dispatch_to_panel(Panel& panel, const input::InputEvent& event) {
             control_operated(panel, index);
         }
         if (r != InputResult::ignored) {
-            invalidate_control(panel, index);
+            screen_.invalidate_control(panel, index);
             return true;
         }
         return false;
@@ -572,8 +392,8 @@ bool Toolkit::dispatch_to_panel(Panel& panel, const input::InputEvent& event) {
             if (mode == uir::MODE_INDICATOR && !control_ops(c.type).focus_as_indicator) {
                 return true;
             }
-            if (can_take_focus(panel, i)) {
-                set_focus(panel, i);
+            if (can_take_focus(*this, panel, i)) {
+                set_focus(*this, panel, i);
             }
             panel.captured = i;
             return deliver(i);
@@ -589,7 +409,7 @@ bool Toolkit::dispatch_to_panel(Panel& panel, const input::InputEvent& event) {
         return true;
     }
     if (event.key == common::KEY_TAB || event.key == common::KEY_SHIFT_TAB) {
-        move_focus(panel, event.key == common::KEY_SHIFT_TAB);
+        move_focus(*this, panel, event.key == common::KEY_SHIFT_TAB);
         return true;
     }
     return panel_shortcut(*this, panel, event.key);
@@ -629,7 +449,7 @@ bool Toolkit::service_while_waiting(int timeout_ms) {
     // number of events, and the caller's deadline bounds the rounds.
     constexpr int EVENTS_PER_ROUND = 64;
     input::InputEvent ev;
-    bool got = backend_->next_input(ev, timeout_ms > 0 ? input_wait_ms(timeout_ms) : 0);
+    bool got = backend_->next_input(ev, timeout_ms > 0 ? screen_.input_wait_ms(timeout_ms) : 0);
     for (int n = 0; got; ++n) {
         dispatch_input(ev);
         got = n + 1 < EVENTS_PER_ROUND && backend_->next_input(ev, 0);
@@ -650,7 +470,7 @@ int16_t Toolkit::poll_backend(bool wait) {
         int64_t now = backend_ ? backend_->now_ms() : monotonic_ms();
         int timeout = 0;
         if (wait) {
-            timeout = input_wait_ms(WAIT_ROUND_MS);
+            timeout = screen_.input_wait_ms(WAIT_ROUND_MS);
         } else {
             int64_t since = now - last_poll_ms_;
             if (since < IDLE_WAIT_MS) {

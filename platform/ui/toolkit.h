@@ -3,7 +3,10 @@
 //
 // ui.h is what the program sees; this header is what the toolkit's own
 // parts see. The core (panels, controls, events, the scripted run) fills
-// the state; the parts meet through the tables and hooks below:
+// the state, kept in three parts a reader finds on their own: the panel set
+// (panel_set.h: panels, their order, focus), the screen (screen.h: damage,
+// framebuffer, present pacing) and the event queue (event_queue.h). The
+// parts meet through the tables and hooks below:
 //
 //  - ControlOps: one row per control type (paint, input, get/set value,
 //    focus, layout, reset), looked up with control_ops().
@@ -21,7 +24,6 @@
 // Everything runs on the program's one thread; no locks.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +36,9 @@
 #include "platform/gfx/framebuffer.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/painter.h"
+#include "platform/ui/event_queue.h"
+#include "platform/ui/panel_set.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/transcript.h"
 #include "platform/ui/ui.h"
 #include "uir/load_context.h"
@@ -43,12 +48,6 @@ namespace ui {
 
 // The toolkit's error codes (one list with the loader's).
 using namespace common::error_codes;
-
-// Rectangles in framebuffer pixels are the graphics layer's.
-using Rect = gfx::Rect;
-using gfx::intersect;
-Rect unite(const Rect& a, const Rect& b);
-Rect grow(const Rect& r, int by);
 
 // A control's value as the get/set rules see it: a number, or a text for
 // text-valued controls (string data types, text messages, list lines).
@@ -68,57 +67,8 @@ enum class InputResult : uint8_t {
     operated, // the user completed an operation: reports an event per input mode
 };
 
-// Per-control state that a control type needs beyond its record (the graph's
-// plots and cursors). Owned by the control's ControlState.
-struct ControlExtension {
-    virtual ~ControlExtension() = default;
-};
-
-// Run-time state of one control, next to its record.
-struct ControlState {
-    Rect label_rect; // screen pixels
-    Rect body_rect;  // screen pixels; the part that takes the mouse
-    // Text entry fields: the text being edited, the caret, whether the text
-    // differs from the committed value.
-    std::string edit_text;
-    int caret = 0;
-    int anchor = 0; // the other end of the selection; == caret: none
-    bool editing = false;
-    bool pressed = false;   // command button or toggle held down by the mouse
-    bool list_open = false; // a ring's list of choices is open
-    int hover_choice = -1;  // the choice under the mouse in an open ring list
-    int scroll_drag = -1;   // list box: the pointer offset while dragging the thumb
-    std::unique_ptr<ControlExtension> extension;
-};
-
-// One loaded panel.
-struct Panel {
-    PanelHandle handle = 0;
-    uir::Panel record;
-    std::vector<ControlState> states; // one per control, same order
-    Rect screen_rect;                 // the whole panel on the screen
-    Rect client_rect;                 // below the title bar, inside the frame
-    bool displayed = false;
-    // The control that has the mouse captured (-1 none): it gets every mouse
-    // event until the button is released.
-    int captured = -1;
-
-    int control_count() const { return static_cast<int>(record.controls.size()); }
-    uir::Control& control(int index) { return record.controls[static_cast<size_t>(index)]; }
-    const uir::Control& control(int index) const {
-        return record.controls[static_cast<size_t>(index)];
-    }
-    ControlState& state(int index) { return states[static_cast<size_t>(index)]; }
-    const ControlState& state(int index) const { return states[static_cast<size_t>(index)]; }
-};
-
 class Toolkit;
 class ScriptRunner;
-
-// Where a control draws: its label and body and the few pixels of focus
-// marks and raised edges around them. Its damage covers this, and its
-// paint function is clipped to it.
-Rect control_extent(const ControlState& st);
 
 // What paint functions draw with: the one painter of the paint pass over
 // the screen, clipped to the damaged area. A control's paint function finds
@@ -215,7 +165,10 @@ struct ScriptEvent {
     int16_t id = -1;
 };
 
-// The toolkit's state, one instance for the process (toolkit()).
+// The toolkit's state, one instance for the process (toolkit()): the panel
+// set, the screen and the event queue (each its own part), and what joins
+// them: opening, installing and showing panels, painting, the input path
+// from the backend or the script to the controls, and the program's poll.
 class Toolkit {
   public:
     // Opening and closing the user interface.
@@ -230,15 +183,18 @@ class Toolkit {
     // The system font (slot 0), loaded from its file on first use. 0 or -2.
     int16_t ensure_system_font();
 
-    // Panels.
-    Panel* find_panel(PanelHandle handle);
-    const Panel* find_panel(PanelHandle handle) const;
-    Panel* current_panel();
+    // The parts.
+    PanelSet& panels() { return panels_; }
+    const PanelSet& panels() const { return panels_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+
+    // Panels: installing lays out and resets the controls; showing and
+    // discarding damage the screen.
     // Takes a read panel, installs it and returns its handle, or -12.
     int16_t install_panel(uir::Panel record);
     int16_t display_panel(PanelHandle handle);
     void discard_panel(PanelHandle handle);
-    const std::vector<std::unique_ptr<Panel>>& panels() const { return panels_; }
 
     // Geometry of the display mode in use.
     const common::DisplayMode& mode() const { return mode_; }
@@ -246,10 +202,7 @@ class Toolkit {
     int usable_height() const { return common::usable_height(mode_); }
     bool monochrome() const { return mode_.colours <= 2; }
 
-    // Drawing: damage, then one paint pass.
-    void invalidate(const Rect& r);
-    void invalidate_all();
-    void invalidate_control(const Panel& panel, int index);
+    // Painting the screen's damage.
     void paint_now(); // repaints the damage and presents (rate limited)
     // Repaints the damage into the framebuffer without presenting it: for
     // the program's drawing calls, whose frame reaches the screen only when
@@ -261,11 +214,6 @@ class Toolkit {
     // that comes meanwhile is dispatched). For the moments when control goes
     // back to the program, which may then be busy for long.
     void show_held_frame();
-    // How long a wait for input may last, at most `longest` milliseconds,
-    // so that a frame the refresh rate holds back is shown in time.
-    int input_wait_ms(int longest) const;
-    gfx::Framebuffer& frame() { return frame_; }
-    const gfx::Framebuffer& frame() const { return frame_; }
 
     // Input: the one path of mouse, keyboard and the script's key/click/drag.
     // Returns true when the event produced a user event (queued).
@@ -292,11 +240,6 @@ class Toolkit {
     // when called from inside itself: false then, true when it serviced.
     bool service_while_waiting(int timeout_ms);
     bool in_wait() const { return in_wait_; }
-
-    // Focus.
-    bool can_take_focus(const Panel& panel, int index) const;
-    void set_focus(Panel& panel, int index);
-    void move_focus(Panel& panel, bool backwards);
 
     // Menu bar slot and popups.
     MenuBarHooks menu_bar_hooks;
@@ -340,27 +283,16 @@ class Toolkit {
     bool open_ = false;
     common::DisplayMode mode_ = *common::find_display_mode(common::DEFAULT_DISPLAY_MODE);
     std::unique_ptr<display::Backend> backend_;
-    gfx::Framebuffer frame_;
-    std::vector<std::unique_ptr<Panel>> panels_; // load order
-    std::vector<PanelHandle> z_order_;           // displayed panels, topmost last
-    // A waiting event; `check_fields`: an operation of a MODE_CHECKED_EVENT
-    // control made while the program waited, whose check of the entry
-    // fields (which may need a popup) runs when the event is handed out.
-    struct QueuedEvent {
-        int16_t source = -1;
-        int16_t id = -1;
-        bool check_fields = false;
-    };
-    bool merges_into_waiting(int16_t source, int16_t id) const;
-    std::deque<QueuedEvent> events_;
+    PanelSet panels_;
+    Screen screen_;
+    EventQueue events_;
     bool in_wait_ = false;
-    Rect damage_;
-    int64_t last_present_ms_ = -1000000;
     int64_t last_poll_ms_ = -1000000;
-    bool frame_dirty_ = true;
     std::unique_ptr<ScriptRunner> script_;
 
-    friend class ScriptRunner;
+    // Whether an event of (source, id) is a value change, which merges into
+    // its waiting event.
+    bool is_value_change(int16_t source, int16_t id) const;
     void paint_screen(const Rect& clip);
     bool dispatch_to_panel(Panel& panel, const input::InputEvent& event);
     int16_t poll_backend(bool wait);

@@ -23,7 +23,7 @@ int16_t resolve(Toolkit& tk, PanelHandle handle, int16_t control, ui::Panel*& pa
     if (!tk.is_open() || tk.panels().empty()) {
         return ui::UI_ERR_NO_PANEL;
     }
-    panel = tk.find_panel(handle);
+    panel = tk.panels().find(handle);
     if (panel == nullptr) {
         return ui::UI_ERR_HANDLE;
     }
@@ -101,7 +101,7 @@ int16_t ui_display_panel(PanelHandle panel) {
     if (rc < 0) {
         return rc;
     }
-    const ui::Panel* p = tk.find_panel(panel);
+    const ui::Panel* p = tk.panels().find(panel);
     rc = ui::check_pictures(*p);
     tk.repaint();
     return rc;
@@ -114,7 +114,7 @@ int16_t ui_next_event(int16_t wait, int16_t* source, int16_t* id) {
     int16_t rc = 0;
     if (!tk.is_open()) {
         rc = ui::UI_ERR_NO_EVENTS;
-    } else if (wait != 0 && tk.script() == nullptr && tk.current_panel() == nullptr &&
+    } else if (wait != 0 && tk.script() == nullptr && tk.panels().current() == nullptr &&
                tk.menu_bar == nullptr) {
         // Nothing on the screen could give the event it would wait for.
         rc = ui::UI_ERR_NO_EVENTS;

@@ -109,13 +109,13 @@ class LiveWindowTest : public ::testing::Test {
         set_serial_clock(nullptr);
     }
 
-    ui::Panel& panel() { return *ui::toolkit().find_panel(state.panel); }
+    ui::Panel& panel() { return *ui::toolkit().panels().find(state.panel); }
     ui::GraphState& graph() { return *ui::graph_state(panel(), CTRL_GRAPH); }
 
     Shown look_at(const gfx::Framebuffer& frame) {
         Shown s;
         s.at_ms = display->now_ms();
-        const ui::Panel* p = ui::toolkit().find_panel(state.panel);
+        const ui::Panel* p = ui::toolkit().panels().find(state.panel);
         if (p == nullptr) {
             return s;
         }

@@ -287,7 +287,8 @@ TEST_F(PcxFile, DrawingMapsPictureColoursToTheNearestOfTheFrame) {
     auto frame = gfx_test::small_frame(6, 3);
     frame.colours = 16;
     gfx::Painter p(frame);
-    ASSERT_EQ(gfx::draw_pcx(p, 1, 1, path_.c_str(), 0, static_cast<uint32_t>(picture_.size())),
+    gfx::PcxPicture picture;
+    ASSERT_EQ(picture.draw(p, 1, 1, path_.c_str(), 0, static_cast<uint32_t>(picture_.size())),
               gfx::PCX_OK);
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 4; ++x) {
@@ -297,7 +298,7 @@ TEST_F(PcxFile, DrawingMapsPictureColoursToTheNearestOfTheFrame) {
     EXPECT_EQ(frame.at(0, 0), 0);
     // A picture that does not decode draws nothing.
     auto before = frame.pixels;
-    EXPECT_EQ(gfx::draw_pcx(p, 0, 0, path_.c_str(), 1, 100), gfx::PCX_ERR_CORRUPT);
+    EXPECT_EQ(picture.draw(p, 0, 0, path_.c_str(), 1, 100), gfx::PCX_ERR_CORRUPT);
     EXPECT_EQ(frame.pixels, before);
 }
 
@@ -310,10 +311,11 @@ TEST_F(PcxFile, RedrawingAfterTheFileChangedShowsTheNewPicture) {
     auto frame = gfx_test::small_frame(6, 3);
     frame.colours = 16;
     gfx::Painter p(frame);
+    gfx::PcxPicture picture;
     for (int round = 0; round < 2; ++round) {
         const auto bytes = make_pcx(s);
         write_picture(bytes);
-        ASSERT_EQ(gfx::draw_pcx(p, 0, 0, path_.c_str(), 0, static_cast<uint32_t>(bytes.size())),
+        ASSERT_EQ(picture.draw(p, 0, 0, path_.c_str(), 0, static_cast<uint32_t>(bytes.size())),
                   gfx::PCX_OK);
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < 6; ++x) {
@@ -325,6 +327,47 @@ TEST_F(PcxFile, RedrawingAfterTheFileChangedShowsTheNewPicture) {
             i = static_cast<uint8_t>((i + 1) % 16);
         }
     }
+}
+
+// Two pictures drawn in turn, as two picture controls of one panel are
+// redrawn with every trace: each keeps its decoded pixels, so neither is
+// decoded again while its bytes and the frame's colours stay the same.
+TEST_F(PcxFile, EachPictureKeepsItsOwnDecodedPixels) {
+    PcxSpec s = sample(1, 4, 6, 3, 16);
+    const auto& standard = gfx::standard_palette_16();
+    s.palette.assign(standard.begin(), standard.end());
+    const auto second = make_pcx(s);
+    // The file holds the fixture's picture at 5 and this one after it.
+    std::FILE* f = std::fopen(path_.c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(second.data(), 1, second.size(), f);
+    std::fclose(f);
+    const auto first_length = static_cast<uint32_t>(picture_.size());
+    const auto second_at = 5 + first_length;
+    const auto second_length = static_cast<uint32_t>(second.size());
+
+    auto frame = gfx_test::small_frame(6, 3);
+    frame.colours = 16;
+    gfx::Painter p(frame);
+    gfx::PcxPicture one;
+    gfx::PcxPicture two;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(one.draw(p, 0, 0, path_.c_str(), 5, first_length), gfx::PCX_OK);
+        ASSERT_EQ(two.draw(p, 0, 0, path_.c_str(), second_at, second_length), gfx::PCX_OK);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                ASSERT_EQ(frame.at(x, y), s.indices[static_cast<size_t>(y * 6 + x)])
+                    << "round " << round << " at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(one.decodes(), 1);
+    EXPECT_EQ(two.decodes(), 1);
+    // Other colours in the frame: decoded and mapped again, once.
+    frame.palette[3] = {1, 2, 3};
+    ASSERT_EQ(one.draw(p, 0, 0, path_.c_str(), 5, first_length), gfx::PCX_OK);
+    ASSERT_EQ(one.draw(p, 0, 0, path_.c_str(), 5, first_length), gfx::PCX_OK);
+    EXPECT_EQ(one.decodes(), 2);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ constexpr int TEXT_C = 0;
 
 class Draw : public ToolkitTest {
   protected:
-    int at(int x, int y) { return ui::toolkit().frame().at(x, y); }
+    int at(int x, int y) { return ui::toolkit().screen().frame().at(x, y); }
 };
 
 struct FramePixel {

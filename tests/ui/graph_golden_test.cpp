@@ -57,9 +57,9 @@ TEST(GraphGolden, ProgramPanelWithTraceAndFiveCursorsMatchesTheStoredScreenshot)
         ASSERT_EQ(ui_set_cursor_attribute(panel, 0, c, CURSOR_ATTR_CROSSHAIR_STYLE, styles[c - 1]),
                   0);
     }
-    tk.invalidate_all();
+    tk.screen().invalidate_all();
     tk.paint_now();
-    const gfx::Framebuffer& frame = tk.frame();
+    const gfx::Framebuffer& frame = tk.screen().frame();
 
     golden::expect_matches_stored(frame, std::string(DRAVIK_SOURCE_DIR) +
                                              "/tests/ui/golden/program_graph.png");

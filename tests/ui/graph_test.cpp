@@ -96,11 +96,11 @@ class GraphTest : public ::testing::Test {
     // The screen after a full repaint.
     const gfx::Framebuffer& painted() {
         Toolkit& tk = toolkit();
-        tk.invalidate_all();
+        tk.screen().invalidate_all();
         tk.paint_now();
-        return tk.frame();
+        return tk.screen().frame();
     }
-    GraphState& state(PanelHandle h) { return *graph_state(*toolkit().find_panel(h), 0); }
+    GraphState& state(PanelHandle h) { return *graph_state(*toolkit().panels().find(h), 0); }
     // Screen pixel of the plot area's first column and row.
     int area_left() const { return GRAPH_LEFT + 1; }
     int area_top() const { return toolkit().menu_bar_height() + GRAPH_TOP + 1; }

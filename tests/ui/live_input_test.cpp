@@ -200,7 +200,7 @@ TEST_F(LiveInputTest, InputDuringAWaitChangesTheScreenAndQueuesEventsForThePoll)
     EXPECT_EQ(ui::installed_menu_bar(ui::toolkit())->open, 0);
     EXPECT_GT(backend->presents, presents);
     EXPECT_NE(backend->shown, before);
-    EXPECT_EQ(backend->shown, ui::toolkit().frame().pixels);
+    EXPECT_EQ(backend->shown, ui::toolkit().screen().frame().pixels);
     // The event waits for the program's poll, which gets it once.
     ASSERT_EQ(poll(s, id), 1);
     EXPECT_EQ(std::make_pair(s, id), std::make_pair(int16_t{1}, int16_t{RING}));
@@ -228,7 +228,7 @@ TEST_F(LiveInputTest, FramesChangedDuringAWaitArePresentedAtMostAtTheRefreshRate
     for (size_t i = first + 1; i < t.size(); ++i) {
         EXPECT_GE(t[i] - t[i - 1], 16) << i;
     }
-    EXPECT_EQ(backend->shown, ui::toolkit().frame().pixels) << "the last change is shown";
+    EXPECT_EQ(backend->shown, ui::toolkit().screen().frame().pixels) << "the last change is shown";
 }
 
 TEST_F(LiveInputTest, NothingIsServicedInAScriptedRunOrWhileAPopupIsUp) {

@@ -305,12 +305,12 @@ TEST_F(MenuBarTest, CloseButtonChoosesEntry768OnlyWhenTheBarHasIt) {
 TEST_F(MenuBarTest, DrawsSeparatorAndDimsDisabledEntries) {
     click_title(0);
     Toolkit& tk = toolkit();
-    tk.invalidate_all();
+    tk.screen().invalidate_all();
     tk.paint_now();
     const MenuLayout& l = layout().menus[0];
     const int y = l.drop_down.top + l.items[2].separator_y;
-    EXPECT_EQ(tk.frame().at(l.drop_down.left + 10, y), 1); // frame colour
-    EXPECT_EQ(tk.frame().at(l.drop_down.left + 10, y - 1), 7);
+    EXPECT_EQ(tk.screen().frame().at(l.drop_down.left + 10, y), 1); // frame colour
+    EXPECT_EQ(tk.screen().frame().at(l.drop_down.left + 10, y - 1), 7);
     // The disabled item's row carries the bar colour's checkerboard over
     // its text; an enabled row's text pixels are not broken up.
     auto text_pixels = [&](int i) {
@@ -318,7 +318,7 @@ TEST_F(MenuBarTest, DrawsSeparatorAndDimsDisabledEntries) {
         int n = 0;
         for (int yy = l.drop_down.top + r.top; yy < l.drop_down.top + r.bottom; ++yy) {
             for (int xx = l.drop_down.left + r.left; xx < l.drop_down.left + r.right; ++xx) {
-                n += tk.frame().at(xx, yy) == 0;
+                n += tk.screen().frame().at(xx, yy) == 0;
             }
         }
         return n;
@@ -330,14 +330,14 @@ TEST_F(MenuBarTest, DrawsSeparatorAndDimsDisabledEntries) {
 TEST_F(MenuBarTest, HotLettersAreUnderlinedInTitlesAndItems) {
     click_title(3); // Run, so that File's title is drawn plainly
     Toolkit& tk = toolkit();
-    tk.invalidate_all();
+    tk.screen().invalidate_all();
     tk.paint_now();
     // The row below the character cells: only the underline of the hot
     // letter is drawn there, in the ink of the text (taken from the last
     // letter's cell).
     auto underline_row = [&](int x, int y, int letters) {
         auto cell = [&](int i, int row) {
-            return tk.frame().at(x + i * ui_test::GLYPH_WIDTH + 2, y + row);
+            return tk.screen().frame().at(x + i * ui_test::GLYPH_WIDTH + 2, y + row);
         };
         std::string out;
         for (int i = 0; i < letters; ++i) {

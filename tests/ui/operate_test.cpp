@@ -128,7 +128,7 @@ TEST_P(Operate, GivesTheValueAndTheEventOfItsMode) {
     PanelHandle h = show(operate_panel(c.control, flags));
     ui::Panel& p = panel(h);
     if (c.focus_first) {
-        ui::toolkit().set_focus(p, c.control);
+        ui::set_focus(ui::toolkit(), p, c.control);
     }
     std::string script = c.script(p);
     int lines = static_cast<int>(std::count(script.begin(), script.end(), '\n'));
@@ -248,7 +248,7 @@ TEST_F(OperateRules, ButtonReleasedOutsideDoesNotClick) {
 
 TEST_F(OperateRules, InvalidTextIsNotTakenAndReportsNothing) {
     PanelHandle h = show(operate_panel(ENTRY, MODE_EVENT_FLAGS));
-    ui::toolkit().set_focus(panel(h), ENTRY);
+    ui::set_focus(ui::toolkit(), panel(h), ENTRY);
     ui::toolkit().set_script("key 9\nkey 9\nkey Enter\n"); // 599 is above the maximum
     int16_t s = 0, id = 0;
     for (int i = 0; i < 3; ++i) {
@@ -265,7 +265,7 @@ TEST_F(OperateRules, CheckedEventResetsAnInvalidFieldWithTheMessage) {
     std::string path = scratch_path("ui_operate_checked.txt");
     std::remove(path.c_str());
     ASSERT_TRUE(ui::toolkit().start_transcript(path.c_str()));
-    ui::toolkit().set_focus(panel(h), ENTRY);
+    ui::set_focus(ui::toolkit(), panel(h), ENTRY);
     ui::toolkit().set_script("key 9\nkey 9\npress 8\n");
     int16_t s = 0, id = 0;
     EXPECT_EQ(poll(s, id), 0);
@@ -289,10 +289,10 @@ struct CorrectionCase {
     int value; // of the field afterwards
 };
 
-class FieldCorrection : public ToolkitTest, public ::testing::WithParamInterface<CorrectionCase> {
+// The message before a correction goes to the transcript only, so that
+// the keys a test gives all reach the field.
+class QuietChecks : public ToolkitTest {
   protected:
-    // The message before the correction goes to the transcript only, so
-    // that the keys below all reach the field.
     void SetUp() override {
         ToolkitTest::SetUp();
         ui::set_message_hook(nullptr);
@@ -303,9 +303,11 @@ class FieldCorrection : public ToolkitTest, public ::testing::WithParamInterface
     }
 };
 
+class FieldCorrection : public QuietChecks, public ::testing::WithParamInterface<CorrectionCase> {};
+
 TEST_P(FieldCorrection, UserCorrectsOrGivesUpBeforeTheCheckedEvent) {
     PanelHandle h = show(operate_panel(ENTRY, ENABLED));
-    ui::toolkit().set_focus(panel(h), ENTRY);
+    ui::set_focus(ui::toolkit(), panel(h), ENTRY);
     auto key = [](uint16_t k) {
         input::InputEvent e;
         e.kind = input::InputKind::key;
@@ -346,6 +348,51 @@ INSTANTIATE_TEST_SUITE_P(
                        42},
         CorrectionCase{"given up", {common::KEY_ESC}, 5}),
     [](const auto& info) { return case_name(info.param.name); });
+
+// The ring's checked event is queued (and its check passed) before the
+// program waits; during the wait the user leaves an invalid text in the
+// field and steps the ring again. The event the program then takes must
+// still have the fields checked: the correction runs before it.
+TEST_F(QuietChecks, CheckedEventMergedDuringAWaitStillChecksTheFields) {
+    PanelHandle h = show(operate_panel(RING, ENABLED | (uir::MODE_CHECKED_EVENT << 1)));
+    ui::Toolkit& tk = ui::toolkit();
+    const ui::Rect& ring = panel(h).state(RING).body_rect;
+    auto mouse = [&](input::InputKind kind) {
+        input::InputEvent e;
+        e.kind = kind;
+        e.x = ring.right - 3;
+        e.y = ring.top + 3;
+        return e;
+    };
+    auto key = [](uint16_t k) {
+        input::InputEvent e;
+        e.kind = input::InputKind::key;
+        e.key = k;
+        return e;
+    };
+    tk.dispatch_input(mouse(input::InputKind::mouse_down));
+    tk.dispatch_input(mouse(input::InputKind::mouse_up));
+    ui::set_focus(tk, panel(h), ENTRY);
+    tk.dispatch_input(key('9'));
+    tk.dispatch_input(key('9')); // "599": above the maximum
+    backend->pending = {mouse(input::InputKind::mouse_down), mouse(input::InputKind::mouse_up)};
+    ASSERT_TRUE(tk.service_while_waiting(20));
+    ASSERT_TRUE(backend->pending.empty());
+    backend->pending = {key(common::KEY_BACKSPACE),
+                        key(common::KEY_BACKSPACE),
+                        key(common::KEY_BACKSPACE),
+                        key('4'),
+                        key('2'),
+                        key(common::KEY_ENTER)};
+    int16_t s = 0, id = 0;
+    ASSERT_EQ(poll(s, id), 1);
+    EXPECT_EQ(id, RING);
+    int16_t v = 0;
+    ASSERT_EQ(ui_get_value(h, ENTRY, &v), 0);
+    EXPECT_EQ(v, 42) << "the field was corrected before the event was handed out";
+    EXPECT_TRUE(backend->pending.empty());
+    EXPECT_EQ(poll(s, id), 0) << "the second step merged into the first event";
+}
 
 TEST_F(OperateRules, TabMovesTheFocusOverControlsThatCanTakeIt) {
     uir::Panel p = operate_panel(TOGGLE, INDICATOR_FLAGS);

@@ -323,14 +323,14 @@ TEST_F(Panels, AChangeRepaintedThroughItsDamageLooksAsAfterAFullRedraw) {
     };
     tk.paint_now();
     for (const auto& c : changes) {
-        const std::vector<uint8_t> before = tk.frame().pixels;
+        const std::vector<uint8_t> before = tk.screen().frame().pixels;
         ASSERT_EQ(c.change(), 0) << c.what;
         tk.paint_now();
-        const std::vector<uint8_t> damage_only = tk.frame().pixels;
+        const std::vector<uint8_t> damage_only = tk.screen().frame().pixels;
         EXPECT_NE(damage_only, before) << c.what;
-        tk.invalidate_all();
+        tk.screen().invalidate_all();
         tk.paint_now();
-        EXPECT_EQ(damage_only, tk.frame().pixels) << c.what;
+        EXPECT_EQ(damage_only, tk.screen().frame().pixels) << c.what;
     }
 }
 
@@ -345,7 +345,9 @@ class Presenting : public ToolkitTest {
         ToolkitTest::SetUp();
         backend->refresh_ms = 16;
     }
-    bool screen_shows_frame() const { return backend->shown == ui::toolkit().frame().pixels; }
+    bool screen_shows_frame() const {
+        return backend->shown == ui::toolkit().screen().frame().pixels;
+    }
 };
 
 TEST_F(Presenting, WhatTheProgramDrewIsOnTheScreenWhenThePollReturns) {

@@ -152,11 +152,11 @@ TEST_F(PopupTest, PopupIsDrawnInTheSchemeColoursOverThePanel) {
         Rect bounds() const override { return inner.bounds(); }
         void paint(const Toolkit& t, PaintContext& c) const override { inner.paint(t, c); }
         bool on_input(Toolkit& t, const input::InputEvent&) override {
-            t.invalidate_all();
+            t.screen().invalidate_all();
             t.paint_now();
-            background = t.frame().at(bounds().left + 4, bounds().top + 4);
+            background = t.screen().frame().at(bounds().left + 4, bounds().top + 4);
             const Rect b = inner.buttons()[0].rect;
-            button = t.frame().at(b.left + 2, b.top + 2);
+            button = t.screen().frame().at(b.left + 2, b.top + 2);
             return true;
         }
         bool accepts_answer(std::string_view) const override { return false; }

@@ -50,7 +50,7 @@ TEST(ReadoutLayout, LongestReadoutsStayClearOfEveryOtherControlAtEveryDisplayMod
             ASSERT_EQ(ui_text_has_glyph(handle, t.control, 0xB5, &micro), 0);
             EXPECT_EQ(micro, 1) << "control " << t.control;
         }
-        const Panel& p = *tk.find_panel(handle);
+        const Panel& p = *tk.panels().find(handle);
         for (const LongText& t : LONGEST) {
             const Rect r = p.state(t.control).body_rect;
             SCOPED_TRACE("control " + std::to_string(t.control) + " at " + rect_text(r));

@@ -91,7 +91,7 @@ class ToolkitTest : public ::testing::Test {
     void TearDown() override;
     // Installs a panel given in pixels (bypassing the file) and displays it.
     PanelHandle show(uir::Panel panel);
-    ui::Panel& panel(PanelHandle h) { return *ui::toolkit().find_panel(h); }
+    ui::Panel& panel(PanelHandle h) { return *ui::toolkit().panels().find(h); }
     // The centre of control `index`'s body.
     std::pair<int, int> centre(PanelHandle h, int index);
     // Polls once without waiting.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/data_dir.h"
 #include "tests/uir/sample_models.h"
 #include "uir/byte_io.h"
 #include "uir/reader.h"
@@ -398,9 +399,25 @@ TEST(Opening, EveryLoadClosesItsFileWhetherItFailsOrNot) {
 }
 
 TEST(Opening, ProgramDirectoryDefaultsToTheRunningExecutable) {
-    std::string dir = running_program_dir();
+    std::string dir = platform_program_dir();
     ASSERT_FALSE(dir.empty());
     EXPECT_TRUE(fs::exists(fs::path(dir) / "uir_loader_test"));
+}
+
+// An installed program (PREFIX/bin) finds its data in PREFIX/share/dravik; a
+// program without that folder beside its own (the build tree) keeps its own.
+TEST(Opening, DataFolderIsShareDravikBesideAnInstalledProgramsFolder) {
+    TempDir prefix;
+    fs::create_directories(prefix.path / "bin");
+    const std::string bin = (prefix.path / "bin").string();
+    EXPECT_EQ(platform_data_dir_for(bin), bin);
+    prefix.write("share/dravik", {}); // a file, not a folder
+    EXPECT_EQ(platform_data_dir_for(bin), bin);
+    fs::remove(prefix.path / "share/dravik");
+    prefix.write("share/dravik/dravik.UIR", uir_test::write_or_die(uir_test::make_sample_file(7)));
+    EXPECT_EQ(platform_data_dir_for(bin), (prefix.path / "share/dravik").string());
+    EXPECT_EQ(platform_data_dir_for("bin"), "bin"); // no parent to look in
+    EXPECT_EQ(platform_data_dir(), platform_program_dir());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "diag/waveform_reader.h"
 #include "platform/gfx/font.h"
@@ -14,15 +15,19 @@
 
 namespace convert {
 
-enum class OutputFormat : uint8_t { csv, sigrok_session, png };
+enum class OutputFormat : uint8_t { csv, sigrok_session, png, svg, pdf };
 
-// The format that a file name's extension names (".csv", ".sr", ".png", in
-// any case), or nullopt.
+// The format that a file name's extension names (".csv", ".sr", ".png",
+// ".svg", ".pdf", in any case), or nullopt. SVG and PDF only in a build
+// with report plots (plot_render.h).
 std::optional<OutputFormat> format_of_file_name(std::string_view name);
-// The format for a name given to --to ("csv", "sr", "png"), or nullopt.
+// The format for a name given to --to ("csv", "sr", "png", "svg", "pdf"),
+// or nullopt; SVG and PDF as above.
 std::optional<OutputFormat> format_of_name(std::string_view name);
-// ".csv", ".sr" or ".png".
+// ".csv", ".sr", ".png", ".svg" or ".pdf".
 const char* extension_of(OutputFormat format);
+// The names of the formats this build writes, in the order above.
+std::vector<std::string_view> format_names();
 
 // Volts of one sample, as the program's readouts give them.
 double volts_of(const WaveformFileData& data, std::size_t index);
@@ -42,6 +47,19 @@ uint64_t session_sample_rate_hz(double sampling_interval);
 
 // A plot of the trace: grid, axes in seconds and volts, `title` above it.
 gfx::Framebuffer plot(const WaveformFileData& data, std::string_view title, const gfx::Font& font);
+
+// The automatic measurements as a person reads them: "frequency" with
+// "99.95 kHz" and so on, in the order --info and the plot show them, and
+// whether a sample touches the screen's edge.
+struct MeasurementRow {
+    const char* name;
+    std::string value;
+};
+struct MeasurementRows {
+    std::vector<MeasurementRow> rows;
+    bool clipped = false;
+};
+MeasurementRows measurement_rows(const WaveformFileData& data);
 
 // What --info shows: the header, sample rate, scales and the automatic
 // measurements, one "  name  value" row each, under the file's `name`.

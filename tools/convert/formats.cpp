@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <vector>
+
+#include "tools/convert/plot_render.h"
 
 namespace convert {
 
@@ -14,11 +17,18 @@ struct FormatName {
     const char* extension;
 };
 
-constexpr std::array<FormatName, 3> FORMATS = {{
+constexpr std::array<FormatName, 5> FORMATS = {{
     {OutputFormat::csv, "csv", ".csv"},
     {OutputFormat::sigrok_session, "sr", ".sr"},
     {OutputFormat::png, "png", ".png"},
+    {OutputFormat::svg, "svg", ".svg"},
+    {OutputFormat::pdf, "pdf", ".pdf"},
 }};
+
+// SVG and PDF only where the build draws report plots.
+bool available(OutputFormat format) {
+    return (format != OutputFormat::svg && format != OutputFormat::pdf) || report_plots_available();
+}
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -31,7 +41,7 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 
 std::optional<OutputFormat> format_of_name(std::string_view name) {
     for (const auto& f : FORMATS) {
-        if (name == f.name) {
+        if (name == f.name && available(f.format)) {
             return f.format;
         }
     }
@@ -45,11 +55,21 @@ std::optional<OutputFormat> format_of_file_name(std::string_view name) {
         return std::nullopt;
     }
     for (const auto& f : FORMATS) {
-        if (same_ignoring_case(name.substr(dot), f.extension)) {
+        if (same_ignoring_case(name.substr(dot), f.extension) && available(f.format)) {
             return f.format;
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::string_view> format_names() {
+    std::vector<std::string_view> names;
+    for (const auto& f : FORMATS) {
+        if (available(f.format)) {
+            names.push_back(f.name);
+        }
+    }
+    return names;
 }
 
 const char* extension_of(OutputFormat format) {

@@ -41,6 +41,20 @@ std::string percent(std::optional<double> fraction) {
 
 } // namespace
 
+MeasurementRows measurement_rows(const WaveformFileData& data) {
+    const analysis::Measurements m = analysis::measure_record(
+        std::span<const int16_t>(data.samples), data.sampling_interval, data.vertical_scale);
+    return {{{"frequency", si(m.frequency_hz, "Hz")},
+             {"period", si(m.period_s, "s")},
+             {"duty cycle", percent(m.duty_cycle)},
+             {"peak to peak", si(m.vpp_v, "V")},
+             {"maximum", si(m.vmax_v, "V")},
+             {"minimum", si(m.vmin_v, "V")},
+             {"mean", si(m.vmean_v, "V")},
+             {"RMS", si(m.vrms_v, "V")}},
+            m.clipped};
+}
+
 std::string describe(const WaveformFileData& data, std::string_view name) {
     std::string out = std::string(name) + "\n";
     const std::size_t n = data.samples.size();
@@ -55,16 +69,10 @@ std::string describe(const WaveformFileData& data, std::string_view name) {
         file_form(data.vertical_scale) + " V per count (" + si(data.vertical_scale, "V") +
             "), 0 V at count 128");
 
-    const analysis::Measurements m = analysis::measure_record(
-        std::span<const int16_t>(data.samples), data.sampling_interval, data.vertical_scale);
-    row(out, "frequency", si(m.frequency_hz, "Hz"));
-    row(out, "period", si(m.period_s, "s"));
-    row(out, "duty cycle", percent(m.duty_cycle));
-    row(out, "peak to peak", si(m.vpp_v, "V"));
-    row(out, "maximum", si(m.vmax_v, "V"));
-    row(out, "minimum", si(m.vmin_v, "V"));
-    row(out, "mean", si(m.vmean_v, "V"));
-    row(out, "RMS", si(m.vrms_v, "V"));
+    const MeasurementRows m = measurement_rows(data);
+    for (const auto& r : m.rows) {
+        row(out, r.name, r.value);
+    }
     row(out, "clipped", m.clipped ? "yes (a sample at 0 or 255)" : "no");
     return out;
 }

@@ -12,6 +12,7 @@
 #include "analysis/si_format.h"
 #include "platform/gfx/painter.h"
 #include "platform/gfx/palette.h"
+#include "tools/convert/plot_layout.h"
 
 namespace convert {
 
@@ -20,7 +21,6 @@ namespace {
 constexpr int PLOT_WIDTH = 800;
 constexpr int PLOT_HEIGHT = 480;
 constexpr gfx::Rect AREA{88, 40, PLOT_WIDTH - 24, PLOT_HEIGHT - 56};
-constexpr int TARGET_DIVISIONS = 10;
 constexpr int TICK_LENGTH = 4;
 constexpr int LABEL_GAP = 6;
 
@@ -28,52 +28,6 @@ constexpr uint8_t BACKGROUND = gfx::WHITE;
 constexpr uint8_t GRID = gfx::LIGHT_GREY;
 constexpr uint8_t INK = gfx::BLACK;
 constexpr uint8_t TRACE = gfx::BLUE;
-
-struct Axis {
-    double low = 0.0;
-    double high = 1.0;
-    double step = 1.0; // between two grid lines: 1, 2 or 5 times a power of ten
-    int exponent = 0;  // of the SI prefix every label uses
-    int decimals = 0;  // of the labels after dividing by 10^exponent
-};
-
-// Grid lines about TARGET_DIVISIONS apart over [low, high].
-Axis make_axis(double low, double high) {
-    Axis a;
-    if (!(high > low)) {
-        high = low + (low == 0.0 ? 1.0 : std::abs(low));
-    }
-    a.low = low;
-    a.high = high;
-    const double raw = (high - low) / TARGET_DIVISIONS;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    const double norm = raw / magnitude;
-    a.step = (norm <= 1.0 ? 1.0 : norm <= 2.0 ? 2.0 : norm <= 5.0 ? 5.0 : 10.0) * magnitude;
-    const double largest = std::max(std::abs(low), std::abs(high));
-    a.exponent = std::clamp(static_cast<int>(std::floor(std::log10(largest) / 3.0)) * 3, -12, 9);
-    a.decimals = std::max(
-        0, -static_cast<int>(std::floor(std::log10(a.step / std::pow(10.0, a.exponent)) + 1e-9)));
-    return a;
-}
-
-std::vector<double> ticks(const Axis& a) {
-    std::vector<double> out;
-    const double first = std::ceil(a.low / a.step - 1e-9) * a.step;
-    for (int i = 0;; ++i) {
-        const double t = first + i * a.step;
-        if (t > a.high + a.step * 1e-9) {
-            break;
-        }
-        out.push_back(std::abs(t) < a.step * 1e-9 ? 0.0 : t);
-    }
-    return out;
-}
-
-std::string label(const Axis& a, double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", a.decimals, value / std::pow(10.0, a.exponent));
-    return text;
-}
 
 // "ms", "µs", "V", "kV" ... in the font's single-byte codes.
 std::string unit(int exponent, const char* base, const gfx::Font& font) {
@@ -105,31 +59,25 @@ gfx::Framebuffer plot(const WaveformFileData& data, std::string_view title, cons
     gfx::Painter painter(frame);
 
     const std::size_t n = data.samples.size();
-    // The instrument's whole screen (counts 0 to 255), widened to samples
-    // beyond it so that nothing is cut off.
-    double v_low = analysis::sample_volts(0, data.vertical_scale);
-    double v_high = analysis::sample_volts(255, data.vertical_scale);
-    for (std::size_t i = 0; i < n; ++i) {
-        v_low = std::min(v_low, volts_of(data, i));
-        v_high = std::max(v_high, volts_of(data, i));
-    }
-    const Axis time = make_axis(0.0, n > 1 ? static_cast<double>(n - 1) * data.sampling_interval
-                                           : data.sampling_interval);
+    double v_low = 0.0;
+    double v_high = 0.0;
+    volts_span(data, v_low, v_high);
+    const Axis time = make_axis(0.0, record_seconds(data));
     const Axis volts = make_axis(v_low, v_high);
 
     const int text_h = font.height();
-    for (const double t : ticks(time)) {
+    for (const double t : axis_ticks(time)) {
         const int x = to_x(time, t);
         painter.draw_vline(x, AREA.top, AREA.bottom - 1, GRID);
         painter.draw_vline(x, AREA.bottom, AREA.bottom + TICK_LENGTH - 1, INK);
-        const std::string s = label(time, t);
+        const std::string s = axis_label(time, t);
         painter.draw_text(x - font.text_width(s) / 2, AREA.bottom + LABEL_GAP, s, font, INK);
     }
-    for (const double v : ticks(volts)) {
+    for (const double v : axis_ticks(volts)) {
         const int y = to_y(volts, v);
         painter.draw_hline(AREA.left, AREA.right - 1, y, GRID);
         painter.draw_hline(AREA.left - TICK_LENGTH, AREA.left - 1, y, INK);
-        const std::string s = label(volts, v);
+        const std::string s = axis_label(volts, v);
         painter.draw_text(AREA.left - LABEL_GAP - TICK_LENGTH - font.text_width(s), y - text_h / 2,
                           s, font, INK);
     }

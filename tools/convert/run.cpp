@@ -3,9 +3,12 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "platform/command_line_words.h"
 #include "platform/gfx/png.h"
 #include "tools/convert/convert.h"
+#include "tools/convert/plot_render.h"
 
 namespace convert {
 
@@ -24,21 +28,40 @@ namespace fs = std::filesystem;
 
 constexpr const char* PROGRAM = "dravik-convert";
 
-constexpr const char* HELP =
-    "usage: dravik-convert [OPTIONS] IN.sig OUT.{csv,sr,png}\n"
+constexpr const char* HELP_USAGE = "usage: dravik-convert [OPTIONS] IN.sig OUT.";
+
+constexpr const char* HELP_FORMATS =
     "       dravik-convert [OPTIONS] --to FORMAT[,FORMAT...] IN.sig... FOLDER\n"
     "       dravik-convert --info IN.sig...\n"
     "\n"
     "Converts waveform data files (.sig) of dravik into files other tools read.\n"
     "\n"
     "  OUT.csv   a table time_s,volts with one row per sample\n"
-    "  OUT.sr    a sigrok session with one analog channel CH1 (PulseView, sigrok-cli)\n"
-    "  OUT.png   a plot of the trace with a grid and axes in seconds and volts\n"
+    "  OUT.sr    a sigrok session with one analog channel CH1 (PulseView, sigrok-cli)\n";
+
+// What a build without report plots draws.
+constexpr const char* HELP_BITMAP_PLOT =
+    "  OUT.png   a plot of the trace with a grid and axes in seconds and volts,\n"
+    "            800x480 (this build has no SVG or PDF: it was built without cairo)\n";
+
+constexpr const char* HELP_REPORT_PLOTS =
+    "  OUT.png   a plot of the trace with its grid, axes in seconds and volts, the\n"
+    "            file's name and date, the settings and the measurements\n"
+    "  OUT.svg   the same plot as an SVG drawing\n"
+    "  OUT.pdf   the same plot as a PDF page\n";
+
+constexpr const char* HELP_OPTIONS =
     "\n"
     "Options:\n"
-    "  -t, --to FORMAT   write csv, sr or png (a comma-separated list for several)\n"
-    "                    into FOLDER, one file per input and format, named after the\n"
-    "                    input\n"
+    "  -t, --to FORMAT   write FORMAT into FOLDER (a comma-separated list for\n"
+    "                    several), one file per input and format, named after the\n"
+    "                    input\n";
+
+constexpr const char* HELP_SIZE =
+    "  -s, --size WxH    the plot's size: pixels of a PNG or SVG, a PDF page at 96\n"
+    "                    per inch (default 1600x900, each side 200 to 8000)\n";
+
+constexpr const char* HELP_REST =
     "  -i, --info        show the header, sample rate, scales and measurements\n"
     "  -h, --help        show this text\n"
     "  -V, --version     show the version\n"
@@ -47,8 +70,32 @@ constexpr const char* HELP =
     "is replaced only by a complete one. Exit status: 0 all done, 1 an input or\n"
     "output failed (the others are still converted), 2 wrong usage.\n";
 
+// The formats this build writes, each with `prefix`, as "a, b or c".
+std::string listed_formats(const char* prefix) {
+    const std::vector<std::string_view> names = format_names();
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        out += i == 0 ? "" : (i + 1 == names.size() ? " or " : ", ");
+        out += prefix + std::string(names[i]);
+    }
+    return out;
+}
+
+// The help for the formats this build writes.
+std::string help_text() {
+    const bool plots = report_plots_available();
+    std::string braces;
+    for (const std::string_view name : format_names()) {
+        braces += (braces.empty() ? "{" : ",") + std::string(name);
+    }
+    return HELP_USAGE + braces + "}\n" + HELP_FORMATS +
+           (plots ? HELP_REPORT_PLOTS : HELP_BITMAP_PLOT) + HELP_OPTIONS +
+           (plots ? HELP_SIZE : "") + HELP_REST;
+}
+
 struct Options {
     bool info = false;
+    PlotSize size;                     // from --size
     std::vector<OutputFormat> formats; // from --to
     std::vector<std::string> operands;
 };
@@ -100,15 +147,40 @@ struct PlotFont {
     int state = 1; // 1 not yet loaded, 0 loaded, -1 missing
 };
 
+// The input's modification time, which the plot shows as its date.
+std::optional<std::time_t> file_time(const std::string& path) {
+    std::error_code ec;
+    const fs::file_time_type t = fs::last_write_time(path, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    return std::chrono::system_clock::to_time_t(fs::file_time_type::clock::to_sys(t));
+}
+
+bool report_plot(const WaveformFileData& data, OutputFormat format, const std::string& input,
+                 PlotSize size, std::string& bytes, std::string& error) {
+    const PlotFacts facts{fs::path(input).filename().string(), file_time(input)};
+    const PlotFile kind = format == OutputFormat::svg   ? PlotFile::svg
+                          : format == OutputFormat::pdf ? PlotFile::pdf
+                                                        : PlotFile::png;
+    return render_plot(lay_out_plot(data, facts, size), facts, kind, bytes, error) == 0;
+}
+
 bool make_output(const WaveformFileData& data, OutputFormat format, const std::string& input,
-                 PlotFont& plot_font, std::string& bytes, std::string& error) {
+                 PlotSize size, PlotFont& plot_font, std::string& bytes, std::string& error) {
     switch (format) {
     case OutputFormat::csv:
         bytes = csv_table(data);
         return true;
     case OutputFormat::sigrok_session:
         return sigrok_session(data, bytes, error);
+    case OutputFormat::svg:
+    case OutputFormat::pdf:
+        return report_plot(data, format, input, size, bytes, error);
     case OutputFormat::png:
+        if (report_plots_available()) {
+            return report_plot(data, format, input, size, bytes, error);
+        }
         if (plot_font.state == 1) {
             plot_font.state = load_plot_font(plot_font.font, error);
         }
@@ -139,10 +211,10 @@ const char* write_failure_text(int16_t rc) {
 
 // Writes one output of an input already read.
 bool write_output(const WaveformFileData& data, const std::string& input, const std::string& output,
-                  OutputFormat format, PlotFont& plot_font) {
+                  OutputFormat format, PlotSize size, PlotFont& plot_font) {
     std::string bytes;
     std::string error;
-    if (!make_output(data, format, input, plot_font, bytes, error)) {
+    if (!make_output(data, format, input, size, plot_font, bytes, error)) {
         std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, output.c_str(), error.c_str());
         return false;
     }
@@ -201,7 +273,7 @@ int run_into_folder(const Options& o) {
             continue;
         }
         for (const OutputFormat f : o.formats) {
-            all = write_output(data, input, base + extension_of(f), f, plot_font) && all;
+            all = write_output(data, input, base + extension_of(f), f, o.size, plot_font) && all;
         }
     }
     return all ? EXIT_DONE : EXIT_FAILED;
@@ -210,28 +282,42 @@ int run_into_folder(const Options& o) {
 } // namespace
 
 int run_convert(int argc, char** argv) {
-    static const option LONG_OPTIONS[] = {{"to", required_argument, nullptr, 't'},
-                                          {"info", no_argument, nullptr, 'i'},
-                                          {"help", no_argument, nullptr, 'h'},
-                                          {"version", no_argument, nullptr, 'V'},
-                                          {nullptr, 0, nullptr, 0}};
+    static const option LONG_OPTIONS[] = {
+        {"to", required_argument, nullptr, 't'}, {"size", required_argument, nullptr, 's'},
+        {"info", no_argument, nullptr, 'i'},     {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},  {nullptr, 0, nullptr, 0}};
     Options o;
     opterr = 0;
     optind = 0; // a full reset of getopt's scan
     int c = 0;
-    while ((c = getopt_long(argc, argv, ":t:ihV", LONG_OPTIONS, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, ":t:s:ihV", LONG_OPTIONS, nullptr)) != -1) {
         switch (c) {
         case 't':
             if (!parse_formats(optarg, o.formats)) {
-                return usage_error(std::string("unknown format in '") + optarg +
-                                   "' (csv, sr or png)");
+                return usage_error(std::string("unknown format in '") + optarg + "' (" +
+                                   listed_formats("") + ")");
             }
             break;
+        case 's': {
+            if (!report_plots_available()) {
+                return usage_error(
+                    "--size needs a build with cairo; this one draws its PNG at 800x480 only");
+            }
+            const auto size = parse_plot_size(optarg);
+            if (!size) {
+                return usage_error(std::string("bad plot size '") + optarg +
+                                   "': give WIDTHxHEIGHT in pixels, each " +
+                                   std::to_string(PLOT_SIZE_MIN) + " to " +
+                                   std::to_string(PLOT_SIZE_MAX) + ", such as 1600x900");
+            }
+            o.size = *size;
+            break;
+        }
         case 'i':
             o.info = true;
             break;
         case 'h':
-            std::fputs(HELP, stdout);
+            std::fputs(help_text().c_str(), stdout);
             return EXIT_DONE;
         case 'V':
             std::printf("%s %s\n", PROGRAM, DRAVIK_VERSION);
@@ -267,12 +353,13 @@ int run_convert(int argc, char** argv) {
     }
     const auto format = format_of_file_name(o.operands[1]);
     if (!format) {
-        return usage_error("cannot tell the format of " + o.operands[1] + " (.csv, .sr or .png)");
+        return usage_error("cannot tell the format of " + o.operands[1] + " (" +
+                           listed_formats(".") + ")");
     }
     WaveformFileData data;
     PlotFont plot_font;
     return read_input(o.operands[0], data) &&
-                   write_output(data, o.operands[0], o.operands[1], *format, plot_font)
+                   write_output(data, o.operands[0], o.operands[1], *format, o.size, plot_font)
                ? EXIT_DONE
                : EXIT_FAILED;
 }

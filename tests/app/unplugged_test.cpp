@@ -18,7 +18,14 @@ using Texts = std::vector<std::string>;
 
 const std::string LINK_MESSAGE = "Serial communication problem! Exiting program!";
 
-enum class When { step_plan, advance_cycle, waveform_transfer, status_read, held };
+enum class When {
+    step_plan,
+    advance_cycle,
+    waveform_request,
+    waveform_transfer,
+    status_read,
+    held
+};
 
 struct UnplugCase {
     const char* name;
@@ -65,11 +72,12 @@ class Unplugged : public AppTest, public ::testing::WithParamInterface<UnplugCas
 TEST_P(Unplugged, EndsAfterOneShownFailureAndOffersToSaveWhatIsUnsaved) {
     const UnplugCase& c = GetParam();
     sim::StatusBlock s = running_status();
-    s[6] = c.when == When::waveform_transfer ? 0x02 : 0x00; // acquiring, or held
+    const bool acquiring = c.when == When::waveform_request || c.when == When::waveform_transfer;
+    s[6] = acquiring ? 0x02 : 0x00; // acquiring, or held
     instrument(s);
     start();
     ASSERT_EQ(state.last_result, 22);
-    ui_set_value(state.panel, CTRL_HOLD, c.when == When::waveform_transfer ? 0 : 1);
+    ui_set_value(state.panel, CTRL_HOLD, acquiring ? 0 : 1);
     for (size_t i = 0; i < state.samples.size(); ++i) {
         state.samples[i] = static_cast<int16_t>((i * 7) % 256);
     }
@@ -88,6 +96,10 @@ TEST_P(Unplugged, EndsAfterOneShownFailureAndOffersToSaveWhatIsUnsaved) {
         ui_set_value(state.panel, CTRL_THREE_WAY, 2);
         ui_double::push_event(state.panel, CTRL_THREE_WAY);
         unplug_on_byte(2, 0, {});
+        break;
+    case When::waveform_request:
+        // The line goes as the request goes out: no echo comes.
+        unplug_on_byte(1, 0, {});
         break;
     case When::waveform_transfer:
         // The echo and 200 bytes of the reply come, then the line goes.
@@ -148,6 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
         UnplugCase{"StepPlanSaved", When::step_plan, false, {"Command 65: no Echo!"}},
         UnplugCase{"StepPlanUnsaved", When::step_plan, true, {"Command 65: no Echo!"}},
         UnplugCase{"AdvanceCycleSaved", When::advance_cycle, false, {"Command 127: no Echo!"}},
+        UnplugCase{
+            "WaveformRequestSaved", When::waveform_request, false, {"Command 244: no Echo!"}},
+        UnplugCase{
+            "WaveformRequestUnsaved", When::waveform_request, true, {"Command 244: no Echo!"}},
         UnplugCase{"WaveformTransferSaved", When::waveform_transfer, false, {}},
         UnplugCase{"WaveformTransferUnsaved", When::waveform_transfer, true, {}},
         UnplugCase{

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,7 @@ class Simulator {
     }
     const std::string& path() const { return path_; }
     void kill_now() const { kill(pid_, SIGKILL); }
+    void send(int sig) const { kill(pid_, sig); }
     // The simulator's exit status; -1 when it did not end within 5 s.
     int wait_exit() {
         for (int i = 0; i < 1000; ++i) {
@@ -444,6 +446,44 @@ TEST_F(ScopeAgainstSim, SimulatorKilledMidTransferGivesAPartialOrEmptyResult) {
     EXPECT_GE(n, -533);
     EXPECT_EQ(samples[0], -7);
     EXPECT_EQ(com_input_length(link.serial_port), 0);
+}
+
+// The instrument stops for ten seconds (of the link's clock) and goes on:
+// whatever it still had to send, and its answers to the requests that
+// reached it meanwhile, come in a burst. At most one exchange that ends
+// after it is bad; the records after it are whole again.
+TEST_F(ScopeAgainstSim, AStoppedAndContinuedInstrumentCostsAtMostOneBadExchange) {
+    start({});
+    for (int i = 0; i < 200; ++i) {
+        ui_double::push_confirm(1); // "Continue?" is answered yes throughout
+    }
+    WaveformBuffer samples;
+    ASSERT_EQ(read_waveform(link, samples), 512);
+    const std::vector<uint8_t> settings = status_bytes(link);
+
+    std::atomic<int64_t> resumed_at{INT64_MAX};
+    std::thread staller([this, &resumed_at] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(350 / FAST));
+        sim_->send(SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10'000 / FAST));
+        resumed_at = serial_clock().now().count();
+        sim_->send(SIGCONT);
+    });
+    int bad_after = 0;
+    int good_after = 0;
+    bool last_good = false;
+    for (int exchange = 0; exchange < 60 && good_after < 12; ++exchange) {
+        samples.fill(-1);
+        const int16_t r = read_waveform(link, samples);
+        last_good = r == 512 && status_bytes(link) == settings;
+        if (serial_clock().now().count() > resumed_at) {
+            (last_good ? good_after : bad_after) += 1;
+        }
+    }
+    staller.join();
+    EXPECT_LE(bad_after, 1);
+    EXPECT_EQ(good_after, 12);
+    EXPECT_TRUE(last_good);
 }
 
 } // namespace

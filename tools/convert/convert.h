@@ -19,10 +19,16 @@ enum class OutputFormat : uint8_t { csv, sigrok_session, png };
 // The format that a file name's extension names (".csv", ".sr", ".png", in
 // any case), or nullopt.
 std::optional<OutputFormat> format_of_file_name(std::string_view name);
-// The format for a name given to --to ("csv", "sr", "png"), or nullopt.
+// The format for a name given to --to ("csv", "sr", "png", in any case), or
+// nullopt.
 std::optional<OutputFormat> format_of_name(std::string_view name);
 // ".csv", ".sr" or ".png".
 const char* extension_of(OutputFormat format);
+// True for a format of text lines, which may go to standard output; a
+// binary one would only garble a terminal.
+bool is_text_format(OutputFormat format);
+// The names of those formats, ", " between them, for a message.
+std::string text_format_names();
 
 // Volts of one sample, as the program's readouts give them.
 double volts_of(const WaveformFileData& data, std::size_t index);

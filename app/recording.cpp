@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <span>
 #include <string>
@@ -54,6 +55,14 @@ std::string base_of(const char* chosen) {
         path.resize(path.size() - ext);
     }
     return path;
+}
+
+// The scale as the data file holds it ("%f", six decimals at most), so that
+// the log's volts and those read back from the file agree.
+double as_stored(double value) {
+    char text[40];
+    format_text(text, sizeof text, "%f", value);
+    return std::strtod(text, nullptr);
 }
 
 bool exists(const std::string& path) {
@@ -161,7 +170,6 @@ void start(MainState& state) {
     r.base = base;
     r.written = 0;
     r.log_length = static_cast<int64_t>(std::char_traits<char>::length(LOG_HEADER));
-    r.started = serial_clock().now();
     r.shown = is_text_message(state.panel, CTRL_RECORDING, RECORDING_LABEL);
     show_state(state);
 }
@@ -199,10 +207,15 @@ void record_waveform(MainState& state) {
     }
     ++r.written;
 
-    const analysis::Measurements m = analysis::measure_record(
-        std::span<const int16_t>(state.samples.data(), SAVED_SAMPLES), delta_t, scale);
-    const double since_start_s =
-        std::chrono::duration<double>(serial_clock().now() - r.started).count();
+    const analysis::Measurements m =
+        analysis::measure_record(std::span<const int16_t>(state.samples.data(), SAVED_SAMPLES),
+                                 as_stored(delta_t), as_stored(scale));
+    // Counted from the first logged waveform, whose row says 0.
+    const auto now = serial_clock().now();
+    if (r.written == 1) {
+        r.started = now;
+    }
+    const double since_start_s = std::chrono::duration<double>(now - r.started).count();
     std::string line = iso8601_now();
     append_value(line, since_start_s);
     line += ',' + file_part(file);

@@ -53,7 +53,8 @@ constexpr const char* HELP =
     "\n"
     "An output is written completely or not at all; an existing file of that name\n"
     "is replaced only by a complete one. Exit status: 0 all done, 1 an input or\n"
-    "output failed (the others are still converted), 2 wrong usage.\n";
+    "output failed (the others are still converted) or standard output cannot be\n"
+    "written, 2 wrong usage.\n";
 
 struct Options {
     bool info = false;

@@ -114,15 +114,15 @@ int act_on_command_line(int argc, char** argv) {
     }
     if (line.help) {
         std::fputs(help_text(), stdout);
-        return 0;
+        return finish_standard_output("dravik", 0);
     }
     if (line.version) {
         std::printf("dravik %s\n", DRAVIK_VERSION);
-        return 0;
+        return finish_standard_output("dravik", 0);
     }
     if (line.list_ports) {
         std::fputs(format_serial_devices(find_serial_devices(device_folder())).c_str(), stdout);
-        return 0;
+        return finish_standard_output("dravik", 0);
     }
     if (const std::string problem = display::settings_problem(); !problem.empty()) {
         std::fprintf(stderr, "dravik: %s\n", problem.c_str());

@@ -1,5 +1,8 @@
 #include "app/latest_trace.h"
 
+#include <cmath>
+#include <optional>
+
 #include <span>
 
 #include "app/main_state.h"
@@ -35,4 +38,33 @@ const analysis::Measurements& trace_measurements(LatestTrace& trace, const Wavef
         trace.measured_at = scales;
     }
     return trace.measurements;
+}
+
+namespace {
+
+std::optional<double> times(const std::optional<double>& value, double factor) {
+    if (!value || !std::isfinite(factor) || factor <= 0.0) {
+        return std::nullopt;
+    }
+    return *value * factor;
+}
+
+} // namespace
+
+analysis::Measurements rescaled(const analysis::Measurements& m, const RecordScales& from,
+                                const RecordScales& to) {
+    if (from == to) {
+        return m;
+    }
+    const double t = to.delta_t_s / from.delta_t_s;
+    const double v = to.volts_per_count / from.volts_per_count;
+    analysis::Measurements out = m;
+    out.period_s = times(m.period_s, t);
+    out.frequency_hz = times(m.frequency_hz, 1.0 / t);
+    for (auto member : {&analysis::Measurements::vpp_v, &analysis::Measurements::vmax_v,
+                        &analysis::Measurements::vmin_v, &analysis::Measurements::vmean_v,
+                        &analysis::Measurements::vrms_v}) {
+        out.*member = times(m.*member, v);
+    }
+    return out;
 }

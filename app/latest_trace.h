@@ -46,3 +46,9 @@ void note_trace(LatestTrace& trace, int16_t drawn);
 // The trace's measurements at `scales`; no values while no trace is shown.
 const analysis::Measurements& trace_measurements(LatestTrace& trace, const WaveformBuffer& samples,
                                                  const RecordScales& scales);
+
+// The same measurements at other scales: times and volts are proportional to
+// them, so the record need not be measured again. A scale that is not a
+// positive finite number gives no values in its unit.
+analysis::Measurements rescaled(const analysis::Measurements& m, const RecordScales& from,
+                                const RecordScales& to);

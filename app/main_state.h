@@ -60,7 +60,7 @@ struct Recording {
     std::string base;       // NAME of NAME-00001.sig and NAME-measurements.csv
     int32_t written = 0;    // data files written since the start
     int64_t log_length = 0; // bytes of whole lines in the log
-    ClockTime started{};    // on the serial clock
+    ClockTime started{};    // the first logged waveform, on the serial clock
 };
 
 inline constexpr const char* RESOURCE_FILE_NAME = "dravik.UIR";

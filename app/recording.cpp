@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -54,6 +55,14 @@ std::string base_of(const char* chosen) {
         path.resize(path.size() - ext);
     }
     return path;
+}
+
+// The scale as the data file holds it ("%f", six decimals at most), so that
+// the log's volts and those read back from the file agree.
+double as_stored(double value) {
+    char text[40];
+    format_text(text, sizeof text, "%f", value);
+    return std::strtod(text, nullptr);
 }
 
 bool exists(const std::string& path) {
@@ -161,7 +170,6 @@ void start(MainState& state) {
     r.base = base;
     r.written = 0;
     r.log_length = static_cast<int64_t>(std::char_traits<char>::length(LOG_HEADER));
-    r.started = serial_clock().now();
     show_state(state);
 }
 
@@ -196,9 +204,17 @@ void record_waveform(MainState& state) {
     }
     ++r.written;
 
-    const analysis::Measurements& m = trace_measurements(state.trace, state.samples, scales);
-    const double since_start_s =
-        std::chrono::duration<double>(serial_clock().now() - r.started).count();
+    // The log's values at the scales the data file holds, so that the two
+    // always agree; measured once with the trace.
+    const RecordScales stored{as_stored(scales.delta_t_s), as_stored(scales.volts_per_count)};
+    const analysis::Measurements m =
+        rescaled(trace_measurements(state.trace, state.samples, scales), scales, stored);
+    // Counted from the first logged waveform, whose row says 0.
+    const auto now = serial_clock().now();
+    if (r.written == 1) {
+        r.started = now;
+    }
+    const double since_start_s = std::chrono::duration<double>(now - r.started).count();
     std::string line = iso8601_now();
     append_value(line, since_start_s);
     line += ',' + file_part(file);

@@ -1,8 +1,10 @@
 #include "diag/waveform_reader.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -212,6 +214,24 @@ int16_t parse_waveform_file(std::string_view bytes, WaveformFileData& out,
     return WAVEFORM_READ_OK;
 }
 
+int16_t read_waveform_stream(std::FILE* f, WaveformFileData& out, WaveformReadError& error) {
+    std::string bytes;
+    char chunk[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        bytes.append(chunk, n);
+        if (bytes.size() > WAVEFORM_READ_MAX_BYTES) {
+            error = {0, "the file is larger than any waveform data file"};
+            return WAVEFORM_READ_IO;
+        }
+    }
+    if (std::ferror(f)) {
+        error = {0, std::string("cannot read the file: ") + std::strerror(errno)};
+        return WAVEFORM_READ_IO;
+    }
+    return parse_waveform_file(bytes, out, error);
+}
+
 int16_t read_waveform_file(const std::string& path, WaveformFileData& out,
                            WaveformReadError& error) {
     struct Closer {
@@ -219,22 +239,8 @@ int16_t read_waveform_file(const std::string& path, WaveformFileData& out,
     };
     std::unique_ptr<std::FILE, Closer> f(std::fopen(path.c_str(), "rb"));
     if (!f) {
-        error = {0, "cannot open the file"};
+        error = {0, std::string("cannot open the file: ") + std::strerror(errno)};
         return WAVEFORM_READ_IO;
     }
-    std::string bytes;
-    char chunk[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0) {
-        bytes.append(chunk, n);
-        if (bytes.size() > WAVEFORM_READ_MAX_BYTES) {
-            error = {0, "the file is larger than any waveform data file"};
-            return WAVEFORM_READ_IO;
-        }
-    }
-    if (std::ferror(f.get())) {
-        error = {0, "cannot read the file"};
-        return WAVEFORM_READ_IO;
-    }
-    return parse_waveform_file(bytes, out, error);
+    return read_waveform_stream(f.get(), out, error);
 }

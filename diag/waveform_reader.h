@@ -13,6 +13,7 @@
 // Standard library only.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ int16_t parse_waveform_file(std::string_view bytes, WaveformFileData& out,
                             WaveformReadError& error);
 
 // Reads and parses the file at `path`; WAVEFORM_READ_IO (line 0) when it
-// cannot be read or is larger than WAVEFORM_READ_MAX_BYTES.
+// cannot be read (the text ends in the system's reason) or is larger than
+// WAVEFORM_READ_MAX_BYTES.
 int16_t read_waveform_file(const std::string& path, WaveformFileData& out,
                            WaveformReadError& error);
+
+// The same for an open stream read to its end (standard input).
+int16_t read_waveform_stream(std::FILE* f, WaveformFileData& out, WaveformReadError& error);

@@ -5,6 +5,9 @@
 
 #include <getopt.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,4 +60,19 @@ inline std::string unknown_option_text(char* const* argv) {
 inline bool refused_for_its_value(char* const* argv) {
     const std::string word = optind > 0 ? argv[optind - 1] : "";
     return optopt != 0 && word.rfind("--", 0) == 0 && word.find('=') != std::string::npos;
+}
+
+// Ends a tool's run: what it printed is flushed, and a write to standard
+// output that failed (a full disk, a closed file) is told on standard error
+// and turns a success into status 1, so that a script does not take a lost
+// listing for a good one.
+inline int finish_standard_output(const char* program, int status) {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return status;
+    }
+    // Set by the flush, or left by the write that failed before it.
+    const int reason = errno;
+    std::fprintf(stderr, "%s: cannot write to standard output%s%s\n", program,
+                 reason != 0 ? ": " : "", reason != 0 ? std::strerror(reason) : "");
+    return status == 0 ? 1 : status;
 }

@@ -1,6 +1,7 @@
 // dravik-sim: the simulated oscilloscope on a pseudo-terminal.
 
 #include "dravik_version.h"
+#include "platform/command_line_words.h"
 #include "sim/options.h"
 #include "sim/pty_server.h"
 
@@ -18,11 +19,11 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(sim::help_text(), stdout);
-        return 0;
+        return finish_standard_output("dravik-sim", 0);
     }
     if (options.version) {
         std::printf("dravik-sim %s\n", DRAVIK_VERSION);
-        return 0;
+        return finish_standard_output("dravik-sim", 0);
     }
     return sim::run_server(options);
 }

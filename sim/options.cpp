@@ -295,8 +295,12 @@ Options:
                         the echo, a noise burst larger than the program's input
                         queue, a reply up to 1.5 s late, the line hung up; the
                         same SEED gives the same faults
-  --help                this text
-  --version             the version
+  -h, --help            this text
+  -V, --version         the version
+
+Exit status: 0 after serving, 1 when the line cannot be set up or standard
+output cannot be written, 2 for a bad option; with --launch the program's
+status, 127 when PROGRAM cannot be started.
 
 Commands understood: 240 status, 244 waveform; 99/115/103/119 select
 timebase (0..17), vertical (0..11), level A and level B (0..255; byte 5

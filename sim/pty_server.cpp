@@ -1,5 +1,6 @@
 #include "sim/pty_server.h"
 
+#include "platform/command_line_words.h"
 #include "sim/line_pacer.h"
 #include "sim/session.h"
 
@@ -295,8 +296,11 @@ int Server::run() {
     install_signal_handlers();
 
     if (options_.mode == RunMode::pty) {
+        // Nobody could find the line without its path.
         std::printf("%s\n", path.c_str());
-        std::fflush(stdout);
+        if (finish_standard_output("dravik-sim", 0) != 0) {
+            return 1;
+        }
     } else {
         child_ = launch(options_.program, path, error);
         if (child_ < 0) {

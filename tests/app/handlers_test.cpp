@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 
+#include "analysis/measure.h"
+#include "analysis/si_format.h"
 #include "tests/app/app_fixture.h"
 
 namespace {
@@ -546,6 +549,45 @@ TEST_F(SaveTest, LogLineCutShortIsTakenBackAndTheRecordingStops) {
     EXPECT_EQ(file_text(log), one_line);
     const std::string second = file_text(dir + "/night-00002.sig");
     EXPECT_EQ(std::count(second.begin(), second.end(), '\n'), 506);
+    std::filesystem::remove_all(dir);
+}
+
+// The log counts from its first waveform, however long the name was being
+// picked, and its volts are those of the data file's stored scale, so that a
+// level reads the same in the log and from the file.
+TEST_F(SaveTest, LogStartsAtZeroWithTheDataFilesScale) {
+    ui_set_value(state.panel, CTRL_VERTICAL, 7); // 1/15 V a count, stored as 0.066667
+    ui_double::push_file_select(2, dir + "/night");
+    toggle_recording(state);
+    ASSERT_TRUE(state.recording.active);
+    note_trace(state.trace, SAVED_SAMPLES); // as the acquisition does before recording
+    clock.advance_to(clock.now() + std::chrono::milliseconds(329));
+    record_waveform(state);
+    clock.advance_to(clock.now() + std::chrono::milliseconds(250));
+    record_waveform(state);
+    const std::string data = file_text(dir + "/night-00001.sig");
+    ASSERT_EQ(data.substr(0, 24), "5258\r\n1\r\n128\r\n0.066667\r\n");
+    const std::span<const int16_t> samples(state.samples.data(), SAVED_SAMPLES);
+    std::string stored_vpp;
+    std::string exact_vpp;
+    analysis::append_csv_number(stored_vpp,
+                                *analysis::measure_record(samples, 1e-7, 0.066667).vpp_v);
+    analysis::append_csv_number(exact_vpp,
+                                *analysis::measure_record(samples, 1e-7, 1.0 / 15).vpp_v);
+    ASSERT_NE(stored_vpp, exact_vpp); // the two scales must tell apart here
+    std::istringstream log(file_text(dir + "/night-measurements.csv"));
+    std::string line;
+    std::getline(log, line); // the column names
+    for (const char* seconds : {"0", "0.25"}) {
+        ASSERT_TRUE(std::getline(log, line));
+        std::vector<std::string> fields;
+        for (std::istringstream in(line); std::getline(in, fields.emplace_back(), ',');) {
+        }
+        fields.pop_back();
+        ASSERT_EQ(fields.size(), 12u) << line;
+        EXPECT_EQ(fields[1], seconds) << line;
+        EXPECT_EQ(fields[6], stored_vpp) << line; // vpp_v
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -90,7 +90,10 @@ TEST(ConvertFormats, ExtensionsAndNamesPickTheFormat) {
     EXPECT_EQ(convert::format_of_file_name("x.sig"), std::nullopt);
     EXPECT_EQ(convert::format_of_file_name("dir.png/x"), std::nullopt);
     EXPECT_EQ(convert::format_of_name("sr"), OutputFormat::sigrok_session);
-    EXPECT_EQ(convert::format_of_name("SR"), std::nullopt);
+    // --to takes a name in any case, as the extension does.
+    EXPECT_EQ(convert::format_of_name("SR"), OutputFormat::sigrok_session);
+    EXPECT_EQ(convert::format_of_name("Csv"), OutputFormat::csv);
+    EXPECT_EQ(convert::format_of_name("pngx"), std::nullopt);
 }
 
 } // namespace

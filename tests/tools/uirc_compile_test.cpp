@@ -133,7 +133,7 @@ const ErrorCase ERROR_CASES[] = {
     {"TextBeyondLatin1", one_control(R"({"type": "text", "at": [0, 0], "message": "\u20ac"})"),
      "panels[0].controls[0].message: character beyond code 255 in \"\xE2\x82\xAC\""},
     {"MissingPicture", one_control(R"({"type": "picture", "at": [0, 0], "file": "nope.pcx"})"),
-     R"(panels[0].controls[0].file: cannot read file "nope.pcx")"},
+     R"(panels[0].controls[0].file: cannot read file "nope.pcx": No such file or directory)"},
     {"UnknownDesignMode", R"({"design_mode": 5})", "design_mode: unknown display mode 5"},
     {"VersionBeyond7", R"({"version": 8})", "version: value 8 out of range 0..7"},
     {"ModeWithoutFileFont", R"({"displays": [{"mode": 8, "font_file": "x.fnt"}]})",
@@ -186,7 +186,8 @@ TEST(DescriptionCompiler, MissingFontIsLeftOutOnlyWhenAsked) {
     uir::ResourceFile file;
     uirc::CompileResult strict = compile(text, file);
     EXPECT_FALSE(strict.ok);
-    EXPECT_EQ(strict.error, R"(fonts[0].file: cannot read file "SYSTEM72.FNT")");
+    EXPECT_EQ(strict.error,
+              R"(fonts[0].file: cannot read file "SYSTEM72.FNT": No such file or directory)");
 
     uirc::CompileOptions lenient;
     lenient.skip_missing_fonts = true;

@@ -21,13 +21,18 @@ enum class OutputFormat : uint8_t { csv, sigrok_session, png, svg, pdf };
 // ".svg", ".pdf", in any case), or nullopt. SVG and PDF only in a build
 // with report plots (plot_render.h).
 std::optional<OutputFormat> format_of_file_name(std::string_view name);
-// The format for a name given to --to ("csv", "sr", "png", "svg", "pdf"),
-// or nullopt; SVG and PDF as above.
+// The format for a name given to --to ("csv", "sr", "png", "svg", "pdf", in
+// any case), or nullopt; SVG and PDF as above.
 std::optional<OutputFormat> format_of_name(std::string_view name);
 // ".csv", ".sr", ".png", ".svg" or ".pdf".
 const char* extension_of(OutputFormat format);
 // The names of the formats this build writes, in the order above.
 std::vector<std::string_view> format_names();
+// True for a format of text lines, which may go to standard output; a
+// binary one would only garble a terminal.
+bool is_text_format(OutputFormat format);
+// The names of those formats, ", " between them, for a message.
+std::string text_format_names();
 
 // Volts of one sample, as the program's readouts give them.
 double volts_of(const WaveformFileData& data, std::size_t index);

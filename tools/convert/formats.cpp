@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string>
 #include <vector>
 
 #include "tools/convert/plot_render.h"
@@ -15,14 +16,15 @@ struct FormatName {
     OutputFormat format;
     const char* name;
     const char* extension;
+    bool text; // may go to standard output
 };
 
 constexpr std::array<FormatName, 5> FORMATS = {{
-    {OutputFormat::csv, "csv", ".csv"},
-    {OutputFormat::sigrok_session, "sr", ".sr"},
-    {OutputFormat::png, "png", ".png"},
-    {OutputFormat::svg, "svg", ".svg"},
-    {OutputFormat::pdf, "pdf", ".pdf"},
+    {OutputFormat::csv, "csv", ".csv", true},
+    {OutputFormat::sigrok_session, "sr", ".sr", false},
+    {OutputFormat::png, "png", ".png", false},
+    {OutputFormat::svg, "svg", ".svg", false},
+    {OutputFormat::pdf, "pdf", ".pdf", false},
 }};
 
 // SVG and PDF only where the build draws report plots.
@@ -41,7 +43,7 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 
 std::optional<OutputFormat> format_of_name(std::string_view name) {
     for (const auto& f : FORMATS) {
-        if (name == f.name && available(f.format)) {
+        if (same_ignoring_case(name, f.name) && available(f.format)) {
             return f.format;
         }
     }
@@ -79,6 +81,25 @@ const char* extension_of(OutputFormat format) {
         }
     }
     return "";
+}
+
+bool is_text_format(OutputFormat format) {
+    for (const auto& f : FORMATS) {
+        if (f.format == format) {
+            return f.text;
+        }
+    }
+    return false;
+}
+
+std::string text_format_names() {
+    std::string names;
+    for (const auto& f : FORMATS) {
+        if (f.text) {
+            names += (names.empty() ? "" : ", ") + std::string(f.name);
+        }
+    }
+    return names;
 }
 
 } // namespace convert

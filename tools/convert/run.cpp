@@ -3,9 +3,11 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -28,6 +30,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* PROGRAM = "dravik-convert";
 
+// The operand that stands for standard input or standard output.
+constexpr const char* STANDARD_STREAM = "-";
+
 constexpr const char* HELP_USAGE = "usage: dravik-convert [OPTIONS] IN.sig OUT.";
 
 constexpr const char* HELP_FORMATS =
@@ -35,6 +40,9 @@ constexpr const char* HELP_FORMATS =
     "       dravik-convert --info IN.sig...\n"
     "\n"
     "Converts waveform data files (.sig) of dravik into files other tools read.\n"
+    "An input named - is standard input (once); an output named - is standard\n"
+    "output, for one input in a text format (csv, the default without --to).\n"
+    "Operands after -- are file names, even when they start with -.\n"
     "\n"
     "  OUT.csv   a table time_s,volts with one row per sample\n"
     "  OUT.sr    a sigrok session with one analog channel CH1 (PulseView, sigrok-cli)\n";
@@ -53,9 +61,9 @@ constexpr const char* HELP_REPORT_PLOTS =
 constexpr const char* HELP_OPTIONS =
     "\n"
     "Options:\n"
-    "  -t, --to FORMAT   write FORMAT into FOLDER (a comma-separated list for\n"
-    "                    several), one file per input and format, named after the\n"
-    "                    input\n";
+    "  -t, --to FORMAT   write FORMAT (a comma-separated list for several, in any\n"
+    "                    case) into FOLDER, one file per input and format, named\n"
+    "                    after the input; FOLDER is made when missing\n";
 
 constexpr const char* HELP_SIZE =
     "  -s, --size WxH    the plot's size: pixels of a PNG or SVG, a PDF page at 96\n"
@@ -68,7 +76,8 @@ constexpr const char* HELP_REST =
     "\n"
     "An output is written completely or not at all; an existing file of that name\n"
     "is replaced only by a complete one. Exit status: 0 all done, 1 an input or\n"
-    "output failed (the others are still converted), 2 wrong usage.\n";
+    "output failed (the others are still converted) or standard output cannot be\n"
+    "written, 2 wrong usage.\n";
 
 // The formats this build writes, each with `prefix`, as "a, b or c".
 std::string listed_formats(const char* prefix) {
@@ -126,17 +135,29 @@ bool parse_formats(const std::string& list, std::vector<OutputFormat>& out) {
     return true;
 }
 
-// Reads an input; reports its fault as FILE:LINE: TEXT.
+bool is_standard_stream(const std::string& operand) {
+    return operand == STANDARD_STREAM;
+}
+
+// How a message names an input or output.
+std::string shown_name(const std::string& operand, const char* stream) {
+    return is_standard_stream(operand) ? stream : operand;
+}
+
+// Reads an input ("-": standard input); reports its fault as FILE:LINE: TEXT.
 bool read_input(const std::string& path, WaveformFileData& data) {
     WaveformReadError error;
-    if (read_waveform_file(path, data, error) == WAVEFORM_READ_OK) {
+    const int16_t rc = is_standard_stream(path) ? read_waveform_stream(stdin, data, error)
+                                                : read_waveform_file(path, data, error);
+    if (rc == WAVEFORM_READ_OK) {
         return true;
     }
+    const std::string name = shown_name(path, "standard input");
     if (error.line > 0) {
-        std::fprintf(stderr, "%s: %s:%d: %s\n", PROGRAM, path.c_str(), error.line,
+        std::fprintf(stderr, "%s: %s:%d: %s\n", PROGRAM, name.c_str(), error.line,
                      error.text.c_str());
     } else {
-        std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, path.c_str(), error.text.c_str());
+        std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, name.c_str(), error.text.c_str());
     }
     return false;
 }
@@ -209,7 +230,13 @@ const char* write_failure_text(int16_t rc) {
     }
 }
 
-// Writes one output of an input already read.
+// The system's reason for the failure just seen, as ": reason", or "".
+std::string system_reason(int reason) {
+    return reason != 0 ? std::string(": ") + std::strerror(reason) : "";
+}
+
+// Writes one output of an input already read ("-": standard output, whose
+// failure the end of the run reports).
 bool write_output(const WaveformFileData& data, const std::string& input, const std::string& output,
                   OutputFormat format, PlotSize size, PlotFont& plot_font) {
     std::string bytes;
@@ -226,9 +253,15 @@ bool write_output(const WaveformFileData& data, const std::string& input, const 
             stderr, "%s: %s: warning: sample rate rounded to %llu Hz\n", PROGRAM, output.c_str(),
             static_cast<unsigned long long>(session_sample_rate_hz(data.sampling_interval)));
     }
+    if (is_standard_stream(output)) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    }
+    errno = 0;
     const int16_t rc = replace_file_contents(output, bytes);
     if (rc != 0) {
-        std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, output.c_str(), write_failure_text(rc));
+        const int reason = errno;
+        std::fprintf(stderr, "%s: %s: %s%s\n", PROGRAM, output.c_str(), write_failure_text(rc),
+                     system_reason(reason).c_str());
         return false;
     }
     return true;
@@ -242,15 +275,48 @@ int run_info(const Options& o) {
             all = false;
             continue;
         }
-        std::fputs(((i > 0 ? "\n" : "") + describe(data, o.operands[i])).c_str(), stdout);
+        std::fputs(
+            ((i > 0 ? "\n" : "") + describe(data, shown_name(o.operands[i], "standard input")))
+                .c_str(),
+            stdout);
     }
     return all ? EXIT_DONE : EXIT_FAILED;
 }
 
+// One input in one text format to standard output: --to FORMAT IN -.
+int run_to_standard_output(const Options& o) {
+    if (o.operands.size() != 2 || o.formats.size() != 1 || !is_text_format(o.formats.front())) {
+        return usage_error("standard output takes one input in one text format (" +
+                           text_format_names() + ")");
+    }
+    WaveformFileData data;
+    PlotFont plot_font;
+    return read_input(o.operands[0], data) && write_output(data, o.operands[0], STANDARD_STREAM,
+                                                           o.formats.front(), o.size, plot_font)
+               ? EXIT_DONE
+               : EXIT_FAILED;
+}
+
 int run_into_folder(const Options& o) {
     const std::string folder = o.operands.back();
+    if (is_standard_stream(folder)) {
+        return run_to_standard_output(o);
+    }
+    if (std::find_if(o.operands.begin(), o.operands.end() - 1, is_standard_stream) !=
+        o.operands.end() - 1) {
+        return usage_error("the outputs in a folder are named after their input; standard "
+                           "input has no name (give an output file)");
+    }
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
+    if (!fs::exists(folder, ec)) {
+        // Made with its parents, as mkdir -p does.
+        fs::create_directories(folder, ec);
+        if (ec) {
+            std::fprintf(stderr, "%s: %s: cannot make the folder: %s\n", PROGRAM, folder.c_str(),
+                         ec.message().c_str());
+            return EXIT_FAILED;
+        }
+    } else if (!fs::is_directory(folder, ec)) {
         return usage_error("the last argument " + folder + " is not a folder");
     }
     bool all = true;
@@ -331,6 +397,10 @@ int run_convert(int argc, char** argv) {
         }
     }
     o.operands.assign(argv + optind, argv + argc);
+    if (std::count_if(o.operands.begin(), o.operands.end() - (o.operands.empty() || o.info ? 0 : 1),
+                      is_standard_stream) > 1) {
+        return usage_error("standard input (-) can be read once");
+    }
 
     if (o.info) {
         if (!o.formats.empty()) {
@@ -351,7 +421,8 @@ int run_convert(int argc, char** argv) {
     if (o.operands.size() > 2 || fs::is_directory(o.operands.back(), ec)) {
         return usage_error("give --to FORMAT to convert into a folder");
     }
-    const auto format = format_of_file_name(o.operands[1]);
+    const auto format = is_standard_stream(o.operands[1]) ? std::optional(OutputFormat::csv)
+                                                          : format_of_file_name(o.operands[1]);
     if (!format) {
         return usage_error("cannot tell the format of " + o.operands[1] + " (" +
                            listed_formats(".") + ")");

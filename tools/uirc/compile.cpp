@@ -1,9 +1,11 @@
 #include "tools/uirc/compile.h"
 
 #include <array>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -73,27 +75,6 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-bool slurp(const std::string& name, std::vector<uint8_t>& out) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(name.c_str(), "rb"));
-    if (!f) {
-        return false;
-    }
-    std::vector<uint8_t> data;
-    uint8_t buf[8192];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
-        data.insert(data.end(), buf, buf + n);
-        if (data.size() > (64u << 20)) {
-            return false; // no file a resource file could hold is this long
-        }
-    }
-    if (std::ferror(f.get())) {
-        return false;
-    }
-    out = std::move(data);
-    return true;
-}
-
 std::string join(const std::string& dir, const std::string& name) {
     if (dir.empty()) {
         return name;
@@ -102,6 +83,27 @@ std::string join(const std::string& dir, const std::string& name) {
 }
 
 } // namespace
+
+int read_whole_file(const std::string& name, std::vector<uint8_t>& out) {
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(name.c_str(), "rb"));
+    if (!f) {
+        return errno;
+    }
+    std::vector<uint8_t> data;
+    uint8_t buf[8192];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
+        data.insert(data.end(), buf, buf + n);
+        if (data.size() > (64u << 20)) {
+            return EFBIG; // no file a resource file could hold is this long
+        }
+    }
+    if (std::ferror(f.get())) {
+        return errno;
+    }
+    out = std::move(data);
+    return 0;
+}
 
 bool Context::read_file(const std::string& name, const std::string& path, bool is_font,
                         bool may_be_missing, std::vector<uint8_t>& out) const {
@@ -120,15 +122,20 @@ bool Context::read_file(const std::string& name, const std::string& path, bool i
         }
         tries.push_back(join(options.base_dir, name));
     }
+    // A file that is there but cannot be read says more than the places
+    // where it is not.
+    int reason = ENOENT;
     for (const std::string& t : tries) {
-        if (slurp(t, out)) {
+        const int failed = read_whole_file(t, out);
+        if (failed == 0) {
             return true;
         }
+        reason = reason == ENOENT ? failed : reason;
     }
     if (may_be_missing) {
         return false;
     }
-    fail(path, "cannot read file \"" + name + "\"");
+    fail(path, "cannot read file \"" + name + "\": " + std::strerror(reason));
 }
 
 // ---------------------------------------------------------------------------

@@ -51,6 +51,10 @@ struct CompileResult {
 // changing the version.
 void prepare_for_version(uir::ResourceFile& file);
 
+// Reads the whole file `name` into `out`: 0, or the system's error number
+// (errno) when it cannot be read.
+int read_whole_file(const std::string& name, std::vector<uint8_t>& out);
+
 CompileResult compile_description(std::string_view json_text, const CompileOptions& options,
                                   uir::ResourceFile& out);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line_words.h"
 #include "tools/uirc/run.h"
 
 int main(int argc, char** argv) {
@@ -21,5 +22,5 @@ int main(int argc, char** argv) {
     }
     std::fputs(printed.c_str(), stdout);
     std::fputs(diagnostics.c_str(), stderr);
-    return status;
+    return finish_standard_output("dravik-uirc", status);
 }

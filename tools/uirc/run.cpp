@@ -1,6 +1,8 @@
 #include "tools/uirc/run.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <variant>
 
@@ -19,50 +21,69 @@ constexpr const char* USAGE =
     "                   DESCRIPTION.json -o OUTPUT.UIR\n"
     "       dravik-uirc --help | --version\n";
 
+constexpr const char* HELP_BODY =
+    "\n"
+    "Compiles a JSON description of panels, menu bars, fonts and display entries\n"
+    "into the panel resource file that dravik loads its panel and menu bar from.\n"
+    "The file written is read back and must hold all that is described; it is\n"
+    "written beside its place and renamed, so a failed run leaves no half file.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output FILE       the resource file to write\n"
+    "  -I, --include DIR       look here for the files the description names\n"
+    "                          (pictures, fonts); may be given several times,\n"
+    "                          searched in order\n"
+    "      --font-dir DIR      look here first for font files\n"
+    "      --skip-missing-fonts\n"
+    "                          leave out font entries whose file is not found,\n"
+    "                          with a note, instead of failing\n"
+    "      --file-version N    write format version N, 0 to 7, whatever the\n"
+    "                          description says\n"
+    "  -h, --help              this text\n"
+    "  -V, --version           the version\n"
+    "\n"
+    "Relative file names are looked up in the font folder (fonts only), then in\n"
+    "the -I folders, then in the description's own folder. Words after -- are\n"
+    "file names, even when they start with -.\n"
+    "\n"
+    "Exit status: 0 compiled, 1 the description has an error, 2 bad arguments or\n"
+    "a file that cannot be read or written.\n";
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-bool read_whole(const std::string& name, std::string& out) {
-    FilePtr f(std::fopen(name.c_str(), "rb"));
-    if (!f) {
-        return false;
-    }
-    char buf[8192];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
-        out.append(buf, n);
-    }
-    return !std::ferror(f.get());
-}
-
 // Writes beside the target and renames, so that a failed run never leaves a
-// half-written resource file where the program would load it.
-bool write_whole(const std::string& name, const std::vector<uint8_t>& bytes) {
+// half-written resource file where the program would load it. "" when
+// done, else what failed and the system's reason.
+std::string write_whole(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string temp = name + ".tmp";
+    auto failed = [&](const char* what) {
+        const int reason = errno;
+        std::remove(temp.c_str());
+        return std::string(what) + ": " + std::strerror(reason);
+    };
     {
         FilePtr f(std::fopen(temp.c_str(), "wb"));
         if (!f) {
-            return false;
+            return std::string("cannot write the file: ") + std::strerror(errno);
         }
         bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
         ok = std::fflush(f.get()) == 0 && ok;
         if (!ok) {
+            const std::string why = failed("cannot write the file");
             f.reset();
-            std::remove(temp.c_str());
-            return false;
+            return why;
         }
         if (std::fclose(f.release()) != 0) {
-            std::remove(temp.c_str());
-            return false;
+            return failed("cannot write the file");
         }
     }
     if (std::rename(temp.c_str(), name.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
+        return failed("cannot write the file into its place");
     }
-    return true;
+    return "";
 }
 
 // Where a file read back from the writer's bytes differs from the model it
@@ -143,7 +164,7 @@ int run_uirc(const std::vector<std::string>& args, std::string& diagnostics, std
     for (int c = 0; (c = getopt_long(argc, argv, "-:hVo:I:", LONG_OPTIONS, nullptr)) != -1;) {
         switch (c) {
         case 'h':
-            out += USAGE;
+            out += std::string(USAGE) + HELP_BODY;
             return EXIT_COMPILED;
         case 'V':
             out += std::string("dravik-uirc ") + DRAVIK_VERSION + "\n";
@@ -184,6 +205,8 @@ int run_uirc(const std::vector<std::string>& args, std::string& diagnostics, std
                                                      : unknown_option_text(argv));
         }
     }
+    // The words after "--", which ends the scan: names, whatever they look like.
+    descriptions.insert(descriptions.end(), argv + optind, argv + argc);
     if (descriptions.size() > 1) {
         return usage("more than one description given");
     }
@@ -195,11 +218,13 @@ int run_uirc(const std::vector<std::string>& args, std::string& diagnostics, std
         return usage("no output file given (-o)");
     }
 
-    std::string text;
-    if (!read_whole(input, text)) {
-        diagnostics += "dravik-uirc: cannot read " + input + "\n";
+    std::vector<uint8_t> raw;
+    if (const int reason = read_whole_file(input, raw); reason != 0) {
+        diagnostics +=
+            "dravik-uirc: " + input + ": cannot read the file: " + std::strerror(reason) + "\n";
         return EXIT_USAGE;
     }
+    const std::string text(raw.begin(), raw.end());
     options.base_dir = directory_of(input);
     uir::ResourceFile file;
     CompileResult r = compile_description(text, options, file);
@@ -232,8 +257,8 @@ int run_uirc(const std::vector<std::string>& args, std::string& diagnostics, std
                        std::to_string(file.version) + " cannot hold what is described\n";
         return EXIT_BAD_DESCRIPTION;
     }
-    if (!write_whole(output, bytes)) {
-        diagnostics += "dravik-uirc: cannot write " + output + "\n";
+    if (const std::string why = write_whole(output, bytes); !why.empty()) {
+        diagnostics += "dravik-uirc: " + output + ": " + why + "\n";
         return EXIT_USAGE;
     }
     return EXIT_COMPILED;

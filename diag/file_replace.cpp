@@ -1,5 +1,6 @@
 #include "diag/file_replace.h"
 
+#include "platform/termination.h"
 #include "platform/ui/file_ops.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@ bool target_takes_writing(const std::string& target) {
 
 int16_t finish_partial_file(const std::string& partial, const std::string& target, bool complete,
                             bool closed) {
+    // Renamed or removed on every way out: a second signal then has nothing to remove.
+    const ForgetTemporaryFileAtEnd forget;
     if (complete && closed) {
         if (!target_takes_writing(target)) {
             file_remove(partial.c_str());
@@ -47,9 +50,12 @@ int16_t replace_file_contents(const std::string& target, std::string_view bytes)
         return common::UI_ERR_FILE_OPEN;
     }
     const std::string partial = target + PARTIAL_FILE_SUFFIX;
+    // Noted before it exists, so that no moment is left without it.
+    note_temporary_file(partial.c_str());
     const int16_t handle =
         file_open(partial.c_str(), FILE_ACCESS_WRITE_ONLY, FILE_ACTION_TRUNCATE, FILE_TYPE_BINARY);
     if (handle < 0) {
+        forget_temporary_file();
         return common::UI_ERR_FILE_OPEN;
     }
     // file_write takes at most 32767 bytes a call.

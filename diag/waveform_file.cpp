@@ -3,6 +3,7 @@
 #include "diag/file_replace.h"
 #include "diag/format_text.h"
 #include "diag/shared_state.h"
+#include "platform/termination.h"
 #include "platform/ui/file_ops.h"
 
 #include <cstring>
@@ -56,9 +57,13 @@ int16_t write_waveform_file_to(const std::string& target, const int16_t* samples
     const bool replace = write_action == FILE_ACTION_TRUNCATE;
     const std::string written = replace ? target + WAVEFORM_PARTIAL_SUFFIX : target;
 
+    if (replace) {
+        note_temporary_file(written.c_str()); // before it exists: no moment without it
+    }
     const int16_t handle =
         file_open(written.c_str(), FILE_ACCESS_WRITE_ONLY, write_action, FILE_TYPE_TEXT);
     if (handle < 0) {
+        forget_temporary_file();
         return common::UI_ERR_FILE_OPEN;
     }
     const bool complete =

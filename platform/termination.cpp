@@ -88,6 +88,10 @@ void forget_temporary_file() {
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
+const char* noted_temporary_file() {
+    return temporary_set != 0 ? temporary_path : nullptr;
+}
+
 void reset_termination() {
     forget_temporary_file();
     pending_signal = 0;

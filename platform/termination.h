@@ -28,6 +28,8 @@ const char* termination_signal_name(int signo);
 // new registration replaces the last.
 void note_temporary_file(const char* path);
 void forget_temporary_file();
+// The registered temporary file; nullptr when none is.
+const char* noted_temporary_file();
 
 // Forgets a recorded signal and the temporary file (tests).
 void reset_termination();

@@ -1,5 +1,6 @@
 #include "app/handlers.h"
 #include "diag/shared_state.h"
+#include "platform/termination.h"
 #include "scope/command.h"
 
 void handle_menu_command(MainState& state, int16_t id) {
@@ -58,6 +59,10 @@ void run_event_pass(MainState& state) {
         }
         update_unit_readouts(state);
     }
+    // Asked to end: no further exchange, no question; the loop ends.
+    if (termination_signal() != 0) {
+        return;
+    }
 
     if (state.last_result == 0 || scope_link_gone(state.link)) {
         show_message("Serial communication problem! Exiting program!");
@@ -68,7 +73,9 @@ void run_event_pass(MainState& state) {
             save_waveform(state);
         }
         state.quit_requested = true;
-        state.data_saved = true;
+        // Unless a signal cancelled those popups: then the waveform is kept
+        // for the recovery file.
+        state.data_saved = state.data_saved || termination_signal() == 0;
     } else {
         int16_t hold = 0;
         ui_get_value(state.panel, CTRL_HOLD, &hold);
@@ -78,13 +85,13 @@ void run_event_pass(MainState& state) {
         }
     }
 
-    if (state.quit_requested && !state.data_saved) {
+    if (state.quit_requested && !state.data_saved && termination_signal() == 0) {
         state.quit_requested = ask_question("WARNING :  Data not saved !  Exit anyway ?") == 1;
     }
 }
 
 void run_event_loop(MainState& state) {
-    while (!state.quit_requested) {
+    while (!state.quit_requested && termination_signal() == 0) {
         run_event_pass(state);
     }
 }

@@ -1,28 +1,21 @@
 #include "diag/file_replace.h"
 
+#include "platform/termination.h"
 #include "platform/ui/file_ops.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 
 namespace {
 
-// The partial file of the save in progress, where a signal handler can read
-// it: a fixed buffer, and a flag set only while the buffer holds a name.
-char in_progress[4096];
-volatile std::sig_atomic_t in_progress_set = 0;
-
+// The partial file of the save in progress is registered with the
+// termination handling, whose second signal removes it.
 void remember(const std::string& path) {
-    in_progress_set = 0;
-    if (path.size() < sizeof in_progress) {
-        std::memcpy(in_progress, path.c_str(), path.size() + 1);
-        in_progress_set = 1;
-    }
+    note_temporary_file(path.c_str());
 }
 
 void forget() {
-    in_progress_set = 0;
+    forget_temporary_file();
 }
 
 // A write-protected file must refuse the save as writing into it would, not
@@ -105,8 +98,8 @@ int16_t replace_file_contents(const std::string& target, std::string_view bytes)
 }
 
 void file_replace_abandon() {
-    if (in_progress_set != 0) {
-        file_remove(in_progress);
-        in_progress_set = 0;
+    if (const char* path = noted_temporary_file(); path != nullptr) {
+        file_remove(path);
+        forget_temporary_file();
     }
 }

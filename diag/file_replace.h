@@ -48,9 +48,9 @@ int16_t finish_partial_file(const PartialFile& partial, bool complete, bool clos
 // Writes `bytes` unchanged as the whole new contents of `target`.
 int16_t replace_file_contents(const std::string& target, std::string_view bytes);
 
-// Removes the partial file of the save in progress, if there is one, for a
-// signal handler that ends the program in the middle of a save: the target
-// then stays as it was and nothing is left beside it. Safe in a signal
-// handler (one file_remove of a name kept in a fixed buffer); the save that
-// was interrupted must not go on afterwards.
+// Removes the partial file of the save in progress, if there is one: the
+// target then stays as it was and nothing is left beside it; the save that
+// was interrupted must not go on afterwards. The partial file is registered
+// with the termination handling (platform/termination.h), whose second
+// signal removes it the same way.
 void file_replace_abandon();

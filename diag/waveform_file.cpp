@@ -3,6 +3,7 @@
 #include "diag/file_replace.h"
 #include "diag/format_text.h"
 #include "diag/shared_state.h"
+#include "platform/termination.h"
 #include "platform/ui/file_ops.h"
 
 #include <cstring>

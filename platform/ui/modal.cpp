@@ -1,6 +1,7 @@
 // The loop every modal popup runs in.
 #include <algorithm>
 
+#include "platform/termination.h"
 #include "platform/ui/script.h"
 #include "platform/ui/toolkit.h"
 
@@ -23,7 +24,12 @@ int16_t run_modal(ModalPopup& popup) {
     tk.popups.push_back(&popup);
     tk.screen().invalidate(popup.bounds());
     tk.paint_now();
-    if (tk.script() != nullptr) {
+    // A program asked to end must not be held by a popup: the popup goes
+    // as Esc takes it (cancelled, no), taking no script line.
+    input::InputEvent escape;
+    escape.kind = input::InputKind::key;
+    escape.key = common::KEY_ESC;
+    if (tk.script() != nullptr && termination_signal() == 0) {
         if (popup.needs_answer()) {
             tk.script()->answer(tk, popup);
         }
@@ -31,8 +37,10 @@ int16_t run_modal(ModalPopup& popup) {
         for (;;) {
             tk.paint_now();
             input::InputEvent ev;
-            if (tk.backend() == nullptr ||
-                !tk.backend()->next_input(ev, tk.screen().input_wait_ms(50))) {
+            if (termination_signal() != 0) {
+                ev = escape;
+            } else if (tk.backend() == nullptr ||
+                       !tk.backend()->next_input(ev, tk.screen().input_wait_ms(50))) {
                 continue;
             }
             if (popup.on_input(tk, ev)) {

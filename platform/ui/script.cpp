@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/process_exit.h"
+#include "platform/termination.h"
 #include "platform/ui/install.h"
 #include "uir/key_names.h"
 
@@ -112,9 +113,14 @@ std::string format_value(const UiValue& v) {
 // The longest a poll that does not wait sleeps through a `sleep` pause.
 constexpr int IDLE_WAIT_MS = 10;
 
+// A pause in slices, so that a program asked to end is not held by it.
 void sleep_ms(int64_t ms) {
-    if (ms > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (ms > 0 && termination_signal() == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(ms, 50)));
+        ms = std::chrono::duration_cast<std::chrono::milliseconds>(end -
+                                                                   std::chrono::steady_clock::now())
+                 .count();
     }
 }
 

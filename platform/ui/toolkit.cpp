@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/process_exit.h"
+#include "platform/termination.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/install.h"
 #include "platform/ui/script.h"
@@ -420,7 +421,9 @@ int16_t Toolkit::next_event(bool wait, int16_t& source, int16_t& id) {
     source = -1;
     id = -1;
     int16_t r = 0;
-    if (take_event(source, id)) {
+    if (termination_signal() != 0) {
+        // The program is ending: nothing more is handed to it, nor waited for.
+    } else if (take_event(source, id)) {
         r = 1;
     } else if (script_) {
         paint_now();
@@ -488,7 +491,7 @@ int16_t Toolkit::poll_backend(bool wait) {
         if (!events_.empty()) {
             return 1;
         }
-        if (!wait) {
+        if (!wait || termination_signal() != 0) {
             return 0;
         }
     }

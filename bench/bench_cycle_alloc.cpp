@@ -13,6 +13,7 @@
 #include "platform/serial/com.h"
 #include "platform/serial/port_device.h"
 #include "scope/scope_status.h"
+#include "tests/doubles/counting_new.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,22 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace {
-
-bool counting = false;
-size_t allocations = 0;
-size_t allocated_bytes = 0;
-
-void* counted(std::size_t n) {
-    if (counting) {
-        ++allocations;
-        allocated_bytes += n;
-    }
-    return std::malloc(n != 0 ? n : 1);
-}
 
 // An instrument that answers every byte at once: the echo, and for 240 and
 // 244 the status block (running, Auto) and 512 samples of a triangle whose
@@ -131,8 +119,7 @@ void BM_EventPassWithAcquisition(benchmark::State& st) {
         run_event_pass(state); // warming up: the first plots, fonts, buffers
     }
     size_t passes = 0;
-    allocations = 0;
-    allocated_bytes = 0;
+    counting_new::reset();
     // The readouts that follow the waveform, read back outside the counted
     // pass: each must change on every pass for the count to mean anything.
     constexpr std::array<int16_t, 3> FOLLOWING = {CTRL_MEASUREMENTS, CTRL_EXTREMES, CTRL_AVERAGES};
@@ -147,9 +134,9 @@ void BM_EventPassWithAcquisition(benchmark::State& st) {
     bool every_pass_changed = state.offers.unit_readouts;
     read_readouts(before);
     for (auto _ : st) {
-        counting = true;
+        counting_new::count(true);
         run_event_pass(state);
-        counting = false;
+        counting_new::count(false);
         ++passes;
         read_readouts(after);
         for (std::size_t i = 0; i < FOLLOWING.size(); ++i) {
@@ -163,10 +150,11 @@ void BM_EventPassWithAcquisition(benchmark::State& st) {
     } else if (!every_pass_changed) {
         st.SkipWithError("the readouts did not change on every pass");
     }
+    const counting_new::Counts counted = counting_new::counts();
     st.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(passes));
+        benchmark::Counter(static_cast<double>(counted.allocations) / static_cast<double>(passes));
     st.counters["bytes"] =
-        benchmark::Counter(static_cast<double>(allocated_bytes) / static_cast<double>(passes));
+        benchmark::Counter(static_cast<double>(counted.bytes) / static_cast<double>(passes));
     com_close_all();
     com_set_device_opener({});
     set_serial_clock(nullptr);
@@ -174,39 +162,5 @@ void BM_EventPassWithAcquisition(benchmark::State& st) {
 BENCHMARK(BM_EventPassWithAcquisition)->Iterations(200);
 
 } // namespace
-
-// The replacements below pair malloc with free; GCC cannot see that through
-// its inlining of the standard allocators.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t n) {
-    if (void* p = counted(n)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return counted(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return counted(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 BENCHMARK_MAIN();

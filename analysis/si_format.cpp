@@ -14,14 +14,47 @@ constexpr int MIN_DIGITS = 1;
 constexpr int MAX_DIGITS = 9;
 constexpr int LOWEST_PREFIX_EXPONENT = -12;
 constexpr int HIGHEST_PREFIX_EXPONENT = 12;
-constexpr const char* NO_VALUE = "---";
+constexpr std::string_view NO_VALUE = "---";
 
-void append_unit(std::string& out, std::string_view prefix, std::string_view unit) {
-    if (!prefix.empty() || !unit.empty()) {
-        out += ' ';
-        out += prefix;
-        out += unit;
+// Appends to a caller's buffer, keeping room for the terminating zero and
+// dropping what does not fit.
+class TextWriter {
+  public:
+    explicit TextWriter(std::span<char> out) : out_(out) {}
+    void put(char c) {
+        if (length_ + 1 < out_.size()) {
+            out_[length_++] = c;
+        }
     }
+    void put(std::string_view text) {
+        for (char c : text) {
+            put(c);
+        }
+    }
+    void repeat(char c, int count) {
+        for (int i = 0; i < count; ++i) {
+            put(c);
+        }
+    }
+    std::size_t finish() {
+        if (!out_.empty()) {
+            out_[length_] = '\0';
+        }
+        return length_;
+    }
+
+  private:
+    std::span<char> out_;
+    std::size_t length_ = 0;
+};
+
+std::size_t finish_with_unit(TextWriter& out, std::string_view prefix, std::string_view unit) {
+    if (!prefix.empty() || !unit.empty()) {
+        out.put(' ');
+        out.put(prefix);
+        out.put(unit);
+    }
+    return out.finish();
 }
 
 } // namespace
@@ -57,57 +90,63 @@ std::string_view si_prefix(int exponent, MicroSign micro) {
     }
 }
 
-std::string format_si(std::optional<double> value, std::string_view unit, int significant_digits,
-                      MicroSign micro) {
+std::size_t format_si(std::span<char> out_buffer, std::optional<double> value,
+                      std::string_view unit, int significant_digits, MicroSign micro) {
+    TextWriter out(out_buffer);
     if (!value || !std::isfinite(*value)) {
-        return NO_VALUE;
+        out.put(NO_VALUE);
+        return out.finish();
     }
     const int digits = std::clamp(significant_digits, MIN_DIGITS, MAX_DIGITS);
     // The C library rounds correctly, carries included: "9.9996e-01" at four
     // digits is "1.000e+00". Its digits and exponent are then regrouped.
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.*e", digits - 1, std::fabs(*value));
-    std::string mantissa;
+    char mantissa[MAX_DIGITS];
+    std::size_t mantissa_length = 0;
     const char* p = buf;
     for (; *p != '\0' && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') {
-            mantissa += *p;
+        if (*p >= '0' && *p <= '9' && mantissa_length < sizeof mantissa) {
+            mantissa[mantissa_length++] = *p;
         }
     }
     const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
 
-    std::string out;
     if (*value < 0.0) {
-        out += '-';
+        out.put('-');
     }
     if (*value == 0.0) {
-        out += '0';
+        out.put('0');
         if (digits > 1) {
-            out += '.';
-            out.append(static_cast<std::size_t>(digits - 1), '0');
+            out.put('.');
+            out.repeat('0', digits - 1);
         }
-        append_unit(out, "", unit);
-        return out;
+        return finish_with_unit(out, "", unit);
     }
     // Floor division: the prefix's exponent is a multiple of three at or
     // below the number's.
     const int group = exponent >= 0 ? exponent / 3 * 3 : -((-exponent + 2) / 3 * 3);
     if (group < LOWEST_PREFIX_EXPONENT || group > HIGHEST_PREFIX_EXPONENT) {
-        out += buf; // still the exponent form of the magnitude
-        append_unit(out, "", unit);
-        return out;
+        out.put(buf); // still the exponent form of the magnitude
+        return finish_with_unit(out, "", unit);
     }
     const std::size_t whole = static_cast<std::size_t>(exponent - group) + 1; // 1..3 digits
-    if (mantissa.size() < whole) {
-        mantissa.append(whole - mantissa.size(), '0');
+    const std::string_view digits_text(mantissa, mantissa_length);
+    out.put(digits_text.substr(0, whole));
+    if (mantissa_length < whole) {
+        out.repeat('0', static_cast<int>(whole - mantissa_length));
+    } else if (mantissa_length > whole) {
+        out.put('.');
+        out.put(digits_text.substr(whole));
     }
-    out.append(mantissa, 0, whole);
-    if (mantissa.size() > whole) {
-        out += '.';
-        out.append(mantissa, whole, std::string::npos);
-    }
-    append_unit(out, si_prefix(group, micro), unit);
-    return out;
+    return finish_with_unit(out, si_prefix(group, micro), unit);
+}
+
+std::string format_si(std::optional<double> value, std::string_view unit, int significant_digits,
+                      MicroSign micro) {
+    std::string text(SI_NUMBER_LENGTH + unit.size() + 1, '\0');
+    text.resize(format_si(text, value, unit, significant_digits, micro));
+    return text;
 }
 
 std::string format_si(std::optional<double> value, std::string_view unit, bool ascii_only) {

@@ -1,7 +1,9 @@
 #pragma once
 // Numbers with SI prefixes for readouts: "1.000 kHz", "-480 mV", "33.3 µs".
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,16 @@ std::string_view si_prefix(int exponent, MicroSign micro);
 // are written in exponent form ("1.000e-15 V").
 std::string format_si(std::optional<double> value, std::string_view unit, int significant_digits,
                       MicroSign micro);
+
+// The longest text format_si gives before its unit: sign, nine digits in
+// exponent form, a three-digit exponent and the blank ("-1.23456789e-308 ").
+inline constexpr std::size_t SI_NUMBER_LENGTH = 17;
+
+// The same text written into `out` with its terminating zero, allocating
+// nothing; a buffer shorter than SI_NUMBER_LENGTH + the unit's length + 1
+// gets the text cut. Returns the length written (without the zero).
+std::size_t format_si(std::span<char> out, std::optional<double> value, std::string_view unit,
+                      int significant_digits, MicroSign micro);
 
 // Appends `value` with ten significant digits in the shortest general form
 // ("3e-07", not "3.0000000000000004e-07"), '.' as the decimal separator

@@ -21,11 +21,22 @@ using Text = char[READOUT_TEXT_SIZE];
 
 using analysis::MicroSign;
 
-std::string time_text(MicroSign micro, std::optional<double> v, const char* unit) {
-    return analysis::format_si(v, unit, TIME_DIGITS, micro);
+// One number with its unit, composed on the stack: the readouts change with
+// every trace and allocate nothing.
+constexpr std::size_t LONGEST_UNIT = 2; // "Hz"
+struct Number {
+    char text[analysis::SI_NUMBER_LENGTH + LONGEST_UNIT + 1];
+};
+
+Number time_text(MicroSign micro, std::optional<double> v, const char* unit) {
+    Number n;
+    analysis::format_si(n.text, v, unit, TIME_DIGITS, micro);
+    return n;
 }
-std::string volt_text(MicroSign micro, std::optional<double> v) {
-    return analysis::format_si(v, "V", VOLT_DIGITS, micro);
+Number volt_text(MicroSign micro, std::optional<double> v) {
+    Number n;
+    analysis::format_si(n.text, v, "V", VOLT_DIGITS, micro);
+    return n;
 }
 
 int16_t panel_value(const MainState& state, int16_t control) {
@@ -40,19 +51,19 @@ void compose_measurements(MicroSign micro, const analysis::Measurements& m, Text
         std::snprintf(duty, sizeof duty, "%.1f %%", *m.duty_cycle * 100.0);
     }
     std::snprintf(out, sizeof out, "Freq %s     Period %s     Duty %s",
-                  time_text(micro, m.frequency_hz, "Hz").c_str(),
-                  time_text(micro, m.period_s, "s").c_str(), duty);
+                  time_text(micro, m.frequency_hz, "Hz").text,
+                  time_text(micro, m.period_s, "s").text, duty);
 }
 
 void compose_extremes(MicroSign micro, const analysis::Measurements& m, Text& out) {
-    std::snprintf(out, sizeof out, "Vpp %s     Max %s     Min %s%s",
-                  volt_text(micro, m.vpp_v).c_str(), volt_text(micro, m.vmax_v).c_str(),
-                  volt_text(micro, m.vmin_v).c_str(), m.clipped ? "     CLIPPED" : "");
+    std::snprintf(out, sizeof out, "Vpp %s     Max %s     Min %s%s", volt_text(micro, m.vpp_v).text,
+                  volt_text(micro, m.vmax_v).text, volt_text(micro, m.vmin_v).text,
+                  m.clipped ? "     CLIPPED" : "");
 }
 
 void compose_averages(MicroSign micro, const analysis::Measurements& m, Text& out) {
-    std::snprintf(out, sizeof out, "Mean %s     RMS %s", volt_text(micro, m.vmean_v).c_str(),
-                  volt_text(micro, m.vrms_v).c_str());
+    std::snprintf(out, sizeof out, "Mean %s     RMS %s", volt_text(micro, m.vmean_v).text,
+                  volt_text(micro, m.vrms_v).text);
 }
 
 void compose_cursor_units(MicroSign micro, const MainState& state, const RecordScales& scales,
@@ -66,15 +77,15 @@ void compose_cursor_units(MicroSign micro, const MainState& state, const RecordS
         panel_value(state, CTRL_DELTA_X), panel_value(state, CTRL_DELTA_Y), scales.delta_t_s,
         scales.volts_per_count);
     std::snprintf(out, sizeof out, "Cursors     dt %s     dV %s     1/dt %s",
-                  time_text(micro, d.delta_t_s, "s").c_str(), volt_text(micro, d.delta_v).c_str(),
-                  time_text(micro, d.inverse_dt_hz, "Hz").c_str());
+                  time_text(micro, d.delta_t_s, "s").text, volt_text(micro, d.delta_v).text,
+                  time_text(micro, d.inverse_dt_hz, "Hz").text);
 }
 
 void compose_level(MicroSign micro, const MainState& state, int16_t level_control,
                    const RecordScales& scales, Text& out) {
     const double v =
         analysis::sample_volts(panel_value(state, level_control), scales.volts_per_count);
-    std::snprintf(out, sizeof out, "%s", volt_text(micro, v).c_str());
+    std::snprintf(out, sizeof out, "%s", volt_text(micro, v).text);
 }
 
 } // namespace

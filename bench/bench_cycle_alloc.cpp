@@ -1,8 +1,9 @@
 // Heap use of the running program in steady state: the program's own logic
 // with the real toolkit (headless) on an instrument that answers at once
 // (virtual clock), one event-loop pass with its acquisition cycle per
-// iteration. A counting operator new counts what the pass allocates; the
-// goal is none once the program runs.
+// iteration. Every waveform differs from the one before, so the readouts in
+// seconds and volts change on every pass. A counting operator new counts
+// what the pass allocates; the goal is none once the program runs.
 //
 // Counters: allocs = allocations per pass, bytes = bytes they asked for.
 
@@ -12,6 +13,7 @@
 #include "platform/serial/com.h"
 #include "platform/serial/port_device.h"
 #include "scope/scope_status.h"
+#include "tests/doubles/counting_new.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,25 +22,14 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <cstring>
 #include <string>
 
 namespace {
 
-bool counting = false;
-size_t allocations = 0;
-size_t allocated_bytes = 0;
-
-void* counted(std::size_t n) {
-    if (counting) {
-        ++allocations;
-        allocated_bytes += n;
-    }
-    return std::malloc(n != 0 ? n : 1);
-}
-
 // An instrument that answers every byte at once: the echo, and for 240 and
-// 244 the status block (running, Auto) and 512 samples of a triangle.
+// 244 the status block (running, Auto) and 512 samples of a triangle whose
+// period, height and floor change from one waveform to the next.
 class InstantInstrument final : public PortDevice {
   public:
     int16_t configure(const LineSettings&) override { return COM_OK; }
@@ -76,14 +67,22 @@ class InstantInstrument final : public PortDevice {
             reply_[length_++] = b;
         }
         if (byte == 244) {
+            // Each of the three steps differs from one waveform to the next,
+            // wrap-arounds included.
+            const int half = 50 + waveforms_ % 29;   // frequency and period
+            const int height = 40 + waveforms_ % 23; // Vpp, Max, Mean, RMS
+            const int floor = 30 + waveforms_ % 7;   // Min
+            ++waveforms_;
             for (int i = 0; i < 512; ++i) {
-                reply_[length_++] =
-                    static_cast<uint8_t>(i % 128 < 64 ? 64 + i % 128 : 192 - i % 128);
+                const int phase = i % (2 * half);
+                const int rise = phase < half ? phase : 2 * half - phase;
+                reply_[length_++] = static_cast<uint8_t>(floor + rise * height / half);
             }
         }
     }
 
     std::array<uint8_t, 1 + 22 + 512> reply_{};
+    unsigned waveforms_ = 0;
     std::size_t length_ = 0;
     std::size_t next_ = 0;
 };
@@ -120,21 +119,42 @@ void BM_EventPassWithAcquisition(benchmark::State& st) {
         run_event_pass(state); // warming up: the first plots, fonts, buffers
     }
     size_t passes = 0;
-    allocations = 0;
-    allocated_bytes = 0;
+    counting_new::reset();
+    // The readouts that follow the waveform, read back outside the counted
+    // pass: each must change on every pass for the count to mean anything.
+    constexpr std::array<int16_t, 3> FOLLOWING = {CTRL_MEASUREMENTS, CTRL_EXTREMES, CTRL_AVERAGES};
+    constexpr int16_t SHOWN = 128;
+    std::array<std::array<char, SHOWN>, FOLLOWING.size()> before{};
+    std::array<std::array<char, SHOWN>, FOLLOWING.size()> after{};
+    auto read_readouts = [&](auto& texts) {
+        for (std::size_t i = 0; i < FOLLOWING.size(); ++i) {
+            ui_get_text(state.panel, FOLLOWING[i], texts[i].data(), SHOWN);
+        }
+    };
+    bool every_pass_changed = state.offers.unit_readouts;
+    read_readouts(before);
     for (auto _ : st) {
-        counting = true;
+        counting_new::count(true);
         run_event_pass(state);
-        counting = false;
+        counting_new::count(false);
         ++passes;
+        read_readouts(after);
+        for (std::size_t i = 0; i < FOLLOWING.size(); ++i) {
+            every_pass_changed =
+                every_pass_changed && std::strcmp(before[i].data(), after[i].data()) != 0;
+        }
+        before = after;
     }
     if (state.data_saved || state.last_result != 1) {
         st.SkipWithError("the passes did not acquire");
+    } else if (!every_pass_changed) {
+        st.SkipWithError("the readouts did not change on every pass");
     }
+    const counting_new::Counts counted = counting_new::counts();
     st.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(passes));
+        benchmark::Counter(static_cast<double>(counted.allocations) / static_cast<double>(passes));
     st.counters["bytes"] =
-        benchmark::Counter(static_cast<double>(allocated_bytes) / static_cast<double>(passes));
+        benchmark::Counter(static_cast<double>(counted.bytes) / static_cast<double>(passes));
     com_close_all();
     com_set_device_opener({});
     set_serial_clock(nullptr);
@@ -142,39 +162,5 @@ void BM_EventPassWithAcquisition(benchmark::State& st) {
 BENCHMARK(BM_EventPassWithAcquisition)->Iterations(200);
 
 } // namespace
-
-// The replacements below pair malloc with free; GCC cannot see that through
-// its inlining of the standard allocators.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t n) {
-    if (void* p = counted(n)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return counted(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return counted(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 BENCHMARK_MAIN();

@@ -17,7 +17,9 @@
 // background colour) have been applied, so a toolkit never needs to know the
 // version. The writer undoes those rules for old versions.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,6 +70,17 @@ inline FileString make_text(std::string_view text) {
     std::string s(text);
     s.push_back('\0');
     return s;
+}
+
+// Stores `text` as make_text does, in the string already there, first
+// making room for `capacity` bytes: a text that fits allocates nothing.
+inline void assign_text(FileString& s, std::string_view text, std::size_t capacity = 0) {
+    if (!s) {
+        s.emplace();
+    }
+    s->reserve(std::max(capacity, text.size() + 1));
+    s->assign(text);
+    s->push_back('\0');
 }
 
 // Kinds of object load_resource reads.

@@ -94,7 +94,10 @@ int16_t msg_set(Toolkit& tk, Panel& panel, int index, const UiValue& v) {
     if (end == std::string_view::npos) {
         b->message.reset();
     } else {
-        b->message = uir::make_text(text.substr(0, end + 1));
+        // Room for a line of readout at once, so that the texts a program
+        // sets over and over are stored in place.
+        constexpr size_t MESSAGE_CAPACITY = 128;
+        uir::assign_text(b->message, text.substr(0, end + 1), MESSAGE_CAPACITY);
     }
     layout_control(tk, panel, index);
     tk.screen().invalidate_control(panel, index);

@@ -179,7 +179,12 @@ int16_t ui_get_text(PanelHandle panel, int16_t control, char* text, int16_t size
 }
 
 int16_t ui_set_text(PanelHandle panel, int16_t control, const char* text) {
-    return set(panel, control, ui::text_value(text != nullptr ? text : ""));
+    // One value for every text set, so that its string keeps its capacity:
+    // the program sets readouts on every acquisition, and a text no longer
+    // than one set before allocates nothing. The toolkit runs on one thread.
+    static UiValue value = ui::text_value("");
+    value.text.assign(text != nullptr ? text : "");
+    return set(panel, control, value);
 }
 
 // The public header names the type code without depending on the records.

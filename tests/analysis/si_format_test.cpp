@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
+#include <string_view>
 
 namespace {
 
@@ -58,6 +60,22 @@ TEST(FormatSi, MicroSignInEachSpellingAndFourDigitsByDefault) {
     EXPECT_EQ(format_si(33.3e-6, "s", 3, MicroSign::latin1), "33.3 \xB5s");
     EXPECT_EQ(format_si(1000.0, "Hz"), "1.000 kHz");
     EXPECT_EQ(format_si(std::nullopt, "V", true), "---");
+}
+
+TEST(FormatSi, IntoABufferTheLongestFitsAndAShortBufferIsCut) {
+    // The longest number: negative, nine digits, a three-digit exponent.
+    constexpr std::string_view LONGEST = "-1.23456789e-300 Hz";
+    char exact[analysis::SI_NUMBER_LENGTH + 2 + 1];
+    EXPECT_EQ(format_si(exact, -1.23456789e-300, "Hz", 9, MicroSign::utf8), LONGEST.size());
+    EXPECT_EQ(std::string_view(exact), LONGEST);
+
+    char shorter[8];
+    EXPECT_EQ(format_si(shorter, 33.3e-6, "s", 3, MicroSign::latin1), 7u);
+    EXPECT_EQ(std::string_view(shorter), "33.3 \xB5s");
+    EXPECT_EQ(format_si(shorter, 1234.6, "Hz", 4, MicroSign::ascii), 7u);
+    EXPECT_EQ(std::string_view(shorter), "1.235 k");
+    EXPECT_EQ(format_si(std::span<char>(shorter, 0), 1.0, "V", 3, MicroSign::ascii), 0u);
+    EXPECT_EQ(std::string_view(shorter), "1.235 k"); // an empty buffer is left alone
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace analysis {
 
@@ -140,6 +141,55 @@ std::size_t format_si(std::span<char> out_buffer, std::optional<double> value,
         out.put(digits_text.substr(whole));
     }
     return finish_with_unit(out, si_prefix(group, micro), unit);
+}
+
+namespace {
+
+// The decimal exponent of a positive finite number, as printf rounds it (so
+// that 0.001 is 10^-3 even where its binary value lies just below).
+int decade_of(double positive) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6e", positive);
+    const char* e = std::strchr(buf, 'e');
+    return e != nullptr ? std::atoi(e + 1) : 0;
+}
+
+int digit_count(long long n) {
+    int d = 1;
+    for (; n >= 10; n /= 10) {
+        ++d;
+    }
+    return d;
+}
+
+} // namespace
+
+std::size_t format_resolved(std::span<char> out_buffer, std::optional<double> value,
+                            std::string_view unit, int max_digits, double resolution,
+                            MicroSign micro) {
+    if (!value || !std::isfinite(*value) || !std::isfinite(resolution) || resolution <= 0.0) {
+        return format_si(out_buffer, value, unit, max_digits, micro);
+    }
+    const int quantum = decade_of(resolution);
+    const double steps = std::nearbyint(std::fabs(*value) / std::pow(10.0, quantum));
+    if (steps == 0.0) {
+        // Zero at the quantum's decade: the prefix at or above it, with as
+        // many decimals as reach down to the quantum.
+        TextWriter out(out_buffer);
+        const int group = quantum >= 0 ? (quantum + 2) / 3 * 3 : -(-quantum / 3 * 3);
+        const int bounded = std::clamp(group, LOWEST_PREFIX_EXPONENT, HIGHEST_PREFIX_EXPONENT);
+        out.put('0');
+        if (bounded > quantum) {
+            out.put('.');
+            out.repeat('0', bounded - quantum);
+        }
+        return finish_with_unit(out, si_prefix(bounded, micro), unit);
+    }
+    constexpr double MOST_STEPS = 1e15; // beyond every digit count asked for
+    const int resolved =
+        steps < MOST_STEPS ? digit_count(static_cast<long long>(steps)) : MAX_DIGITS;
+    const double rounded = std::copysign(steps * std::pow(10.0, quantum), *value);
+    return format_si(out_buffer, rounded, unit, std::min(max_digits, resolved), micro);
 }
 
 std::string format_si(std::optional<double> value, std::string_view unit, int significant_digits,

@@ -40,6 +40,15 @@ inline constexpr std::size_t SI_NUMBER_LENGTH = 17;
 std::size_t format_si(std::span<char> out, std::optional<double> value, std::string_view unit,
                       int significant_digits, MicroSign micro);
 
+// A measured value written with no digit finer than the record resolves:
+// `value` rounded to the decade at or below `resolution` (0.0033 resolves
+// to millivolts), then at most `max_digits` significant digits. A value that
+// rounds to zero is written as zero at that decade ("0 mV", "0.00 V"). A
+// resolution that is not a positive finite number limits nothing beyond
+// `max_digits`. Allocates nothing, as format_si into a buffer.
+std::size_t format_resolved(std::span<char> out, std::optional<double> value, std::string_view unit,
+                            int max_digits, double resolution, MicroSign micro);
+
 // Appends `value` with ten significant digits in the shortest general form
 // ("3e-07", not "3.0000000000000004e-07"), '.' as the decimal separator
 // whatever the locale: the numbers of the CSV files.

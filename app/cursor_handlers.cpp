@@ -42,6 +42,10 @@ void move_level(MainState& state, int16_t select_cmd, int16_t readout, double y,
 
 } // namespace
 
+void measure_cursor_pair(const MainState& state) {
+    measure(state, cursor_position(state, CURSOR_MEASURE_FIRST));
+}
+
 void set_crosshair_styles(const MainState& state, const int16_t (&styles)[CURSOR_COUNT]) {
     for (int16_t c = 1; c <= CURSOR_COUNT; ++c) {
         ui_set_cursor_attribute(state.panel, CTRL_GRAPH, c, CURSOR_ATTR_CROSSHAIR_STYLE,
@@ -72,6 +76,12 @@ void handle_cursor_select(MainState& state) {
     case CURSOR_MEASURE_FIRST:
         set_crosshair_styles(state, {N, N, N, S, S});
         measure(state, p);
+        break;
+    case CURSOR_MEASURE_SECOND:
+        // Our panel shows the crosshair on the cursor it selects.
+        if (state.offers.unit_readouts) {
+            set_crosshair_styles(state, {N, N, N, N, F});
+        }
         break;
     default:
         break;

@@ -30,6 +30,18 @@ void handle_menu_command(MainState& state, int16_t id) {
 
 namespace {
 
+// On our panel: quit, stay, or save (and quit once saved: a cancelled or
+// failed save stays).
+bool quit_after_save_offer(MainState& state) {
+    constexpr int16_t SAVE_ANSWER = 2;
+    const int16_t answer = ask_question_or_save(EXIT_ANYWAY_QUESTION);
+    if (answer == SAVE_ANSWER) {
+        save_waveform(state);
+        return state.data_saved;
+    }
+    return answer == 1;
+}
+
 void dispatch_control(MainState& state, int16_t control) {
     switch (control) {
     case CTRL_GRAPH:
@@ -86,7 +98,8 @@ void run_event_pass(MainState& state) {
     }
 
     if (state.quit_requested && !state.data_saved && termination_signal() == 0) {
-        state.quit_requested = ask_question("WARNING :  Data not saved !  Exit anyway ?") == 1;
+        state.quit_requested = state.offers.unit_readouts ? quit_after_save_offer(state)
+                                                          : ask_question(EXIT_ANYWAY_QUESTION) == 1;
     }
 }
 

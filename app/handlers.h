@@ -23,6 +23,8 @@ void handle_setting_control(MainState& state, int16_t control);
 // Cursor selection (control 10) and graph events (control 0).
 void handle_cursor_select(MainState& state);
 void handle_graph_event(MainState& state);
+// Sets dX (control 11) and dY (control 5) from cursors 4 and 5.
+void measure_cursor_pair(const MainState& state);
 
 // Sets the crosshair styles of the graph's cursors, in the order 1 to 5.
 void set_crosshair_styles(const MainState& state, const int16_t (&styles)[CURSOR_COUNT]);
@@ -52,10 +54,16 @@ void record_waveform(MainState& state);
 inline constexpr const char* SAVE_BEFORE_EXIT_QUESTION =
     "Connection to the instrument lost!  Save the last waveform ?";
 
+// Asked when quitting with an unsaved waveform; our panel adds the answer
+// "Save" (save, and quit once saved).
+inline constexpr const char* EXIT_ANYWAY_QUESTION = "WARNING :  Data not saved !  Exit anyway ?";
+
 // Shows a fixed text through message_buffer (composed with "%s").
 void show_message(const char* text);
 // Asks a fixed text through message_buffer; 1 yes, 0 no, negative error.
 int16_t ask_question(const char* text);
+// The same with the third answer "Save": 2.
+int16_t ask_question_or_save(const char* text);
 
 // Item order of the trigger-mode ring in our panel: item i shows mode
 // TRIGGER_MODE_ITEMS[i].

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "analysis/si_format.h"
+#include "app/main_state.h"
 
 namespace {
 
@@ -10,13 +11,17 @@ namespace {
 // cut to this room cannot match.
 constexpr int16_t TEXT_ROOM = 32;
 
-bool is_text_message(PanelHandle panel, int16_t control, const char* label) {
+bool is_control(PanelHandle panel, int16_t control, int16_t kind, const char* label) {
     int16_t type = 0;
-    if (ui_get_control_type(panel, control, &type) != 0 || type != CONTROL_TYPE_TEXT_MESSAGE) {
+    if (ui_get_control_type(panel, control, &type) != 0 || type != kind) {
         return false;
     }
     char text[TEXT_ROOM] = {};
     return ui_get_label(panel, control, text, sizeof text) == 0 && std::strcmp(text, label) == 0;
+}
+
+bool is_text_message(PanelHandle panel, int16_t control, const char* label) {
+    return is_control(panel, control, CONTROL_TYPE_TEXT_MESSAGE, label);
 }
 
 bool is_menu_item(MenuBarHandle bar, int16_t id, const char* text) {
@@ -53,6 +58,8 @@ PanelOffers find_panel_offers(PanelHandle panel, MenuBarHandle menu_bar) {
     PanelOffers o;
     o.unit_readouts = has_unit_readouts(panel);
     o.micro_sign = o.unit_readouts && readouts_draw_micro_sign(panel);
+    o.probe_volts =
+        o.unit_readouts && is_control(panel, CTRL_PROBE, CONTROL_TYPE_SWITCH, PROBE_LABEL);
     o.recording_entry = is_menu_item(menu_bar, MENU_RECORD_WAVEFORMS, RECORDING_ENTRY_TEXT);
     o.recording_text = is_text_message(panel, CTRL_RECORDING, RECORDING_LABEL);
     return o;

@@ -37,8 +37,21 @@ inline constexpr const char* RECORDING_ENTRY_TEXT = "Record waveforms...";
 inline constexpr int16_t CTRL_RECORDING = 26;
 inline constexpr const char* RECORDING_LABEL = "Recording";
 
+// Probe-tip volts: with the readouts, control 17 an on/off switch labelled
+// "Probe" makes every volt readout follow it (on: x10, ten times the volts at
+// the instrument's input). The data files keep the instrument's scale.
+inline constexpr const char* PROBE_LABEL = "Probe";
+
+// With the readouts, our panel's cursor readouts (app/readouts.h) also
+// follow a cursor while the user drags it, dX and dY show only while the
+// measurement pair is selected, and every selected cursor gets the full
+// crosshair; and quitting with an unsaved waveform offers to save it first.
+// These ride on `unit_readouts`: the contract's controls 5, 10 and 11 are
+// the same on both panels, and so is its menu bar.
+
 struct PanelOffers {
     bool unit_readouts = false;
+    bool probe_volts = false;
     bool micro_sign = false; // every readout's font draws the micro sign; else "u"
     bool recording_entry = false;
     bool recording_text = false;

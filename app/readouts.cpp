@@ -6,6 +6,7 @@
 
 #include "analysis/measure.h"
 #include "analysis/si_format.h"
+#include "app/handlers.h"
 #include "app/latest_trace.h"
 #include "app/main_state.h"
 
@@ -33,9 +34,21 @@ Number time_text(MicroSign micro, std::optional<double> v, const char* unit) {
     analysis::format_si(n.text, v, unit, TIME_DIGITS, micro);
     return n;
 }
-Number volt_text(MicroSign micro, std::optional<double> v) {
+// Volts show no digit finer than a tenth of one count's step: the mean of a
+// record of 33 mV steps reads to the millivolt at most.
+constexpr double RESOLVED_FRACTION_OF_A_COUNT = 0.1;
+
+// The volts shown and how finely they are resolved: at the probe tip when the
+// Probe switch says x10.
+struct VoltScale {
+    RecordScales scales;
+    double resolution = 0.0;
+    bool probe_tip = false;
+};
+
+Number volt_text(MicroSign micro, const VoltScale& scale, std::optional<double> v) {
     Number n;
-    analysis::format_si(n.text, v, "V", VOLT_DIGITS, micro);
+    analysis::format_resolved(n.text, v, "V", VOLT_DIGITS, scale.resolution, micro);
     return n;
 }
 
@@ -55,18 +68,21 @@ void compose_measurements(MicroSign micro, const analysis::Measurements& m, Text
                   time_text(micro, m.period_s, "s").text, duty);
 }
 
-void compose_extremes(MicroSign micro, const analysis::Measurements& m, Text& out) {
-    std::snprintf(out, sizeof out, "Vpp %s     Max %s     Min %s%s", volt_text(micro, m.vpp_v).text,
-                  volt_text(micro, m.vmax_v).text, volt_text(micro, m.vmin_v).text,
-                  m.clipped ? "     CLIPPED" : "");
+void compose_extremes(MicroSign micro, const VoltScale& scale, const analysis::Measurements& m,
+                      Text& out) {
+    std::snprintf(out, sizeof out, "Vpp %s     Max %s     Min %s%s",
+                  volt_text(micro, scale, m.vpp_v).text, volt_text(micro, scale, m.vmax_v).text,
+                  volt_text(micro, scale, m.vmin_v).text, m.clipped ? "     CLIPPED" : "");
 }
 
-void compose_averages(MicroSign micro, const analysis::Measurements& m, Text& out) {
-    std::snprintf(out, sizeof out, "Mean %s     RMS %s", volt_text(micro, m.vmean_v).text,
-                  volt_text(micro, m.vrms_v).text);
+void compose_averages(MicroSign micro, const VoltScale& scale, const analysis::Measurements& m,
+                      Text& out) {
+    std::snprintf(out, sizeof out, "Mean %s     RMS %s%s%s",
+                  volt_text(micro, scale, m.vmean_v).text, volt_text(micro, scale, m.vrms_v).text,
+                  scale.probe_tip ? "     " : "", scale.probe_tip ? PROBE_TIP_NOTE : "");
 }
 
-void compose_cursor_units(MicroSign micro, const MainState& state, const RecordScales& scales,
+void compose_cursor_units(MicroSign micro, const MainState& state, const VoltScale& scale,
                           Text& out) {
     if (panel_value(state, CTRL_CURSOR_SELECT) != CURSOR_MEASURE_FIRST) {
         out[0] = '\0';
@@ -74,18 +90,62 @@ void compose_cursor_units(MicroSign micro, const MainState& state, const RecordS
     }
     // From the integer readouts dX and dY, so that both rows agree.
     const analysis::CursorDistances d = analysis::cursor_distances(
-        panel_value(state, CTRL_DELTA_X), panel_value(state, CTRL_DELTA_Y), scales.delta_t_s,
-        scales.volts_per_count);
+        panel_value(state, CTRL_DELTA_X), panel_value(state, CTRL_DELTA_Y), scale.scales.delta_t_s,
+        scale.scales.volts_per_count);
     std::snprintf(out, sizeof out, "Cursors     dt %s     dV %s     1/dt %s",
-                  time_text(micro, d.delta_t_s, "s").text, volt_text(micro, d.delta_v).text,
+                  time_text(micro, d.delta_t_s, "s").text, volt_text(micro, scale, d.delta_v).text,
                   time_text(micro, d.inverse_dt_hz, "Hz").text);
 }
 
 void compose_level(MicroSign micro, const MainState& state, int16_t level_control,
-                   const RecordScales& scales, Text& out) {
+                   const VoltScale& scale, Text& out) {
     const double v =
-        analysis::sample_volts(panel_value(state, level_control), scales.volts_per_count);
-    std::snprintf(out, sizeof out, "%s", volt_text(micro, v).text);
+        analysis::sample_volts(panel_value(state, level_control), scale.scales.volts_per_count);
+    std::snprintf(out, sizeof out, "%s", volt_text(micro, scale, v).text);
+}
+
+MicroSign micro_sign(const MainState& state) {
+    return state.offers.micro_sign ? MicroSign::latin1 : MicroSign::ascii;
+}
+
+// The panel's scales in the volts shown: ten times the instrument's input
+// with a x10 probe.
+VoltScale shown_volts(const MainState& state, const RecordScales& instrument) {
+    VoltScale v;
+    v.scales = instrument;
+    v.probe_tip = state.offers.probe_volts && panel_value(state, CTRL_PROBE) != 0;
+    if (v.probe_tip) {
+        v.scales.volts_per_count *= PROBE_X10_FACTOR;
+    }
+    v.resolution = v.scales.volts_per_count * RESOLVED_FRACTION_OF_A_COUNT;
+    return v;
+}
+
+// Sets a readout whose text differs from the one shown (every one the first
+// time).
+void show_readout(MainState& state, int16_t control, const Text& text) {
+    UnitReadouts& r = state.readouts;
+    char(&shown)[READOUT_TEXT_SIZE] = r.shown[control - FIRST_READOUT];
+    if (!r.set_once || std::strcmp(text, shown) != 0) {
+        ui_set_text(state.panel, control, text);
+        std::memcpy(shown, text, READOUT_TEXT_SIZE);
+    }
+}
+
+// The graph's hook: the measurement pair's readouts follow the cursor the
+// user drags, before the graph's event comes with the release. It may run
+// inside an exchange's wait: it reads the cursors and the panel and sets
+// readouts, nothing else (the trace's measurements are left to the passes).
+void follow_cursor_move(void* context) {
+    MainState& state = *static_cast<MainState*>(context);
+    if (panel_value(state, CTRL_CURSOR_SELECT) != CURSOR_MEASURE_FIRST) {
+        return;
+    }
+    measure_cursor_pair(state);
+    Text text;
+    compose_cursor_units(micro_sign(state), state, shown_volts(state, panel_scales(state.panel)),
+                         text);
+    show_readout(state, CTRL_CURSOR_UNITS, text);
 }
 
 } // namespace
@@ -95,21 +155,30 @@ void update_unit_readouts(MainState& state) {
         return;
     }
     UnitReadouts& r = state.readouts;
-    const MicroSign micro = state.offers.micro_sign ? MicroSign::latin1 : MicroSign::ascii;
+    if (!r.set_once) {
+        ui_set_cursor_move_hook(state.panel, CTRL_GRAPH, follow_cursor_move, &state);
+    }
+    const MicroSign micro = micro_sign(state);
     const RecordScales scales = panel_scales(state.panel);
-    const analysis::Measurements& m = trace_measurements(state.trace, state.samples, scales);
+    const VoltScale volts = shown_volts(state, scales);
+    const analysis::Measurements m =
+        rescaled(trace_measurements(state.trace, state.samples, scales), scales, volts.scales);
     Text texts[UNIT_READOUT_COUNT];
     compose_measurements(micro, m, texts[CTRL_MEASUREMENTS - FIRST_READOUT]);
-    compose_extremes(micro, m, texts[CTRL_EXTREMES - FIRST_READOUT]);
-    compose_averages(micro, m, texts[CTRL_AVERAGES - FIRST_READOUT]);
-    compose_cursor_units(micro, state, scales, texts[CTRL_CURSOR_UNITS - FIRST_READOUT]);
-    compose_level(micro, state, CTRL_LEVEL_A, scales, texts[CTRL_LEVEL_A_VOLTS - FIRST_READOUT]);
-    compose_level(micro, state, CTRL_LEVEL_B, scales, texts[CTRL_LEVEL_B_VOLTS - FIRST_READOUT]);
+    compose_extremes(micro, volts, m, texts[CTRL_EXTREMES - FIRST_READOUT]);
+    compose_averages(micro, volts, m, texts[CTRL_AVERAGES - FIRST_READOUT]);
+    compose_cursor_units(micro, state, volts, texts[CTRL_CURSOR_UNITS - FIRST_READOUT]);
+    compose_level(micro, state, CTRL_LEVEL_A, volts, texts[CTRL_LEVEL_A_VOLTS - FIRST_READOUT]);
+    compose_level(micro, state, CTRL_LEVEL_B, volts, texts[CTRL_LEVEL_B_VOLTS - FIRST_READOUT]);
     for (int16_t i = 0; i < UNIT_READOUT_COUNT; ++i) {
-        if (!r.set_once || std::strcmp(texts[i], r.shown[i]) != 0) {
-            ui_set_text(state.panel, static_cast<int16_t>(FIRST_READOUT + i), texts[i]);
-            std::memcpy(r.shown[i], texts[i], READOUT_TEXT_SIZE);
-        }
+        show_readout(state, static_cast<int16_t>(FIRST_READOUT + i), texts[i]);
+    }
+    // dX and dY in samples and counts show with the seconds row alone.
+    const bool pair = panel_value(state, CTRL_CURSOR_SELECT) == CURSOR_MEASURE_FIRST;
+    if (!r.set_once || pair != r.pair_shown) {
+        ui_set_control_visible(state.panel, CTRL_DELTA_X, pair ? 1 : 0);
+        ui_set_control_visible(state.panel, CTRL_DELTA_Y, pair ? 1 : 0);
+        r.pair_shown = pair;
     }
     r.set_once = true;
 }

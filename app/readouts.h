@@ -21,11 +21,20 @@ struct MainState;
 
 inline constexpr std::size_t READOUT_TEXT_SIZE = 96;
 
+// A x10 probe: the volts at its tip are ten times those at the instrument's
+// input; the readouts that show them say so with this note.
+inline constexpr double PROBE_X10_FACTOR = 10.0;
+inline constexpr const char* PROBE_TIP_NOTE = "x10 probe tip";
+
 struct UnitReadouts {
-    bool set_once = false; // every readout has been set at least once
+    bool set_once = false;   // every readout has been set at least once
+    bool pair_shown = false; // dX and dY are shown (the measurement pair is selected)
     char shown[UNIT_READOUT_COUNT][READOUT_TEXT_SIZE] = {};
 };
 
 // Sets every readout whose text changed (all of them the first time);
-// nothing when the panel does not offer the readouts.
+// nothing when the panel does not offer the readouts. Volts are at the
+// instrument's input, or at the probe tip with the Probe switch at x10 (the
+// data files keep the instrument's input). The first call also connects the
+// pair's readouts to the graph, so that they follow a dragged cursor.
 void update_unit_readouts(MainState& state);

@@ -50,6 +50,7 @@ constexpr ScriptVerb SCRIPT_VERBS[] = {
     {"graph", VerbKind::observation, script_graph},
     {"yes", VerbKind::answer, nullptr},
     {"no", VerbKind::answer, nullptr},
+    {"save", VerbKind::answer, nullptr},
     {"file", VerbKind::answer, nullptr},
     {"cancel", VerbKind::answer, nullptr},
 };

@@ -111,6 +111,7 @@ void snap_cursor(GraphState& g, Cursor& c, double px, double py) {
 // Moves a cursor to a pixel of the plot area (the user's drag and keys).
 void move_cursor_to_pixel(GraphState& g, int index, int px, int py) {
     Cursor& c = g.cursors[static_cast<size_t>(index)];
+    ++g.user_moves;
     const Rect& a = g.geometry.area;
     px = std::clamp(px, a.left, std::max(a.left, a.right - 1));
     py = std::clamp(py, a.top, std::max(a.top, a.bottom - 1));
@@ -513,6 +514,7 @@ InputResult graph_key(GraphState& g, uint16_t key) {
             return InputResult::handled;
         }
         const int i = std::clamp(c.point_index + dx * step, 0, on->count - 1);
+        ++g.user_moves;
         c.point_index = i;
         c.x = on->x(i);
         c.y = on->y(i);
@@ -595,6 +597,19 @@ InputResult graph_input(Toolkit& tk, Panel& panel, int index, const input::Input
     }
 }
 
+// The user's input, then the program's hook once the input moved a cursor
+// (its state is complete by then: a key's move along one axis included).
+InputResult graph_input_with_hook(Toolkit& tk, Panel& panel, int index,
+                                  const input::InputEvent& event) {
+    GraphState* g = graph_state(panel, index);
+    const unsigned moves = g != nullptr ? g->user_moves : 0;
+    const InputResult r = graph_input(tk, panel, index, event);
+    if (g != nullptr && g->user_moves != moves && g->move_hook != nullptr) {
+        g->move_hook(g->move_context);
+    }
+    return r;
+}
+
 bool graph_can_focus(const Toolkit&, const Panel& panel, int index) {
     const GraphState* g = graph_state(panel, index);
     return g != nullptr && !g->cursors.empty();
@@ -607,7 +622,7 @@ ControlOps graph_ops() {
     ops.layout = graph_layout;
     ops.reset = graph_reset;
     ops.paint = graph_paint;
-    ops.on_input = graph_input;
+    ops.on_input = graph_input_with_hook;
     ops.can_focus = graph_can_focus;
     return ops;
 }

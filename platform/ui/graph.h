@@ -32,6 +32,11 @@ struct GraphState : ControlExtension {
     // or activated a cursor.
     int drag = -1;
     bool drag_changed = false;
+    // The program's hook for the user's cursor moves (ui_set_cursor_move_hook)
+    // and the count of those moves, which tells the input path when to call it.
+    CursorMoveHook move_hook = nullptr;
+    void* move_context = nullptr;
+    unsigned user_moves = 0;
     std::unique_ptr<StripChartState> strip; // type 15 only
     GraphState();
     ~GraphState() override;

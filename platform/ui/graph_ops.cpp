@@ -159,6 +159,19 @@ int16_t ui_set_cursor_position(PanelHandle handle, int16_t graph, int16_t cursor
     return ui::UI_OK;
 }
 
+int16_t ui_set_cursor_move_hook(PanelHandle handle, int16_t graph, CursorMoveHook hook,
+                                void* context) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = ui::find_graph(handle, graph, uir::CONTROL_GRAPH, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    g->move_hook = hook;
+    g->move_context = hook != nullptr ? context : nullptr;
+    return ui::UI_OK;
+}
+
 int16_t ui_set_cursor_attribute(PanelHandle handle, int16_t graph, int16_t cursor,
                                 int16_t attribute, int16_t value) {
     Panel* panel = nullptr;

@@ -189,8 +189,18 @@ bool MessagePopup::on_input(Toolkit&, const input::InputEvent& event) {
 
 // ---------------------------------------------------------------------------
 
-ConfirmPopup::ConfirmPopup(const Toolkit& tk, std::string_view text)
-    : TextPopup(tk, text, {"Yes", "No"}) {}
+ConfirmPopup::ConfirmPopup(const Toolkit& tk, std::string_view text, bool offers_save)
+    : TextPopup(tk, text,
+                offers_save ? std::vector<std::string>{"Yes", "No", "Save"}
+                            : std::vector<std::string>{"Yes", "No"}),
+      offers_save_(offers_save) {}
+
+namespace {
+
+// A confirm popup's answer for each of its buttons, in their order.
+constexpr int16_t BUTTON_ANSWERS[] = {1, 0, 2};
+
+} // namespace
 
 bool ConfirmPopup::on_input(Toolkit&, const input::InputEvent& event) {
     using input::InputKind;
@@ -205,15 +215,22 @@ bool ConfirmPopup::on_input(Toolkit&, const input::InputEvent& event) {
         case common::KEY_ESC:
             result_ = 0;
             return true;
+        case 's':
+        case 'S':
+            result_ = offers_save_ ? 2 : result_;
+            return offers_save_;
         case common::KEY_ENTER:
         case common::KEY_SPACE:
-            result_ = focus_ == 0 ? 1 : 0;
+            result_ = BUTTON_ANSWERS[focus_];
             return true;
         case common::KEY_TAB:
+        case common::KEY_RIGHT:
+            focus_ = (focus_ + 1) % static_cast<int>(buttons_.size());
+            return false;
         case common::KEY_SHIFT_TAB:
         case common::KEY_LEFT:
-        case common::KEY_RIGHT:
-            focus_ = 1 - focus_;
+            focus_ = (focus_ + static_cast<int>(buttons_.size()) - 1) %
+                     static_cast<int>(buttons_.size());
             return false;
         default:
             return false;
@@ -225,7 +242,7 @@ bool ConfirmPopup::on_input(Toolkit&, const input::InputEvent& event) {
     }
     int clicked = -1;
     if (button_mouse(event, clicked)) {
-        result_ = clicked == 0 ? 1 : 0;
+        result_ = BUTTON_ANSWERS[clicked];
         return true;
     }
     return false;
@@ -240,7 +257,7 @@ bool ConfirmPopup::on_answer(Toolkit& tk, std::string_view verb, std::string_vie
     // Through the popup's own input: the key the user would press.
     input::InputEvent ev;
     ev.kind = input::InputKind::key;
-    ev.key = verb == "yes" ? 'y' : 'n';
+    ev.key = verb == "yes" ? 'y' : (verb == "save" ? 's' : 'n');
     return on_input(tk, ev);
 }
 
@@ -257,18 +274,31 @@ int16_t ui_message(const char* text) {
     return ui::run_modal(popup);
 }
 
-int16_t ui_confirm(const char* text) {
+namespace {
+
+int16_t run_confirm(const char* text, bool offers_save) {
     ui::Toolkit& tk = ui::toolkit();
     if (const int16_t rc = ui::prepare_popup(tk); rc < 0) {
         return rc;
     }
     const std::string_view t = text != nullptr ? text : "";
-    ui::ConfirmPopup popup(tk, t);
+    ui::ConfirmPopup popup(tk, t, offers_save);
     const int16_t rc = ui::run_modal(popup);
     if (rc < 0) {
         return rc;
     }
+    const int16_t answer = popup.result();
     tk.transcript.line("confirm: " + ui::Transcript::escape(t) +
-                       (popup.result() == 1 ? " -> yes" : " -> no"));
-    return popup.result();
+                       (answer == 1 ? " -> yes" : (answer == 2 ? " -> save" : " -> no")));
+    return answer;
+}
+
+} // namespace
+
+int16_t ui_confirm(const char* text) {
+    return run_confirm(text, false);
+}
+
+int16_t ui_confirm_or_save(const char* text) {
+    return run_confirm(text, true);
 }

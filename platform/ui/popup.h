@@ -89,12 +89,14 @@ class MessagePopup : public TextPopup {
     }
 };
 
+// "Yes" (1) and "No" (0), and with `offers_save` a third button "Save" (2,
+// key S, script answer "save").
 class ConfirmPopup : public TextPopup {
   public:
-    ConfirmPopup(const Toolkit& tk, std::string_view text);
+    ConfirmPopup(const Toolkit& tk, std::string_view text, bool offers_save = false);
     bool on_input(Toolkit& tk, const input::InputEvent& event) override;
     bool accepts_answer(std::string_view verb) const override {
-        return verb == "yes" || verb == "no";
+        return verb == "yes" || verb == "no" || (offers_save_ && verb == "save");
     }
     bool on_answer(Toolkit& tk, std::string_view verb, std::string_view argument,
                    std::string& error) override;
@@ -102,6 +104,7 @@ class ConfirmPopup : public TextPopup {
 
   private:
     int16_t result_ = 0;
+    bool offers_save_ = false;
 };
 
 } // namespace ui

@@ -56,6 +56,7 @@ int16_t ui_set_text(PanelHandle panel, int16_t control, const char* text);
 // What a control is, for a program that finds optional controls by what
 // they are rather than by position alone: its type as the resource file
 // numbers it, and its label (empty when it has none; cut to `size` - 1).
+inline constexpr int16_t CONTROL_TYPE_SWITCH = 2; // on/off switch
 inline constexpr int16_t CONTROL_TYPE_TEXT_MESSAGE = 8;
 int16_t ui_get_control_type(PanelHandle panel, int16_t control, int16_t* type);
 int16_t ui_get_label(PanelHandle panel, int16_t control, char* text, int16_t size);
@@ -63,10 +64,17 @@ int16_t ui_get_label(PanelHandle panel, int16_t control, char* text, int16_t siz
 // glyph of its own (not blank, not the stand-in '?'): *has = 1 or 0.
 int16_t ui_text_has_glyph(PanelHandle panel, int16_t control, uint8_t c, int16_t* has);
 
+// Shows (`visible` != 0) or hides a control with its label: a hidden control
+// is not drawn and takes no input; its value is kept and can still be set.
+int16_t ui_set_control_visible(PanelHandle panel, int16_t control, int16_t visible);
+
 // Modal popups. ui_message has one button " OK "; ui_confirm has "Yes"
 // (result 1) and "No" (result 0). Negative when no popup can be shown.
 int16_t ui_message(const char* text);
 int16_t ui_confirm(const char* text);
+// ui_confirm with a third button "Save" (result 2), for a question whose
+// answer may be to save something first.
+int16_t ui_confirm_or_save(const char* text);
 
 // File selection. `path` receives the chosen absolute path (at least 80
 // bytes, NUL included). 0 cancelled, 1 existing file, 2 new name, negative
@@ -117,6 +125,15 @@ inline constexpr int16_t CROSSHAIR_NONE = 3;
 inline constexpr int16_t CROSSHAIR_SHORT = 4; // short lines both ways
 int16_t ui_set_cursor_attribute(PanelHandle panel, int16_t graph, int16_t cursor, int16_t attribute,
                                 int16_t value);
+
+// Called after each move of one of the graph's cursors by the user (mouse or
+// keys), before the graph's event, which a drag gives only on release: for
+// readouts that follow a cursor while it moves. It may run while the program
+// waits for the instrument, so it may only get and set control values and
+// texts. nullptr removes it.
+using CursorMoveHook = void (*)(void* context);
+int16_t ui_set_cursor_move_hook(PanelHandle panel, int16_t graph, CursorMoveHook hook,
+                                void* context);
 
 // Nearest integer, ties to even.
 int16_t nearest_int(double value);

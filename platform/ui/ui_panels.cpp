@@ -189,6 +189,7 @@ int16_t ui_set_text(PanelHandle panel, int16_t control, const char* text) {
 
 // The public header names the type code without depending on the records.
 static_assert(CONTROL_TYPE_TEXT_MESSAGE == uir::CONTROL_TEXT);
+static_assert(CONTROL_TYPE_SWITCH == uir::CONTROL_SWITCH);
 
 int16_t ui_get_control_type(PanelHandle handle, int16_t control, int16_t* type) {
     ui::Panel* panel = nullptr;
@@ -232,5 +233,21 @@ int16_t ui_get_label(PanelHandle handle, int16_t control, char* text, int16_t si
         std::memcpy(text, label.data(), n);
     }
     text[n] = '\0';
+    return ui::UI_OK;
+}
+
+int16_t ui_set_control_visible(PanelHandle handle, int16_t control, int16_t visible) {
+    Toolkit& tk = toolkit();
+    ui::Panel* panel = nullptr;
+    if (int16_t rc = resolve(tk, handle, control, panel); rc < 0) {
+        return rc;
+    }
+    uir::Control& c = panel->control(control);
+    const bool hidden = visible == 0;
+    if (uir::control_hidden(c) != hidden) {
+        c.control_flags = static_cast<uint8_t>(hidden ? c.control_flags | uir::CONTROL_HIDDEN
+                                                      : c.control_flags & ~uir::CONTROL_HIDDEN);
+        tk.screen().invalidate_control(*panel, control);
+    }
     return ui::UI_OK;
 }

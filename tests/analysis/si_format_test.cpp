@@ -78,4 +78,45 @@ TEST(FormatSi, IntoABufferTheLongestFitsAndAShortBufferIsCut) {
     EXPECT_EQ(std::string_view(shorter), "1.235 k"); // an empty buffer is left alone
 }
 
+// The digits a record resolves: a volt readout's resolution is a tenth of
+// one count's step (33.3 mV at 500 mV/div resolves to millivolts).
+TEST(FormatResolved, NoDigitBeyondTheResolution) {
+    constexpr double STEP_500_MV = 0.5 / 15.0; // 33.3 mV a count
+    constexpr double STEP_5_MV = 0.005 / 15.0; // 333 uV a count
+    struct Row {
+        std::optional<double> value;
+        double resolution;
+        int max_digits;
+        const char* text;
+    };
+    const Row rows[] = {
+        {-417e-6, STEP_500_MV / 10, 3, "0 mV"}, // a mean below the resolution
+        {833e-6, STEP_500_MV / 10, 3, "1 mV"},
+        {-12.6e-3, STEP_500_MV / 10, 3, "-13 mV"},
+        {STEP_500_MV, STEP_500_MV / 10, 3, "33 mV"}, // one count
+        {122 * STEP_500_MV, STEP_500_MV / 10, 3, "4.07 V"},
+        {0.0, STEP_500_MV / 10, 3, "0 mV"},
+        {0.0, 0.05, 3, "0.00 V"}, // resolved to 10 mV: two decimals of volts
+        {0.0, 2e-4, 3, "0.0 mV"},
+        {0.0, 30.0, 3, "0.00 kV"},
+        {-0.4, 0.005, 3, "-400 mV"},       // resolved to 1 mV, three digits
+        {0.0994, 0.05, 3, "100 mV"},       // to 10 mV: 99.4 mV rounds up
+        {1.2345, 1e-6, 3, "1.23 V"},       // the digit limit still holds
+        {1.23456e-3, 1e-6, 9, "1.235 mV"}, // resolved to 1 uV
+        {STEP_5_MV * 3, STEP_5_MV / 10, 3, "1.00 mV"},
+        {-0.001, 0.001, 3, "-1 mV"}, // a resolution of exactly a decade
+        {1.5, 0.0, 3, "1.50 V"},     // no resolution: the digit limit alone
+        {1.5, std::nan(""), 3, "1.50 V"},
+        {std::nullopt, 0.001, 3, "---"},
+        {std::numeric_limits<double>::infinity(), 0.001, 3, "---"},
+    };
+    for (const Row& r : rows) {
+        char out[analysis::SI_NUMBER_LENGTH + 2];
+        const std::size_t n = analysis::format_resolved(out, r.value, "V", r.max_digits,
+                                                        r.resolution, MicroSign::ascii);
+        EXPECT_EQ(std::string_view(out, n), r.text)
+            << (r.value ? *r.value : -1.0) << " at " << r.resolution;
+    }
+}
+
 } // namespace

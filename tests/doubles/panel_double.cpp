@@ -38,6 +38,8 @@ struct PanelState {
     std::map<int16_t, std::string> menu_items;
     int16_t panel_result = PANEL_HANDLE;
     int16_t display_result = 0;
+    CursorMoveHook move_hook = nullptr;
+    void* move_context = nullptr;
 };
 
 PanelState& panel() {
@@ -187,6 +189,14 @@ double control_value(int16_t id) {
 CursorModel& cursor(int16_t number) {
     return panel().cursors[number - 1];
 }
+void user_moves_cursor(int16_t number, double x, double y) {
+    cursor(number).x = x;
+    cursor(number).y = y;
+    if (panel().move_hook != nullptr) {
+        panel().move_hook(panel().move_context);
+    }
+}
+
 int16_t active_cursor() {
     return panel().active;
 }
@@ -443,6 +453,26 @@ int16_t ui_set_cursor_attribute(PanelHandle panel_handle, int16_t graph, int16_t
         return ui_double::ERR_BAD_CONTROL;
     }
     ui_double::cursor(cursor).crosshair_style = value;
+    return 0;
+}
+
+int16_t ui_set_cursor_move_hook(PanelHandle panel_handle, int16_t graph, CursorMoveHook hook,
+                                void* context) {
+    if (!ui_double::graph_ok(panel_handle, graph)) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    ui_double::panel().move_hook = hook;
+    ui_double::panel().move_context = context;
+    return 0;
+}
+
+int16_t ui_set_control_visible(PanelHandle panel_handle, int16_t control, int16_t visible) {
+    ControlModel* c = ui_double::find(panel_handle, control);
+    if (c == nullptr) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    ++c->value_ops;
+    c->visible = visible != 0;
     return 0;
 }
 

@@ -34,7 +34,8 @@ struct ControlModel {
     std::string label;
     std::string text;
     bool font_has_micro_sign = true; // text: whether its font draws Latin-1 0xB5
-    int value_ops = 0; // calls that got or set its value or text, failed ones included
+    bool visible = true;
+    int value_ops = 0; // calls that got or set its value, text or visibility, failed ones included
 };
 
 struct CursorModel {
@@ -70,6 +71,9 @@ int immediate_polls();
 ControlModel& control(int16_t id);
 double control_value(int16_t id);    // as ui_get_value reads it
 CursorModel& cursor(int16_t number); // 1..5
+// The user moves cursor `number` to (x, y), as a drag does before its
+// release: the program's move hook runs, no event is queued.
+void user_moves_cursor(int16_t number, double x, double y);
 int16_t active_cursor();
 const std::vector<PlotModel>& plots();
 // Every plot identifier ever returned by ui_plot_waveform, in order.

@@ -98,6 +98,10 @@ int16_t ui_confirm(const char* text) {
     return answer;
 }
 
+int16_t ui_confirm_or_save(const char* text) {
+    return ui_confirm(text);
+}
+
 int16_t FileSelectPopup(const char* directory, const char* file_spec, const char* title,
                         int16_t restrict_directory, int16_t restrict_extension,
                         int16_t third_option, char* path) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main_state.h"
 #include "app/panel_offers.h"
 #include "common/display_modes.h"
 #include "platform/display/backend.h"
@@ -35,6 +36,7 @@ struct OffersCase {
     bool unit_readouts;
     bool recording_entry;
     bool recording_text;
+    bool probe_volts;
 };
 
 void PrintTo(const OffersCase& c, std::ostream* os) {
@@ -62,21 +64,22 @@ const char* const OURS = DRAVIK_UIR_PATH;
 const char* const CONTRACT = DRAVIK_CONTRACT_UIR;
 
 const OffersCase CASES[] = {
-    {"OurPanelAndMenuBar", OURS, [](uir::ResourceFile&) {}, true, true, true},
-    {"ContractOnlyPanelAndMenuBar", CONTRACT, [](uir::ResourceFile&) {}, false, false, false},
+    {"OurPanelAndMenuBar", OURS, [](uir::ResourceFile&) {}, true, true, true, true},
+    {"ContractOnlyPanelAndMenuBar", CONTRACT, [](uir::ResourceFile&) {}, false, false, false,
+     false},
     {"MeasurementsLabelInLowerCase", OURS,
      [](uir::ResourceFile& f) {
          control(f, CTRL_MEASUREMENTS).label = uir::make_text("measurements");
      },
-     false, true, true},
+     false, true, true, false},
     {"MeasurementsLabelWithATrailingBlank", OURS,
      [](uir::ResourceFile& f) {
          control(f, CTRL_MEASUREMENTS).label = uir::make_text("Measurements ");
      },
-     false, true, true},
+     false, true, true, false},
     {"ReadoutWithALabel", OURS,
      [](uir::ResourceFile& f) { control(f, CTRL_AVERAGES).label = uir::make_text("Mean"); }, false,
-     true, true},
+     true, true, false},
     {"ReadoutOfAnotherKind", OURS,
      [](uir::ResourceFile& f) {
          uir::Control entry = control(f, 2); // a numeric indicator
@@ -84,18 +87,29 @@ const OffersCase CASES[] = {
          entry.label = std::nullopt;
          control(f, CTRL_LEVEL_B_VOLTS) = entry;
      },
-     false, true, true},
+     false, true, true, false},
     {"ReadoutsWithoutTheRecordingText", OURS,
      [](uir::ResourceFile& f) { f.panels.at(0).controls.resize(CTRL_RECORDING); }, true, true,
-     false},
+     false, true},
     {"RecordingLabelCutShort", OURS,
      [](uir::ResourceFile& f) { control(f, CTRL_RECORDING).label = uir::make_text("Record"); },
-     true, true, false},
+     true, true, false, true},
     {"RecordingEntryWithAnotherText", OURS,
      [](uir::ResourceFile& f) { recording_item(f).text = uir::make_text("Record waveforms"); },
-     true, false, true},
+     true, false, true, true},
     {"RecordingEntryTextUnderAnotherIdentifier", OURS,
-     [](uir::ResourceFile& f) { recording_item(f).id = 6; }, true, false, true},
+     [](uir::ResourceFile& f) { recording_item(f).id = 6; }, true, false, true, true},
+    {"ProbeSwitchWithAnotherLabel", OURS,
+     [](uir::ResourceFile& f) { control(f, CTRL_PROBE).label = uir::make_text("Probe x10"); }, true,
+     true, true, false},
+    {"ProbeLabelOnAnotherKind", OURS,
+     [](uir::ResourceFile& f) {
+         uir::Control entry = control(f, 2); // a numeric indicator
+         entry.control_id = CTRL_PROBE;
+         entry.label = uir::make_text("Probe");
+         control(f, CTRL_PROBE) = entry;
+     },
+     true, true, true, false},
 };
 
 class PanelOffersRule : public ::testing::TestWithParam<OffersCase> {
@@ -133,6 +147,7 @@ TEST_P(PanelOffersRule, OffersOnlyWhatIsThereExactly) {
     EXPECT_EQ(o.unit_readouts, c.unit_readouts);
     EXPECT_EQ(o.recording_entry, c.recording_entry);
     EXPECT_EQ(o.recording_text, c.recording_text);
+    EXPECT_EQ(o.probe_volts, c.probe_volts);
     // Our readouts' font draws the micro sign; readouts that are not there
     // draw nothing.
     EXPECT_EQ(o.micro_sign, c.unit_readouts);

@@ -1,10 +1,17 @@
 // The readouts in seconds and volts: found only by their rule, updated from
 // the latest trace and the panel's settings, and absent panels untouched.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "app/readouts.h"
 #include "tests/app/app_fixture.h"
@@ -12,6 +19,7 @@
 namespace {
 
 using ui_double::control;
+using ui_double::control_value;
 using ui_double::ControlKind;
 using ui_double::cursor;
 
@@ -276,6 +284,177 @@ TEST_F(Readouts, ClippedTraceIsMarked) {
     run_acquisition_cycle(state);
     EXPECT_NE(control(CTRL_EXTREMES).text.find("CLIPPED"), std::string::npos)
         << control(CTRL_EXTREMES).text;
+}
+
+// A path short enough for the save command's 80 bytes, in a folder of its own.
+struct ShortPath {
+    ShortPath() {
+        char tmpl[] = "/tmp/dravik-readouts-XXXXXX";
+        dir = mkdtemp(tmpl);
+        path = dir + "/wave.sig";
+    }
+    ~ShortPath() {
+        std::remove(path.c_str());
+        rmdir(dir.c_str());
+    }
+    std::string dir;
+    std::string path;
+};
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// x10: every volt readout ten times the instrument's input, the probe-tip
+// note shown; the saved file keeps the instrument's input either way.
+TEST_F(Readouts, ProbeAtTenShowsProbeTipVoltsAndTheFileKeepsTheInstrumentsInput) {
+    add_readouts();
+    control(CTRL_PROBE).label = PROBE_LABEL;
+    sim::StatusBlock s = running_status();
+    s[0] = 11;
+    s[4] = 7; // 1 V/div
+    instrument(s);
+    start();
+    ASSERT_TRUE(state.offers.probe_volts);
+    ui_set_value(state.panel, CTRL_HOLD, 1);
+    ui_set_value(state.panel, CTRL_PROBE, 0);
+    run_acquisition_cycle(state);
+    select_measurement_pair();
+    const std::string x1_extremes = control(CTRL_EXTREMES).text;
+    const std::string x1_averages = control(CTRL_AVERAGES).text;
+    const ShortPath file;
+    const std::string& path = file.path;
+    ui_double::push_file_select(2, path);
+    save_waveform(state);
+    const std::string x1_file = file_text(path);
+    ASSERT_FALSE(x1_file.empty()) << path;
+
+    ui_set_value(state.panel, CTRL_PROBE, 1);
+    update_unit_readouts(state);
+    const std::string& extremes = control(CTRL_EXTREMES).text;
+    EXPECT_NEAR(number_after(extremes, "Vpp "), 10.0 * number_after(x1_extremes, "Vpp "), 0.1)
+        << extremes;
+    EXPECT_NEAR(number_after(extremes, "Max "), 10.0 * number_after(x1_extremes, "Max "), 0.1)
+        << extremes;
+    EXPECT_NEAR(number_after(control(CTRL_AVERAGES).text, "RMS "),
+                10.0 * number_after(x1_averages, "RMS "), 0.1);
+    EXPECT_NE(control(CTRL_AVERAGES).text.find(PROBE_TIP_NOTE), std::string::npos);
+    EXPECT_EQ(x1_averages.find(PROBE_TIP_NOTE), std::string::npos);
+    EXPECT_EQ(control(CTRL_LEVEL_A_VOLTS).text, "-18.7 V");
+    EXPECT_EQ(control(CTRL_CURSOR_UNITS).text,
+              "Cursors     dt 30.00 ms     dV -20.0 V     1/dt 33.33 Hz");
+    ui_double::push_file_select(2, path);
+    save_waveform(state);
+    EXPECT_EQ(file_text(path), x1_file);
+
+    ui_set_value(state.panel, CTRL_PROBE, 0);
+    update_unit_readouts(state);
+    EXPECT_EQ(control(CTRL_EXTREMES).text, x1_extremes);
+    EXPECT_EQ(control(CTRL_AVERAGES).text, x1_averages);
+}
+
+// A record of 33 mV steps: no readout shows digits below the millivolt.
+TEST_F(Readouts, VoltsShowNoDigitsBeyondWhatTheRecordResolves) {
+    add_readouts();
+    sim::StatusBlock s = running_status();
+    s[0] = 11;
+    s[4] = 6; // 500 mV/div: 33.3 mV a count
+    instrument(s);
+    start();
+    run_acquisition_cycle(state);
+    for (int16_t id : {CTRL_EXTREMES, CTRL_AVERAGES, CTRL_LEVEL_A_VOLTS, CTRL_LEVEL_B_VOLTS}) {
+        const std::string& text = control(id).text;
+        EXPECT_EQ(text.find('\xB5'), std::string::npos) << text;
+        EXPECT_FALSE(std::regex_search(text, std::regex(R"(\d\.\d+ mV)"))) << text;
+    }
+}
+
+// Our panel: dX and dY show with the pair alone and follow the dragged
+// cursor before the graph's event; cursor 5 gets the crosshair. A panel
+// without the readouts keeps all three as they were.
+TEST_F(Readouts, PairReadoutsFollowTheDragAndShowOnlyWithThePair) {
+    for (const bool ours : {true, false}) {
+        restart();
+        if (ours) {
+            add_readouts();
+        }
+        instrument(running_status());
+        start();
+        EXPECT_EQ(control(CTRL_DELTA_X).visible, !ours) << "Level A is selected at start";
+        EXPECT_EQ(control(CTRL_DELTA_Y).visible, !ours);
+        select_measurement_pair();
+        EXPECT_TRUE(control(CTRL_DELTA_X).visible);
+        EXPECT_TRUE(control(CTRL_DELTA_Y).visible);
+
+        ui_double::user_moves_cursor(4, 130.0, 20.0); // not yet released
+        EXPECT_EQ(control_value(CTRL_DELTA_X), ours ? 90.0 : 60.0);
+        EXPECT_EQ(control_value(CTRL_DELTA_Y), ours ? -60.0 : -30.0);
+        if (ours) {
+            EXPECT_EQ(control(CTRL_CURSOR_UNITS).text.find("Cursors     dt "), 0u);
+            EXPECT_NE(control(CTRL_CURSOR_UNITS).text.find("dV -4.00 V"), std::string::npos)
+                << control(CTRL_CURSOR_UNITS).text;
+        }
+        EXPECT_EQ(sent_since_mark(), std::vector<int>{});
+
+        ui_set_value(state.panel, CTRL_CURSOR_SELECT, 4); // item 4: cursor 5
+        handle_cursor_select(state);
+        update_unit_readouts(state);
+        EXPECT_EQ(control(CTRL_DELTA_X).visible, !ours);
+        EXPECT_EQ(cursor(5).crosshair_style, ours ? CROSSHAIR_FULL : CROSSHAIR_SHORT);
+        EXPECT_EQ(cursor(4).crosshair_style, ours ? CROSSHAIR_NONE : CROSSHAIR_SHORT);
+        ui_double::user_moves_cursor(4, 200.0, 20.0); // outside the pair: nothing follows
+        EXPECT_EQ(control_value(CTRL_DELTA_X), ours ? 90.0 : 60.0);
+    }
+}
+
+// Quitting with an unsaved waveform: our panel adds "Save" to the question;
+// a save that does not happen stays. Other panels ask as before.
+TEST_F(Readouts, QuitOfferSavesQuitsOrStays) {
+    struct Case {
+        int16_t answer;
+        bool choose_file;
+        bool quits;
+        bool saved;
+    };
+    const Case cases[] = {{1, false, true, false},
+                          {0, false, false, false},
+                          {2, true, true, true},
+                          {2, false, false, false}};
+    for (const Case& c : cases) {
+        for (const bool ours : {true, false}) {
+            if (!ours && c.answer == 2) {
+                continue; // a yes/no question has no such answer
+            }
+            restart();
+            if (ours) {
+                add_readouts();
+            }
+            instrument(running_status());
+            start();
+            ui_set_value(state.panel, CTRL_HOLD, 1);
+            run_acquisition_cycle(state);
+            ASSERT_FALSE(state.data_saved);
+            const ShortPath file;
+            const std::string& path = file.path;
+            ui_double::push_event(MENU_BAR_HANDLE, MENU_QUIT);
+            ui_double::push_confirm(c.answer);
+            if (c.choose_file) {
+                ui_double::push_file_select(2, path);
+            }
+            run_event_pass(state);
+            const std::vector<ui_double::Popup>& popups = ui_double::popups();
+            const auto question =
+                std::find_if(popups.rbegin(), popups.rend(), [](const ui_double::Popup& p) {
+                    return p.text == EXIT_ANYWAY_QUESTION;
+                });
+            ASSERT_NE(question, popups.rend());
+            EXPECT_EQ(question->kind,
+                      ours ? ui_double::PopupKind::confirm_or_save : ui_double::PopupKind::confirm);
+            EXPECT_EQ(state.quit_requested, c.quits) << c.answer << (ours ? " ours" : " contract");
+            EXPECT_EQ(file_text(path).empty(), !c.saved) << c.answer;
+        }
+    }
 }
 
 } // namespace

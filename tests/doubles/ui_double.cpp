@@ -87,9 +87,11 @@ int16_t ui_message(const char* text) {
     return state().message_status;
 }
 
-int16_t ui_confirm(const char* text) {
+namespace {
+
+int16_t confirm(ui_double::PopupKind kind, const char* text) {
     PopupState& s = state();
-    s.popups.push_back({ui_double::PopupKind::confirm, text_of(text)});
+    s.popups.push_back({kind, text_of(text)});
     if (s.confirms.empty()) {
         return s.unscripted_confirm;
     }
@@ -98,8 +100,14 @@ int16_t ui_confirm(const char* text) {
     return answer;
 }
 
+} // namespace
+
+int16_t ui_confirm(const char* text) {
+    return confirm(ui_double::PopupKind::confirm, text);
+}
+
 int16_t ui_confirm_or_save(const char* text) {
-    return ui_confirm(text);
+    return confirm(ui_double::PopupKind::confirm_or_save, text);
 }
 
 int16_t FileSelectPopup(const char* directory, const char* file_spec, const char* title,

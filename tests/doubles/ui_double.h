@@ -23,7 +23,7 @@ void reset();
 
 // ---- Popups ----------------------------------------------------------------
 
-enum class PopupKind { message, confirm, file_select };
+enum class PopupKind { message, confirm, confirm_or_save, file_select };
 
 struct Popup {
     PopupKind kind = PopupKind::message;
@@ -35,10 +35,9 @@ const std::vector<Popup>& popups();
 // Only the texts of popups(), in the same order.
 std::vector<std::string> popup_texts();
 
-// Answers for ui_confirm (and ui_confirm_or_save, recorded as a confirm),
-// used in order: 1 "Yes", 0 "No", 2 "Save", negative = the popup cannot be
-// shown. With the queue empty ui_confirm answers the
-// unscripted answer (0 unless set).
+// Answers for ui_confirm and ui_confirm_or_save, used in order: 1 "Yes", 0 "No", 2 "Save", negative
+// = the popup cannot be shown. With the queue empty ui_confirm answers the unscripted answer (0
+// unless set).
 void push_confirm(int16_t answer);
 void set_unscripted_confirm(int16_t answer);
 std::size_t pending_confirms();

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/handlers.h"
@@ -226,6 +227,43 @@ TEST_F(LiveWindowTest, NoPresentedFrameShowsTheGraphWithoutItsTrace) {
             EXPECT_GE(shown[i].at_ms - shown[i - 1].at_ms, 16) << "frame " << i;
         }
     }
+}
+
+// On our panel the pair's readouts follow a drag while it happens: inside
+// the acquisition's waits, before the release gives the graph's event.
+TEST_F(LiveWindowTest, PairReadoutsFollowADragBeforeItsRelease) {
+    connect_platform();
+    run_startup(state);
+    ASSERT_TRUE(state.offers.unit_readouts);
+    ui_set_value(state.panel, CTRL_CURSOR_SELECT, 3); // item 3: the measurement pair
+    handle_cursor_select(state);
+    update_unit_readouts(state);
+    std::size_t mark = line.written_bytes().size();
+    run_event_pass(state);
+    sent_since(mark);
+    int16_t dx_before = 0;
+    ui_get_value(state.panel, CTRL_DELTA_X, &dx_before);
+    char row_before[READOUT_TEXT_SIZE] = {};
+    ui_get_text(state.panel, CTRL_CURSOR_UNITS, row_before, sizeof row_before);
+
+    const ui::PixelPoint p = ui::cursor_pixel(graph(), graph().cursors[3]);
+    user(milliseconds(40), input::InputKind::mouse_down, p.x, p.y);
+    user(milliseconds(60), input::InputKind::mouse_move, p.x - 40, p.y);
+    run_event_pass(state); // the button is still down
+
+    EXPECT_EQ(sent_since(mark), std::vector<int>{CMD_WAVEFORM_REQUEST});
+    const ui::Cursor& moved = graph().cursors[3];
+    double x5 = 0.0;
+    double y5 = 0.0;
+    ui_get_cursor_position(state.panel, CTRL_GRAPH, CURSOR_MEASURE_SECOND, &x5, &y5);
+    int16_t dx = 0;
+    ui_get_value(state.panel, CTRL_DELTA_X, &dx);
+    EXPECT_EQ(dx, nearest_int(moved.x - x5));
+    EXPECT_LT(dx, dx_before);
+    char row[READOUT_TEXT_SIZE] = {};
+    ui_get_text(state.panel, CTRL_CURSOR_UNITS, row, sizeof row);
+    EXPECT_STRNE(row, row_before);
+    EXPECT_EQ(std::string(row).rfind("Cursors", 0), 0u) << row;
 }
 
 } // namespace

@@ -32,6 +32,9 @@ const WindowTerms& terms_of(Window w) {
 // Below this an RMS voltage reads SILENT_DBV.
 constexpr double SILENT_V = 1e-20;
 
+// A bin this much weaker than the record's strongest reads silent.
+constexpr double ROUNDING_FLOOR = 1e-12;
+
 double to_dbv(double rms_v) {
     return rms_v > SILENT_V ? 20.0 * std::log10(rms_v) : SILENT_DBV;
 }
@@ -152,11 +155,18 @@ int SpectrumPlan::analyse_samples(std::span<const Sample> counts, double volts_p
     // is A / sqrt 2; DC and the bin at N/2 have no mirror image.
     const double scale = volts_per_count / (static_cast<double>(n) * shape_.coherent_gain);
     const std::size_t last = bins() - 1;
+    double largest = 0.0;
     for (std::size_t k = 0; k <= last; ++k) {
         const bool single = k == 0 || (n % 2 == 0 && k == last);
-        const double rms = std::abs(bins_[k]) * scale * (single ? 1.0 : std::numbers::sqrt2);
-        rms_v_[k] = rms;
-        dbv_[k] = to_dbv(rms);
+        rms_v_[k] = std::abs(bins_[k]) * scale * (single ? 1.0 : std::numbers::sqrt2);
+        largest = std::max(largest, rms_v_[k]);
+    }
+    // What lies this far below the largest bin is the transform's rounding,
+    // not the record: a constant's Hann spectrum beyond bin 1, for one.
+    const double floor = largest * ROUNDING_FLOOR;
+    for (std::size_t k = 0; k <= last; ++k) {
+        rms_v_[k] = rms_v_[k] > floor ? rms_v_[k] : 0.0;
+        dbv_[k] = to_dbv(rms_v_[k]);
     }
     return ANALYSIS_OK;
 }

@@ -39,7 +39,8 @@ struct WindowShape {
     std::size_t lobe_bins = 0;
 };
 
-// The level a bin of no content reads, in place of minus infinity.
+// The level a bin of no content reads, in place of minus infinity: a bin
+// 240 dB below the record's strongest (rounding, not signal) reads it too.
 inline constexpr double SILENT_DBV = -400.0;
 
 class SpectrumPlan {

@@ -5,6 +5,7 @@
 #include "analysis/measure.h"
 #include "analysis/si_format.h"
 #include "analysis/spectrum.h"
+#include "analysis/statistics.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,6 +78,28 @@ void BM_SpectrumPeakAndDistortion(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SpectrumPeakAndDistortion);
+
+// One acquisition added to the statistics of every measurement.
+void BM_StatisticsUpdate(benchmark::State& state) {
+    const auto record = noisy_sine(160.0);
+    const analysis::Measurements m = analysis::measure_record(record, 5e-7, 0.2 / 15.0);
+    const analysis::PulseMeasurements p = analysis::measure_pulses(record, 5e-7, 0.2 / 15.0);
+    analysis::MeasurementStatistics stats;
+    for (auto _ : state) {
+        stats.update(m, p);
+        benchmark::DoNotOptimize(stats);
+    }
+}
+BENCHMARK(BM_StatisticsUpdate);
+
+// The edge and pulse measurements of one record.
+void BM_MeasurePulses(benchmark::State& state) {
+    const auto record = noisy_sine(static_cast<double>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(analysis::measure_pulses(record, 5e-7, 0.2 / 15.0));
+    }
+}
+BENCHMARK(BM_MeasurePulses)->Arg(160)->Arg(8);
 
 } // namespace
 

@@ -517,15 +517,12 @@ InputResult graph_key(GraphState& g, uint16_t key) {
     return (c.x != old_x || c.y != old_y) ? InputResult::operated : InputResult::handled;
 }
 
-InputResult graph_input(Toolkit& tk, Panel& panel, int index, const input::InputEvent& screen) {
+InputResult graph_input(Toolkit& tk, Panel& panel, int index, const input::InputEvent& event) {
     GraphState* g = graph_state(panel, index);
     if (g == nullptr) {
         return InputResult::ignored;
     }
     (void)tk;
-    input::InputEvent event = screen;
-    event.x -= panel.state(index).body_rect.left;
-    event.y -= panel.state(index).body_rect.top;
     using input::InputKind;
     switch (event.kind) {
     case InputKind::key:

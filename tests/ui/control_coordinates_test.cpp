@@ -21,26 +21,6 @@ using input::InputKind;
 
 enum { SWITCH, TOGGLE, LED, BUTTON, RING, SELECTOR, ENTRY, LIST, GRAPH };
 
-uir::Control graph_control(int left, int top) {
-    uir::GraphBody g;
-    g.plot_width = 203;
-    g.plot_height = 103;
-    // The plot area inside a one-pixel frame: columns 1..201 are x 0..200,
-    // rows 101..1 are y 0..100.
-    g.graph_flags = static_cast<uint16_t>(ui::GRAPH_PLOT_AREA_ONLY | (1u << 2));
-    g.plot_area_colour = common::plain_colour(1);
-    g.x_axis.axis_maximum = 200;
-    g.x_axis.axis_divisions = 10;
-    g.y_axis.axis_maximum = 100;
-    g.y_axis.axis_divisions = 10;
-    g.cursor_count = 2; // at (67, 67) and (133, 33), pixels (68, 34) and (134, 68)
-    for (auto& c : g.cursors) {
-        c.crosshair_style = 3;
-        c.cursor_colour = common::plain_colour(12);
-    }
-    return make_control(uir::CONTROL_GRAPH, MODE_EVENT_FLAGS, g, left, top);
-}
-
 // Every control kind that takes the mouse, at panel-relative places; the
 // panel itself goes where the test puts it.
 uir::Panel kinds_panel(int left, int top) {
@@ -53,13 +33,9 @@ uir::Panel kinds_panel(int left, int top) {
     c.push_back(make_control(uir::CONTROL_BUTTON, MODE_EVENT_FLAGS, button, 0, 0, "Go", 130, 14));
     // 64 x 12: the up arrow at columns 0..11, the text 12..51, the down
     // arrow 52..63; its open list of 10-pixel rows starts at row 13.
-    c.push_back(make_control(
-        uir::CONTROL_RING, MODE_EVENT_FLAGS,
-        int_ring({int_choice(10, "ten"), int_choice(20, "twenty"), int_choice(30, "thirty")}), 180,
-        10));
-    c.push_back(make_control(
-        uir::CONTROL_SELECTOR, MODE_EVENT_FLAGS,
-        int_selector({int_choice(1, "a"), int_choice(2, "b"), int_choice(3, "c")}), 300, 10));
+    c.push_back(
+        make_control(uir::CONTROL_RING, MODE_EVENT_FLAGS, ten_twenty_thirty_ring(), 180, 10));
+    c.push_back(make_control(uir::CONTROL_SELECTOR, MODE_EVENT_FLAGS, abc_selector(), 300, 10));
     // Characters 6 pixels wide from column 2.
     uir::EntryBody entry = int_entry(0, 999, 4);
     entry.default_value = uir::make_value(123, uir::VALUE_INT16);
@@ -68,7 +44,7 @@ uir::Panel kinds_panel(int left, int top) {
     // columns 52..63, rows 15..26.
     c.push_back(make_control(uir::CONTROL_LIST, MODE_EVENT_FLAGS,
                              list_of({"one", "two", "three", "four"}), 90, 100));
-    c.push_back(graph_control(180, 85));
+    c.push_back(cursor_graph(180, 85));
     return make_panel(left, top, 400, 200, std::move(c));
 }
 
@@ -239,20 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ControlCoordinates, ::testing::ValuesIn(CASES),
 
 // The entry field's correction popup hands its events on in the field's
 // coordinates too: a click in the field puts the caret where the click is.
-class QuietCorrection : public ToolkitTest {
-  protected:
-    // The message before the correction goes to the transcript only.
-    void SetUp() override {
-        ToolkitTest::SetUp();
-        ui::set_message_hook(nullptr);
-    }
-    void TearDown() override {
-        ui::set_message_hook(ui_message);
-        ToolkitTest::TearDown();
-    }
-};
-
-TEST_F(QuietCorrection, ClickInTheFieldBeingCorrectedPlacesTheCaret) {
+TEST_F(QuietChecks, ClickInTheFieldBeingCorrectedPlacesTheCaret) {
     PanelHandle h = show(kinds_panel(FAR_LEFT, FAR_TOP));
     ui::Toolkit& tk = ui::toolkit();
     ui::Panel& p = panel(h);

@@ -213,6 +213,37 @@ TEST_P(ControlCoordinates, InputFunctionTakesBodyCoordinates) {
 INSTANTIATE_TEST_SUITE_P(Kinds, ControlCoordinates, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Near the bottom of the screen a ring's list opens above its body: its
+// rows lie at negative rows of the body's coordinates, and a click there
+// picks as a click below does.
+TEST_F(ToolkitTest, RingListNearTheScreenBottomOpensAboveTheBody) {
+    std::vector<uir::Control> c;
+    c.push_back(
+        make_control(uir::CONTROL_RING, MODE_EVENT_FLAGS, ten_twenty_thirty_ring(), 10, 40));
+    PanelHandle h = show(make_panel(100, 380, 200, 60, std::move(c)));
+    const ui::Rect& body = panel(h).state(0).body_rect;
+    // The list (3 rows of 10 pixels and its frame) would end below the screen.
+    ASSERT_GT(body.bottom + 32, ui::toolkit().mode().height);
+    ui::Toolkit& tk = ui::toolkit();
+    auto mouse = [&](InputKind kind, int x, int y) {
+        input::InputEvent ev;
+        ev.kind = kind;
+        ev.x = body.left + x;
+        ev.y = body.top + y;
+        tk.dispatch_input(ev);
+    };
+    mouse(InputKind::mouse_down, 30, 5);
+    mouse(InputKind::mouse_up, 30, 5);
+    ASSERT_TRUE(panel(h).state(0).list_open);
+    // The third row, 32 pixels above the body's top: rows -31..-22, -21..-12, -11..-2.
+    mouse(InputKind::mouse_down, 30, -6);
+    mouse(InputKind::mouse_up, 30, -6);
+    EXPECT_FALSE(panel(h).state(0).list_open);
+    int16_t v = 0;
+    ASSERT_EQ(ui_get_value(h, 0, &v), 0);
+    EXPECT_EQ(v, 30);
+}
+
 // The entry field's correction popup hands its events on in the field's
 // coordinates too: a click in the field puts the caret where the click is.
 TEST_F(QuietChecks, ClickInTheFieldBeingCorrectedPlacesTheCaret) {

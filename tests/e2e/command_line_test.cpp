@@ -321,16 +321,20 @@ TEST(SerialPortUse, ASecondProgramIsRefusedWhileTheFirstHoldsThePortAndAdmittedA
     ASSERT_NE(read_file(first_transcript).find("action: sleep 60"), std::string::npos)
         << "the first program did not start";
 
-    Child second({built("dravik"), "--port", line}, headless(dir, "second", "no\nno\nno\n"), dir);
+    Child second({built("dravik"), "--port", line}, headless(dir, "second", "cancel\n"), dir);
     const Captured refused = second.finish();
     EXPECT_NE(refused.err.find("cannot open " + line + ": "), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("held by another program"), std::string::npos) << refused.err;
+    // Our menu bar: one message that names the device and who holds it,
+    // then the port chooser; no questions about a line that never opened.
     const std::string told = read_file(dir + "/second.transcript");
-    EXPECT_NE(told.find("message: RS-232 port 2 not found !\n"), std::string::npos) << told;
-    EXPECT_NE(told.find("message: The port is held by another program: close that program "
-                        "first.\n"),
+    EXPECT_NE(told.find("message: The serial port cannot be opened:\\n" + line +
+                        "\\nDevice or resource busy.\\nIt is held by "),
               std::string::npos)
         << told;
+    EXPECT_NE(told.find(" (dravik)"), std::string::npos) << told;
+    EXPECT_NE(told.find("port: cancel\n"), std::string::npos) << told;
+    EXPECT_EQ(told.find("confirm:"), std::string::npos) << told;
 
     first.stop();
     first.finish();

@@ -116,6 +116,28 @@ bool connect(MainState& state, std::string& why) {
     return true;
 }
 
+// What can be told of the device without opening it: missing, not ours to
+// open, or held by a program the system names. `none` when nothing speaks
+// against it.
+ComOpenFailure known_refusal(const SerialDeviceEntry& facts) {
+    if (facts.mode == 0) {
+        return ComOpenFailure::missing;
+    }
+    if (!facts.may_open) {
+        return ComOpenFailure::permission;
+    }
+    // The holders, not the lock list: our own lock on the device in use is
+    // no reason to refuse it.
+    return facts.holders.empty() ? ComOpenFailure::none : ComOpenFailure::held;
+}
+
+bool same_device(const std::string& a, const std::string& b) {
+    struct stat sa = {};
+    struct stat sb = {};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && S_ISCHR(sa.st_mode) &&
+           S_ISCHR(sb.st_mode) && sa.st_rdev == sb.st_rdev;
+}
+
 // Whether the link's port is open now (nothing is changed by asking).
 bool link_open(const MainState& state) {
     com_input_length(state.link.serial_port);
@@ -149,6 +171,12 @@ std::string port_failure_text(const std::string& device, ComOpenFailure why,
 }
 
 int16_t switch_port(MainState& state, const std::string& device, std::string& why) {
+    // What the system already tells is said without touching the link.
+    const SerialDeviceEntry facts = describe_serial_device(device);
+    if (const ComOpenFailure refusal = known_refusal(facts); refusal != ComOpenFailure::none) {
+        why = port_failure_text(device, refusal, facts);
+        return PORT_SWITCH_FAILED;
+    }
     const std::string previous = com_device_path(SCOPE_PORT);
     const bool was_open = link_open(state);
     if (was_open) {
@@ -170,11 +198,12 @@ int16_t switch_port(MainState& state, const std::string& device, std::string& wh
 }
 
 int16_t choose_port(MainState& state) {
+    const std::string current = link_open(state) ? com_device_path(SCOPE_PORT) : "";
     std::vector<PortChoice> choices;
     for (const SerialDeviceEntry& d : find_serial_devices(serial_device_folder())) {
-        choices.push_back({d.path, serial_device_line(d, true)});
+        const bool ours = !current.empty() && same_device(d.path, current);
+        choices.push_back({d.path, serial_device_line(d, true) + (ours ? ", in use here" : "")});
     }
-    const std::string current = link_open(state) ? com_device_path(SCOPE_PORT) : "";
     std::string chosen;
     return ui_choose_port(
         choices, current,

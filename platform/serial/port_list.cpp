@@ -78,8 +78,10 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 
-// The files that hold a lock, from the kernel's lock list (lines such as
-// "1: FLOCK  ADVISORY  WRITE 1234 00:05:321 0 EOF").
+// The files that hold a lock of another process, from the kernel's lock
+// list (lines such as "1: FLOCK  ADVISORY  WRITE 1234 00:05:321 0 EOF",
+// the owner's pid before the file): this program's own port is no other
+// program's.
 std::vector<FileId> locked_files(const std::string& locks_file) {
     std::vector<FileId> ids;
     std::FILE* f = std::fopen(locks_file.c_str(), "re");
@@ -89,15 +91,19 @@ std::vector<FileId> locked_files(const std::string& locks_file) {
     char line[256];
     while (std::fgets(line, sizeof line, f) != nullptr) {
         char* rest_of_line = nullptr;
+        const char* previous = "";
         for (char* word = strtok_r(line, " \t\n", &rest_of_line); word != nullptr;
              word = strtok_r(nullptr, " \t\n", &rest_of_line)) {
             FileId id;
             char rest = 0;
             if (std::sscanf(word, "%x:%x:%lu%c", &id.major_number, &id.minor_number, &id.inode,
                             &rest) == 3) {
-                ids.push_back(id);
+                if (std::strtol(previous, nullptr, 10) != getpid()) {
+                    ids.push_back(id);
+                }
                 break;
             }
+            previous = word;
         }
     }
     std::fclose(f);

@@ -147,8 +147,10 @@ bool port_refused_at_start(MainState& state) {
         port_failure_text(device, com_open_failure(), describe_serial_device(device));
     ui_message(text.c_str());
     if (choose_port(state) != 1) {
-        state.last_result = 0; // no line: the event loop ends the program
-        state.comm_break_flag = 1;
+        // No line: the event loop's first pass says so and ends the program,
+        // without waiting for the user first.
+        state.last_result = 0;
+        state.comm_break_flag = 0;
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include "app/link_user.h"
 #include "app/port_switch.h"
 #include "bench/protocol_limit.h"
+#include "bench/sim_pty.h"
 #include "platform/serial/clock.h"
 #include "platform/serial/com.h"
 #include "tests/doubles/panel_double.h"
@@ -35,37 +36,13 @@ namespace {
 // as another program's.
 class Instrument {
   public:
-    Instrument() {
-        const std::string sim = std::string(DRAVIK_BIN_DIR) + "/dravik-sim";
-        int out[2];
-        if (::pipe(out) != 0) {
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            ::execl(sim.c_str(), sim.c_str(), "--pty", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        char c = 0;
-        pollfd p{out[0], POLLIN, 0};
-        while (device_.size() < 256 && ::poll(&p, 1, 5000) > 0 && ::read(out[0], &c, 1) == 1 &&
-               c != '\n') {
-            device_.push_back(c);
-        }
-        ::close(out[0]);
-        if (!device_.empty()) {
-            keeper_ = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    Instrument() : sim_(bench_support::start_sim_pty()) {
+        if (!sim_.device.empty()) {
+            keeper_ = ::open(sim_.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         }
     }
     ~Instrument() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
+        bench_support::stop_sim_pty(sim_);
         if (keeper_ >= 0) {
             ::close(keeper_);
         }
@@ -74,12 +51,11 @@ class Instrument {
     Instrument& operator=(const Instrument&) = delete;
 
     bool ready() const { return keeper_ >= 0; }
-    const std::string& device() const { return device_; }
+    const std::string& device() const { return sim_.device; }
 
   private:
-    pid_t pid_ = -1;
+    bench_support::SimPty sim_;
     int keeper_ = -1;
-    std::string device_;
 };
 
 // The protocol's own time from a switch begun at `start` to the end of the

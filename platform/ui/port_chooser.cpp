@@ -10,7 +10,7 @@ namespace ui {
 namespace {
 
 constexpr int LIST_ROWS = 8;
-constexpr int WHY_LINES = 5;
+constexpr int WHY_LINES = 7; // the longest reason: the permission text
 constexpr int GAP = 6;
 
 constexpr int FIELD_DEVICE = 0;
@@ -23,53 +23,38 @@ bool path_character(char c) {
     return c > 0x20 && c < 0x7F;
 }
 
-std::string_view trim(std::string_view s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) {
-        return {};
-    }
-    const size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
 } // namespace
 
 PortChooser::PortChooser(const Toolkit& tk, std::vector<PortChoice> choices, std::string current,
                          PortAttempt attempt)
     : choices_(std::move(choices)), current_(std::move(current)), attempt_(std::move(attempt)) {
-    rows_ = LIST_ROWS;
     const int text_h = font_height(tk, 0);
     const int w = std::max(text_width(tk, 0, "0") * 72, 360);
     const int line_h = text_h + 2;
-    const int list_h = rows_ * (text_h + 1) + 4;
+    const int list_h = LIST_ROWS * (text_h + 1) + 4;
     const int field_h = text_h + 6;
     const int why_h = WHY_LINES * (text_h + 1);
     layout(tk, "Serial port", w, line_h + GAP + list_h + GAP + field_h + GAP + why_h,
            {"Open", "Cancel"});
     current_line_ = Rect{body_.left, body_.top, body_.right, body_.top + line_h};
-    list_ = Rect{body_.left, current_line_.bottom + GAP, body_.right,
-                 current_line_.bottom + GAP + list_h};
+    list_.place(Rect{body_.left, current_line_.bottom + GAP, body_.right,
+                     current_line_.bottom + GAP + list_h},
+                LIST_ROWS);
     const int label_w = text_width(tk, 0, "Device: ");
-    field_rect_ =
-        Rect{body_.left + label_w, list_.bottom + GAP, body_.right, list_.bottom + GAP + field_h};
-    why_area_ =
-        Rect{body_.left, field_rect_.bottom + GAP, body_.right, field_rect_.bottom + GAP + why_h};
+    const Rect& list = list_.rect();
+    device_field_.rect =
+        Rect{body_.left + label_w, list.bottom + GAP, body_.right, list.bottom + GAP + field_h};
+    const Rect& field = device_field_.rect;
+    why_area_ = Rect{body_.left, field.bottom + GAP, body_.right, field.bottom + GAP + why_h};
     field_line().assign(current_);
     focus_ = -1;
 }
 
 void PortChooser::select(int i) {
-    const int n = static_cast<int>(choices_.size());
-    if (n == 0) {
+    if (!list_.select(i, static_cast<int>(choices_.size()))) {
         return;
     }
-    selected_ = std::clamp(i, 0, n - 1);
-    if (selected_ < top_line_) {
-        top_line_ = selected_;
-    } else if (selected_ >= top_line_ + rows_) {
-        top_line_ = selected_ - rows_ + 1;
-    }
-    field_line().assign(choices_[static_cast<size_t>(selected_)].device);
+    field_line().assign(choices_[static_cast<size_t>(list_.selected())].device);
     if (field_ != FIELD_LIST) {
         set_focus_field(FIELD_DEVICE);
     }
@@ -84,13 +69,8 @@ void PortChooser::set_focus_field(int field) {
     focus_ = field == FIELD_OPEN || field == FIELD_CANCEL ? field - FIELD_OPEN : -1;
 }
 
-Rect PortChooser::field_text_area() const {
-    const Rect inner = grow(field_rect_, -2);
-    return Rect{inner.left + 2, inner.top + 1, inner.right - 2, inner.bottom - 1};
-}
-
 bool PortChooser::open_device(Toolkit& tk) {
-    const std::string device(trim(device_));
+    const std::string device(trim_blanks(device_));
     if (device.empty()) {
         why_ = "Choose a port from the list or type its device.";
         return false;
@@ -122,10 +102,10 @@ bool PortChooser::on_input(Toolkit& tk, const input::InputEvent& event) {
     if (event.kind == InputKind::key) {
         return on_key(tk, event.key);
     }
-    if (event.kind == InputKind::mouse_down && list_.contains(event.x, event.y)) {
+    if (event.kind == InputKind::mouse_down && list_.rect().contains(event.x, event.y)) {
         return on_list_press(tk, event);
     }
-    if (event.kind == InputKind::mouse_down && field_rect_.contains(event.x, event.y)) {
+    if (event.kind == InputKind::mouse_down && device_field_.rect.contains(event.x, event.y)) {
         on_field_press(tk, event);
         return false;
     }
@@ -141,45 +121,30 @@ bool PortChooser::on_input(Toolkit& tk, const input::InputEvent& event) {
 }
 
 bool PortChooser::on_key(Toolkit& tk, uint16_t key) {
-    const int page = std::max(1, rows_ - 1);
-    const int last = static_cast<int>(choices_.size()) - 1;
+    const int count = static_cast<int>(choices_.size());
+    if (const int line = list_.line_for_key(key, count, field_ == FIELD_LIST);
+        line != PopupList::NOT_A_LIST_KEY) {
+        select(line);
+        return false;
+    }
     switch (key) {
     case common::KEY_ESC:
         result_ = 0;
         return true;
-    case common::KEY_ENTER:
-    case common::KEY_SPACE:
-        if (key == common::KEY_SPACE && field_ != FIELD_OPEN && field_ != FIELD_CANCEL) {
-            break; // a blank in the field is refused there
-        }
-        if (field_ == FIELD_CANCEL) {
-            result_ = 0;
-            return true;
-        }
-        return open_device(tk);
     case common::KEY_TAB:
     case common::KEY_SHIFT_TAB:
         set_focus_field((field_ + (key == common::KEY_TAB ? 1 : FIELD_COUNT - 1)) % FIELD_COUNT);
         return false;
-    case common::KEY_UP:
-        select(selected_ < 0 ? last : selected_ - 1);
-        return false;
-    case common::KEY_DOWN:
-        select(selected_ + 1);
-        return false;
-    case common::KEY_PGUP:
-        select(selected_ - page);
-        return false;
-    case common::KEY_PGDN:
-        select(selected_ < 0 ? page - 1 : selected_ + page);
-        return false;
-    case common::KEY_HOME:
-    case common::KEY_END:
-        if (field_ == FIELD_LIST) {
-            select(key == common::KEY_HOME ? 0 : last);
-            return false;
+    case common::KEY_ENTER:
+    case common::KEY_SPACE:
+        if (field_ == FIELD_CANCEL) {
+            result_ = 0;
+            return true;
         }
-        break;
+        if (key == common::KEY_ENTER || field_ == FIELD_OPEN) {
+            return open_device(tk);
+        }
+        break; // a blank in the field is refused there
     default:
         break;
     }
@@ -190,11 +155,10 @@ bool PortChooser::on_key(Toolkit& tk, uint16_t key) {
 }
 
 bool PortChooser::on_list_press(Toolkit& tk, const input::InputEvent& event) {
-    const int row_h = font_height(tk, 0) + 1;
-    const int i = top_line_ + (event.y - list_.top - 2) / row_h;
+    const int i = list_.line_at(tk, event.y);
     set_focus_field(FIELD_LIST);
     if (i >= 0 && i < static_cast<int>(choices_.size())) {
-        if (i == selected_) {
+        if (i == list_.selected()) {
             return open_device(tk); // the second click on a line opens it
         }
         select(i);
@@ -203,15 +167,14 @@ bool PortChooser::on_list_press(Toolkit& tk, const input::InputEvent& event) {
 }
 
 void PortChooser::on_field_press(const Toolkit& tk, const input::InputEvent& event) {
-    const Rect text = field_text_area();
-    caret_ = caret_at(tk, 0, field_view(), text.width(), event.x - text.left);
+    caret_ = device_field_.caret_for_press(tk, field_view(), event.x);
     anchor_ = caret_;
     set_focus_field(FIELD_DEVICE);
 }
 
 bool PortChooser::on_answer(Toolkit& tk, std::string_view verb, std::string_view argument,
                             std::string& error) {
-    const std::string_view rest = trim(argument);
+    const std::string_view rest = trim_blanks(argument);
     if (verb == "cancel") {
         if (!rest.empty()) {
             error = "cancel takes nothing after it";
@@ -235,59 +198,29 @@ bool PortChooser::on_answer(Toolkit& tk, std::string_view verb, std::string_view
 
 void PortChooser::paint(const Toolkit& tk, PaintContext& ctx) const {
     paint_frame(tk, ctx);
-    const int text_h = font_height(tk, 0);
     const int label = popup_colour(tk, POPUP_LABEL);
-    const int text = popup_colour(tk, POPUP_BODY_TEXT);
-    const int back = popup_colour(tk, POPUP_BODY_BACK);
-    const int light = colour_index(tk, tk.scheme()[1]);
-    const int dark = colour_index(tk, tk.scheme()[2]);
-
     {
         ClipScope line(ctx, current_line_);
         draw_text(ctx, tk, 0, current_line_.left, current_line_.top + 1,
                   "In use: " + (current_.empty() ? std::string("none") : current_), label);
     }
-
-    fill_rect(ctx, list_, back);
-    edge_3d(ctx, list_, light, dark, false);
-    const Rect inside = grow(list_, -2);
-    {
-        ClipScope list(ctx, inside);
-        if (choices_.empty()) {
-            draw_text(ctx, tk, 0, inside.left + 3, inside.top, "no serial devices found", text);
-        }
-        for (int r = 0; r < rows_; ++r) {
-            const int i = top_line_ + r;
-            if (i >= static_cast<int>(choices_.size())) {
-                break;
-            }
-            const int y = inside.top + r * (text_h + 1);
-            const bool lit = i == selected_;
-            if (lit) {
-                fill_rect(ctx, Rect{inside.left, y, inside.right, y + text_h + 1}, text);
-            }
-            draw_text(ctx, tk, 0, inside.left + 3, y, choices_[static_cast<size_t>(i)].text,
-                      lit ? back : text);
-        }
+    const int count = static_cast<int>(choices_.size());
+    list_.paint(
+        tk, ctx, count, [this](int i) { return choices_[static_cast<size_t>(i)].text; },
+        field_ == FIELD_LIST);
+    if (count == 0) {
+        const Rect inside = grow(list_.rect(), -2);
+        draw_text(ctx, tk, 0, inside.left + 3, inside.top, "no serial devices found",
+                  popup_colour(tk, POPUP_BODY_TEXT));
     }
-
-    draw_text(ctx, tk, 0, body_.left, field_rect_.top + 3, "Device: ", label);
-    fill_rect(ctx, field_rect_, back);
-    edge_3d(ctx, field_rect_, light, dark, false);
-    {
-        ClipScope in_field(ctx, grow(field_rect_, -2));
-        paint_line(ctx, tk, 0, field_view(), field_text_area(), text, back, field_ == FIELD_DEVICE);
-    }
+    device_field_.paint(tk, ctx, body_.left, "Device: ", field_view(), field_ == FIELD_DEVICE);
     {
         ClipScope why(ctx, why_area_);
         int y = why_area_.top;
         for (const std::string& l : popup_lines(why_)) {
             draw_text(ctx, tk, 0, why_area_.left, y, l, label);
-            y += text_h + 1;
+            y += font_height(tk, 0) + 1;
         }
-    }
-    if (field_ == FIELD_LIST) {
-        dotted_rect(ctx, inside, text);
     }
     paint_buttons(tk, ctx);
 }

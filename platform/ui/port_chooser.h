@@ -18,6 +18,7 @@
 
 #include "platform/ui/line_edit.h"
 #include "platform/ui/popup.h"
+#include "platform/ui/popup_list.h"
 #include "platform/ui/ui_ports.h"
 
 namespace ui {
@@ -42,9 +43,9 @@ class PortChooser : public PopupPanel {
     int16_t result() const { return result_; }
     const std::string& device() const { return device_; }
     const std::string& why() const { return why_; }
-    int selected() const { return selected_; }
-    const Rect& list_rect() const { return list_; }
-    const Rect& field_rect() const { return field_rect_; }
+    int selected() const { return list_.selected(); }
+    const Rect& list_rect() const { return list_.rect(); }
+    const Rect& field_rect() const { return device_field_.rect; }
 
   private:
     // Tries the device in the field; true when the popup is done.
@@ -56,7 +57,6 @@ class PortChooser : public PopupPanel {
     void set_focus_field(int field);
     LineEdit field_line();
     LineView field_view() const { return LineView{device_, caret_, anchor_}; }
-    Rect field_text_area() const;
 
     std::vector<PortChoice> choices_;
     std::string current_;
@@ -65,13 +65,10 @@ class PortChooser : public PopupPanel {
     int caret_ = 0;
     int anchor_ = 0;
     std::string why_;
-    int selected_ = -1;
-    int top_line_ = 0;
-    int rows_ = 8;
     int field_ = 0; // focus: 0 the device field, 1 Open, 2 Cancel, 3 the list
     Rect current_line_;
-    Rect list_;
-    Rect field_rect_;
+    PopupList list_;
+    PopupField device_field_;
     Rect why_area_;
     int16_t result_ = 0;
 };

@@ -122,7 +122,11 @@ TEST_F(RefusedAtStart, OurMenuBarSaysWhyInOneMessageThenOffersTheChooser) {
     // No questions about a line that never opened, and nothing sent.
     EXPECT_TRUE(line.written_bytes().empty());
     EXPECT_EQ(state.last_result, 0);
-    EXPECT_EQ(state.comm_break_flag, 1);
+    // Without a line the first pass ends the program at once.
+    run_event_pass(state);
+    EXPECT_EQ(ui_double::waiting_polls(), 0);
+    EXPECT_EQ(ui_double::popup_texts().back(), "Serial communication problem! Exiting program!");
+    EXPECT_TRUE(state.quit_requested);
 }
 
 TEST_F(AppTest, OnlyOurMenuBarOpensTheChooserFromItsEntry) {

@@ -24,12 +24,6 @@ constexpr option LONG_OPTIONS[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// Where --list-ports looks: /dev, or the folder DRAVIK_DEV_DIR names.
-std::string device_folder() {
-    const char* dir = std::getenv("DRAVIK_DEV_DIR");
-    return dir != nullptr && *dir != '\0' ? dir : "/dev";
-}
-
 int usage_error(const std::string& why) {
     std::fprintf(stderr, "dravik: %s\n%s", why.c_str(), usage_text());
     return EXIT_BAD_USAGE;
@@ -53,8 +47,9 @@ Options:
   -p, --port DEVICE   the serial device of the instrument, e.g.
                       /dev/ttyUSB0 or /dev/serial/by-id/usb-...
                       (default: $DRAVIK_COM2, else /dev/ttyS1)
-  -l, --list-ports    list the serial devices, whether you may open them
-                      and whether another program holds them, and exit
+  -l, --list-ports    list the serial devices with their adapters' names,
+                      whether you may open them and whether another
+                      program holds them, and exit
   -h, --help          this text
   -V, --version       the version, and exit
 
@@ -121,7 +116,8 @@ int act_on_command_line(int argc, char** argv) {
         return finish_standard_output("dravik", 0);
     }
     if (line.list_ports) {
-        std::fputs(format_serial_devices(find_serial_devices(device_folder())).c_str(), stdout);
+        std::fputs(format_serial_devices(find_serial_devices(serial_device_folder())).c_str(),
+                   stdout);
         return finish_standard_output("dravik", 0);
     }
     if (const std::string problem = display::settings_problem(); !problem.empty()) {

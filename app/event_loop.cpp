@@ -1,4 +1,5 @@
 #include "app/handlers.h"
+#include "app/port_switch.h"
 #include "diag/shared_state.h"
 #include "platform/termination.h"
 #include "scope/command.h"
@@ -19,6 +20,11 @@ void handle_menu_command(MainState& state, int16_t id) {
         break;
     case MENU_RECORD_WAVEFORMS:
         toggle_recording(state);
+        break;
+    case MENU_CHOOSE_PORT:
+        if (state.offers.port_chooser) {
+            choose_port(state);
+        }
         break;
     case MENU_QUIT:
         state.quit_requested = true;

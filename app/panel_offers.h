@@ -3,7 +3,7 @@
 // relies on (controls 0 to 19, the menu entries of main_state.h).
 //
 // Our own panel and menu bar carry more: readouts in seconds and volts, a
-// recording entry and its text. Each is recognised by one rule, here and
+// recording entry and its text, the port chooser's entry. Each is recognised by one rule, here and
 // nowhere else: a control or entry at its position that is of its kind and
 // carries exactly its label. A panel that meets only the contract has no
 // reason to carry those labels there; with such a panel the program never
@@ -37,6 +37,7 @@ inline constexpr const char* RECORDING_ENTRY_TEXT = "Record waveforms...";
 inline constexpr int16_t CTRL_RECORDING = 26;
 inline constexpr const char* RECORDING_LABEL = "Recording";
 
+<<<<<<< HEAD
 // Probe-tip volts: with the readouts, control 17 an on/off switch labelled
 // "Probe" makes every volt readout follow it (on: x10, ten times the volts at
 // the instrument's input). The data files keep the instrument's scale.
@@ -48,6 +49,13 @@ inline constexpr const char* PROBE_LABEL = "Probe";
 // crosshair; and quitting with an unsaved waveform offers to save it first.
 // These ride on `unit_readouts`: the contract's controls 5, 10 and 11 are
 // the same on both panels, and so is its menu bar.
+=======
+// Choosing the serial port (app/port_switch.h): the menu bar item 266 with
+// the text "Serial port..." opens the port chooser, and a port that cannot
+// be opened at start-up is explained in one message and leads to it.
+inline constexpr int16_t MENU_CHOOSE_PORT = 266;
+inline constexpr const char* PORT_CHOOSER_ENTRY_TEXT = "Serial port...";
+>>>>>>> main
 
 struct PanelOffers {
     bool unit_readouts = false;
@@ -55,6 +63,7 @@ struct PanelOffers {
     bool micro_sign = false; // every readout's font draws the micro sign; else "u"
     bool recording_entry = false;
     bool recording_text = false;
+    bool port_chooser = false;
 };
 
 // Looks at the loaded panel and menu bar; reads only, changes nothing.

@@ -1,8 +1,10 @@
 #include "app/handlers.h"
 #include "app/link_user.h"
+#include "app/port_switch.h"
 #include "diag/report_error.h"
 #include "diag/shared_state.h"
 #include "platform/serial/com.h"
+#include "platform/serial/port_device.h"
 #include "scope/command.h"
 #include "scope/scope_status.h"
 #include "scope/serial_link.h"
@@ -14,6 +16,8 @@ namespace {
 int16_t checked_level(int16_t level) {
     return (level < 8 || level > 248) ? int16_t{128} : level;
 }
+
+} // namespace
 
 void initialise_panel(MainState& state) {
     const ScopeStatus& s = state.link.scope_status;
@@ -47,6 +51,29 @@ void initialise_panel(MainState& state) {
     set_crosshair_styles(
         state, {CROSSHAIR_NONE, CROSSHAIR_FULL, CROSSHAIR_NONE, CROSSHAIR_NONE, CROSSHAIR_NONE});
 }
+
+void empty_queues_and_read_status(MainState& state) {
+    com_flush_output(state.link.serial_port);
+    com_flush_input(state.link.serial_port);
+    state.last_result = read_status(state.link);
+}
+
+int16_t open_link_without_report(MainState& state, int16_t& open_error) {
+    open_error = 0;
+    const LinkUser shown = state.link.user;
+    state.link.user.report = [&open_error, &shown](int16_t kind, int16_t code, int16_t port) {
+        if (kind == REPORT_SERIAL_LIBRARY) {
+            open_error = code; // the only kind-2 report of the set-up: the open failed
+        } else {
+            shown.report(kind, code, port);
+        }
+    };
+    const int16_t result = open_scope_link(state.link, SCOPE_PORT);
+    state.link.user = shown;
+    return result;
+}
+
+namespace {
 
 void no_answer_dialogue(MainState& state) {
     show_message("No respones from the instrument!");
@@ -97,6 +124,37 @@ void advise_on_port_failure() {
     }
 }
 
+// Our menu bar's start: a device that cannot be opened is explained in one
+// message and the port chooser follows; nothing is asked of a line that never
+// opened. False when the device opened (or was never tried), after the
+// reports start-up always gives, so that start-up goes on as always.
+bool port_refused_at_start(MainState& state) {
+    int16_t open_error = 0;
+    const int16_t result = open_link_without_report(state, open_error);
+    if (open_error == 0 || com_open_failure() == ComOpenFailure::none) {
+        if (open_error != 0) {
+            report_error(REPORT_SERIAL_LIBRARY, open_error, -1, state.comm_break_flag,
+                         state.link.serial_port);
+        }
+        if (result != 0) {
+            report_error(REPORT_SERIAL_LIBRARY, com_last_error(), -1, state.comm_break_flag,
+                         state.link.serial_port);
+        }
+        return false;
+    }
+    const std::string device = com_device_path(SCOPE_PORT);
+    const std::string text =
+        port_failure_text(device, com_open_failure(), describe_serial_device(device));
+    ui_message(text.c_str());
+    if (choose_port(state) != 1) {
+        // No line: the event loop's first pass says so and ends the program,
+        // without waiting for the user first.
+        state.last_result = 0;
+        state.comm_break_flag = 0;
+    }
+    return true;
+}
+
 } // namespace
 
 void select_trigger_mode_item(MainState& state, int16_t mode) {
@@ -114,15 +172,20 @@ void run_startup(MainState& state) {
 
     if (!load_user_interface(state)) {
         state.quit_requested = true;
-    } else if (open_scope_link(state.link, SCOPE_PORT) != 0) {
-        report_error(REPORT_SERIAL_LIBRARY, com_last_error(), -1, state.comm_break_flag,
-                     state.link.serial_port);
-        advise_on_port_failure();
+    } else {
+        state.offers = find_panel_offers(state.panel, state.menu_bar);
+        if (state.offers.port_chooser && port_refused_at_start(state)) {
+            update_unit_readouts(state);
+            return;
+        }
+        if (!state.offers.port_chooser && open_scope_link(state.link, SCOPE_PORT) != 0) {
+            report_error(REPORT_SERIAL_LIBRARY, com_last_error(), -1, state.comm_break_flag,
+                         state.link.serial_port);
+            advise_on_port_failure();
+        }
     }
 
-    com_flush_output(state.link.serial_port);
-    com_flush_input(state.link.serial_port);
-    state.last_result = read_status(state.link);
+    empty_queues_and_read_status(state);
     if (state.last_result >= static_cast<int16_t>(SCOPE_STATUS_SIZE)) {
         if (!state.quit_requested) {
             initialise_panel(state);
@@ -137,7 +200,6 @@ void run_startup(MainState& state) {
         }
     }
     if (!state.quit_requested) {
-        state.offers = find_panel_offers(state.panel, state.menu_bar);
         update_unit_readouts(state);
     }
 }

@@ -8,6 +8,7 @@
 // peer runs on a thread of its own and is not counted).
 
 #include "bench/protocol_limit.h"
+#include "bench/sim_pty.h"
 #include "diag/shared_state.h"
 #include "platform/serial/clock.h"
 #include "platform/serial/com.h"
@@ -160,37 +161,13 @@ void BM_ReadWaveformCycleSimulator(benchmark::State& state) {
         state.SkipWithError("dravik-sim not built");
         return;
     }
-    int out[2];
-    if (::pipe(out) != 0) {
-        state.SkipWithError("no pipe");
-        return;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execl(sim.c_str(), sim.c_str(), "--pty", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string device;
-    char c = 0;
-    pollfd p{out[0], POLLIN, 0};
-    while (device.size() < 256 && ::poll(&p, 1, 5000) > 0 && ::read(out[0], &c, 1) == 1 &&
-           c != '\n') {
-        device.push_back(c);
-    }
-    if (pid > 0 && !device.empty()) {
-        run_cycles(state, device);
+    bench_support::SimPty instrument = bench_support::start_sim_pty();
+    if (!instrument.device.empty()) {
+        run_cycles(state, instrument.device);
     } else {
         state.SkipWithError("dravik-sim did not start");
     }
-    if (pid > 0) {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    }
-    ::close(out[0]);
+    bench_support::stop_sim_pty(instrument);
 }
 
 BENCHMARK(BM_ReadWaveformCycleSimulator)

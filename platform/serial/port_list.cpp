@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -77,8 +78,10 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 
-// The files that hold a lock, from the kernel's lock list (lines such as
-// "1: FLOCK  ADVISORY  WRITE 1234 00:05:321 0 EOF").
+// The files that hold a lock of another process, from the kernel's lock
+// list (lines such as "1: FLOCK  ADVISORY  WRITE 1234 00:05:321 0 EOF",
+// the owner's pid before the file): this program's own port is no other
+// program's.
 std::vector<FileId> locked_files(const std::string& locks_file) {
     std::vector<FileId> ids;
     std::FILE* f = std::fopen(locks_file.c_str(), "re");
@@ -88,23 +91,42 @@ std::vector<FileId> locked_files(const std::string& locks_file) {
     char line[256];
     while (std::fgets(line, sizeof line, f) != nullptr) {
         char* rest_of_line = nullptr;
+        const char* previous = "";
         for (char* word = strtok_r(line, " \t\n", &rest_of_line); word != nullptr;
              word = strtok_r(nullptr, " \t\n", &rest_of_line)) {
             FileId id;
             char rest = 0;
             if (std::sscanf(word, "%x:%x:%lu%c", &id.major_number, &id.minor_number, &id.inode,
                             &rest) == 3) {
-                ids.push_back(id);
+                if (std::strtol(previous, nullptr, 10) != getpid()) {
+                    ids.push_back(id);
+                }
                 break;
             }
+            previous = word;
         }
     }
     std::fclose(f);
     return ids;
 }
 
-SerialDeviceEntry describe(const std::string& path, std::string target,
-                           const std::vector<FileId>& locks) {
+std::string group_name(gid_t gid) {
+    const group* g = getgrgid(gid);
+    return g != nullptr && g->gr_name != nullptr ? g->gr_name : std::to_string(gid);
+}
+
+// What the system shows of the device's users: the lock list and the
+// process table, each read once per listing.
+struct DeviceUse {
+    std::vector<FileId> locks;
+    std::vector<OpenDevice> open;
+};
+
+DeviceUse device_use(const std::string& locks_file) {
+    return DeviceUse{locked_files(locks_file), find_open_devices()};
+}
+
+SerialDeviceEntry describe(const std::string& path, std::string target, const DeviceUse& use) {
     SerialDeviceEntry e;
     e.path = path;
     e.target = std::move(target);
@@ -116,7 +138,12 @@ SerialDeviceEntry describe(const std::string& path, std::string target,
     struct stat st = {};
     if (stat(path.c_str(), &st) == 0) {
         const FileId id{major(st.st_dev), minor(st.st_dev), static_cast<unsigned long>(st.st_ino)};
-        e.held = std::find(locks.begin(), locks.end(), id) != locks.end();
+        e.holders = port_holders(path, use.open);
+        e.held = !e.holders.empty() ||
+                 std::find(use.locks.begin(), use.locks.end(), id) != use.locks.end();
+        e.group = group_name(st.st_gid);
+        e.mode = st.st_mode;
+        e.adapter = adapter_facts(path);
     }
     return e;
 }
@@ -125,7 +152,7 @@ SerialDeviceEntry describe(const std::string& path, std::string target,
 
 std::vector<SerialDeviceEntry> find_serial_devices(const std::string& dev_dir,
                                                    const std::string& locks_file) {
-    const std::vector<FileId> locks = locked_files(locks_file);
+    const DeviceUse use = device_use(locks_file);
     std::vector<SerialDeviceEntry> devices;
 
     const std::string by_id = dev_dir + "/serial/by-id";
@@ -142,7 +169,7 @@ std::vector<SerialDeviceEntry> find_serial_devices(const std::string& dev_dir,
             const ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
             target = n > 0 ? std::string(link, static_cast<std::size_t>(n)) : "?";
         }
-        devices.push_back(describe(path, target, locks));
+        devices.push_back(describe(path, target, use));
     }
 
     std::vector<std::string> ttys;
@@ -154,9 +181,42 @@ std::vector<SerialDeviceEntry> find_serial_devices(const std::string& dev_dir,
     }
     std::sort(ttys.begin(), ttys.end(), tty_order);
     for (const std::string& name : ttys) {
-        devices.push_back(describe(dev_dir + "/" + name, "", locks));
+        devices.push_back(describe(dev_dir + "/" + name, "", use));
     }
     return devices;
+}
+
+SerialDeviceEntry describe_serial_device(const std::string& path, const std::string& locks_file) {
+    return describe(path, "", device_use(locks_file));
+}
+
+std::string adapter_text(const AdapterFacts& adapter) {
+    std::string out = adapter.maker;
+    if (!adapter.product.empty()) {
+        out += (out.empty() ? "" : " ") + adapter.product;
+    }
+    if (!adapter.usb_id.empty()) {
+        out += (out.empty() ? "USB " : ", USB ") + adapter.usb_id;
+    }
+    return out;
+}
+
+std::string serial_device_line(const SerialDeviceEntry& d, bool name_holders) {
+    std::string out = d.path;
+    if (!d.target.empty()) {
+        out += " -> " + d.target;
+    }
+    if (const std::string adapter = adapter_text(d.adapter); !adapter.empty()) {
+        out += " [" + adapter + "]";
+    }
+    out += d.may_open ? ": may open" : ": may not open (" + d.refusal + ")";
+    if (!d.held) {
+        return out + ", free";
+    }
+    if (name_holders && !d.holders.empty()) {
+        return out + ", held by " + holders_text(d.holders);
+    }
+    return out + ", held by another program";
 }
 
 std::string format_serial_devices(const std::vector<SerialDeviceEntry>& devices) {
@@ -165,12 +225,12 @@ std::string format_serial_devices(const std::vector<SerialDeviceEntry>& devices)
     }
     std::string out;
     for (const SerialDeviceEntry& d : devices) {
-        out += d.path;
-        if (!d.target.empty()) {
-            out += " -> " + d.target;
-        }
-        out += d.may_open ? ": may open" : ": may not open (" + d.refusal + ")";
-        out += d.held ? ", held by another program\n" : ", free\n";
+        out += serial_device_line(d, false) + "\n";
     }
     return out;
+}
+
+std::string serial_device_folder() {
+    const char* dir = std::getenv("DRAVIK_DEV_DIR");
+    return dir != nullptr && *dir != '\0' ? dir : "/dev";
 }

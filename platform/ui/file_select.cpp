@@ -24,15 +24,6 @@ bool name_character(char c) {
     return c >= 0x20 && c < 0x7F;
 }
 
-std::string_view trim(std::string_view s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) {
-        return {};
-    }
-    const size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
 } // namespace
 
 FileSelect::FileSelect(const Toolkit& tk, std::string directory, std::string_view file_spec,
@@ -48,17 +39,19 @@ FileSelect::FileSelect(const Toolkit& tk, std::string directory, std::string_vie
     }
     listing_.directory = std::move(directory);
     reload();
-    rows_ = LIST_ROWS;
     const int text_h = font_height(tk, 0);
     const int w = std::max(text_width(tk, 0, "0") * 48, 320);
-    const int list_h = rows_ * (text_h + 1) + 4;
+    const int list_h = LIST_ROWS * (text_h + 1) + 4;
     const int entry_h = text_h + 6;
     layout(tk, title, w, (text_h + 2) + GAP + list_h + GAP + entry_h, {"OK", "Cancel"});
     dir_line_ = Rect{body_.left, body_.top, body_.right, body_.top + text_h + 2};
-    list_ = Rect{body_.left, dir_line_.bottom + GAP, body_.right, dir_line_.bottom + GAP + list_h};
+    list_.place(
+        Rect{body_.left, dir_line_.bottom + GAP, body_.right, dir_line_.bottom + GAP + list_h},
+        LIST_ROWS);
     const int label_w = text_width(tk, 0, "Name: ");
-    entry_ =
-        Rect{body_.left + label_w, list_.bottom + GAP, body_.right, list_.bottom + GAP + entry_h};
+    const Rect& list = list_.rect();
+    entry_.rect =
+        Rect{body_.left + label_w, list.bottom + GAP, body_.right, list.bottom + GAP + entry_h};
     focus_ = -1;
 }
 
@@ -70,8 +63,7 @@ void FileSelect::reload() {
         listing_.subdirs.clear();
         listing_.files.clear();
     }
-    selected_ = -1;
-    top_line_ = 0;
+    list_.clear();
 }
 
 int FileSelect::entry_count() const {
@@ -87,17 +79,10 @@ std::string FileSelect::entry_name(int i) const {
 }
 
 void FileSelect::select(int i) {
-    const int n = entry_count();
-    if (n == 0) {
+    if (!list_.select(i, entry_count())) {
         return;
     }
-    selected_ = std::clamp(i, 0, n - 1);
-    if (selected_ < top_line_) {
-        top_line_ = selected_;
-    } else if (selected_ >= top_line_ + rows_) {
-        top_line_ = selected_ - rows_ + 1;
-    }
-    std::string name = entry_name(selected_);
+    std::string name = entry_name(list_.selected());
     if (name.size() > 1 && name.back() == '/') {
         name.pop_back();
     }
@@ -127,11 +112,6 @@ void FileSelect::start_with_name(std::string_view name) {
 void FileSelect::set_field(int field) {
     field_ = field;
     focus_ = field == FIELD_OK || field == FIELD_CANCEL ? field - FIELD_OK : -1;
-}
-
-Rect FileSelect::name_text_area() const {
-    const Rect field = grow(entry_, -2);
-    return Rect{field.left + 2, field.top + 1, field.right - 2, field.bottom - 1};
 }
 
 bool FileSelect::confirm(Toolkit& tk) {
@@ -167,10 +147,10 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
     if (event.kind == InputKind::key) {
         return on_key(tk, event.key);
     }
-    if (event.kind == InputKind::mouse_down && list_.contains(event.x, event.y)) {
+    if (event.kind == InputKind::mouse_down && list_.rect().contains(event.x, event.y)) {
         return on_list_press(tk, event);
     }
-    if (event.kind == InputKind::mouse_down && entry_.contains(event.x, event.y)) {
+    if (event.kind == InputKind::mouse_down && entry_.rect.contains(event.x, event.y)) {
         on_name_press(tk, event);
         return false;
     }
@@ -186,7 +166,11 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
 }
 
 bool FileSelect::on_key(Toolkit& tk, uint16_t key) {
-    const int page = std::max(1, rows_ - 1);
+    if (const int line = list_.line_for_key(key, entry_count(), field_ == FIELD_LIST);
+        line != PopupList::NOT_A_LIST_KEY) {
+        select(line);
+        return false;
+    }
     switch (key) {
     case common::KEY_ESC:
         cancel();
@@ -201,18 +185,6 @@ bool FileSelect::on_key(Toolkit& tk, uint16_t key) {
     case common::KEY_SHIFT_TAB:
         set_field((field_ + (key == common::KEY_TAB ? 1 : FIELD_COUNT - 1)) % FIELD_COUNT);
         return false;
-    case common::KEY_UP:
-        select(selected_ < 0 ? entry_count() - 1 : selected_ - 1);
-        return false;
-    case common::KEY_DOWN:
-        select(selected_ + 1);
-        return false;
-    case common::KEY_PGUP:
-        select(selected_ - page);
-        return false;
-    case common::KEY_PGDN:
-        select(selected_ < 0 ? page - 1 : selected_ + page);
-        return false;
     case common::KEY_SPACE:
         if (field_ == FIELD_OK) {
             return confirm(tk);
@@ -220,13 +192,6 @@ bool FileSelect::on_key(Toolkit& tk, uint16_t key) {
         if (field_ == FIELD_CANCEL) {
             cancel();
             return true;
-        }
-        break;
-    case common::KEY_HOME:
-    case common::KEY_END:
-        if (field_ == FIELD_LIST) {
-            select(key == common::KEY_HOME ? 0 : entry_count() - 1);
-            return false;
         }
         break;
     default:
@@ -247,11 +212,10 @@ bool FileSelect::on_list_press(Toolkit& tk, const input::InputEvent& event) {
     if (rest_of_double_click) {
         return false;
     }
-    const int row_h = font_height(tk, 0) + 1;
-    const int i = top_line_ + (event.y - list_.top - 2) / row_h;
+    const int i = list_.line_at(tk, event.y);
     set_field(FIELD_LIST);
     if (i >= 0 && i < entry_count()) {
-        if (i == selected_) {
+        if (i == list_.selected()) {
             entered_by_click_ = true;
             return confirm(tk); // the second click on a line takes it
         }
@@ -262,8 +226,7 @@ bool FileSelect::on_list_press(Toolkit& tk, const input::InputEvent& event) {
 
 void FileSelect::on_name_press(const Toolkit& tk, const input::InputEvent& event) {
     // The caret goes to the character boundary nearest the press.
-    const Rect text = name_text_area();
-    caret_ = caret_at(tk, 0, name_view(), text.width(), event.x - text.left);
+    caret_ = entry_.caret_for_press(tk, name_view(), event.x);
     anchor_ = caret_;
     set_field(FIELD_NAME);
 }
@@ -271,14 +234,14 @@ void FileSelect::on_name_press(const Toolkit& tk, const input::InputEvent& event
 bool FileSelect::on_answer(Toolkit& tk, std::string_view verb, std::string_view argument,
                            std::string& error) {
     if (verb == "cancel") {
-        if (!trim(argument).empty()) {
+        if (!trim_blanks(argument).empty()) {
             error = "cancel takes nothing after it";
             return true;
         }
         cancel();
         return true;
     }
-    const std::string_view path = trim(argument);
+    const std::string_view path = trim_blanks(argument);
     if (path.empty()) {
         error = "file needs a PATH";
         return true;
@@ -293,51 +256,17 @@ bool FileSelect::on_answer(Toolkit& tk, std::string_view verb, std::string_view 
 
 void FileSelect::paint(const Toolkit& tk, PaintContext& ctx) const {
     paint_frame(tk, ctx);
-    const int text_h = font_height(tk, 0);
-    const int label = popup_colour(tk, POPUP_LABEL);
-    const int text = popup_colour(tk, POPUP_BODY_TEXT);
-    const int back = popup_colour(tk, POPUP_BODY_BACK);
-    const int light = colour_index(tk, tk.scheme()[1]);
-    const int dark = colour_index(tk, tk.scheme()[2]);
-
     {
         // The directory, its end shown when it is too long.
         ClipScope line(ctx, dir_line_);
         const int w = text_width(tk, 0, listing_.directory);
         const int x = w > dir_line_.width() ? dir_line_.right - w : dir_line_.left;
-        draw_text(ctx, tk, 0, x, dir_line_.top + 1, listing_.directory, label);
+        draw_text(ctx, tk, 0, x, dir_line_.top + 1, listing_.directory,
+                  popup_colour(tk, POPUP_LABEL));
     }
-
-    fill_rect(ctx, list_, back);
-    edge_3d(ctx, list_, light, dark, false);
-    const Rect inside = grow(list_, -2);
-    {
-        ClipScope list(ctx, inside);
-        for (int r = 0; r < rows_; ++r) {
-            const int i = top_line_ + r;
-            if (i >= entry_count()) {
-                break;
-            }
-            const int y = inside.top + r * (text_h + 1);
-            const bool lit = i == selected_;
-            if (lit) {
-                fill_rect(ctx, Rect{inside.left, y, inside.right, y + text_h + 1}, text);
-            }
-            draw_text(ctx, tk, 0, inside.left + 3, y, entry_name(i), lit ? back : text);
-        }
-    }
-
-    draw_text(ctx, tk, 0, body_.left, entry_.top + 3, "Name: ", label);
-    fill_rect(ctx, entry_, back);
-    edge_3d(ctx, entry_, light, dark, false);
-    {
-        const Rect text_area = name_text_area();
-        ClipScope in_field(ctx, grow(entry_, -2));
-        paint_line(ctx, tk, 0, name_view(), text_area, text, back, field_ == FIELD_NAME);
-    }
-    if (field_ == FIELD_LIST) {
-        dotted_rect(ctx, inside, text);
-    }
+    list_.paint(
+        tk, ctx, entry_count(), [this](int i) { return entry_name(i); }, field_ == FIELD_LIST);
+    entry_.paint(tk, ctx, body_.left, "Name: ", name_view(), field_ == FIELD_NAME);
     paint_buttons(tk, ctx);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/file_select_logic.h"
 #include "platform/ui/line_edit.h"
 #include "platform/ui/popup.h"
+#include "platform/ui/popup_list.h"
 
 namespace ui {
 
@@ -39,8 +40,8 @@ class FileSelect : public PopupPanel {
     const std::string& path() const { return path_; }
     const std::string& name() const { return name_; }
     const DirectoryListing& listing() const { return listing_; }
-    const Rect& list_rect() const { return list_; }
-    const Rect& entry_rect() const { return entry_; }
+    const Rect& list_rect() const { return list_.rect(); }
+    const Rect& entry_rect() const { return entry_.rect; }
     int caret() const { return caret_; }
     // Fills the name entry (the caret at its end).
     void set_name(std::string_view name);
@@ -64,7 +65,6 @@ class FileSelect : public PopupPanel {
     LineEdit name_line();
     LineView name_view() const { return LineView{name_, caret_, anchor_}; }
     void set_field(int field);
-    Rect name_text_area() const;
 
     std::string pattern_;
     std::string extension_; // the restriction, "" none
@@ -73,13 +73,10 @@ class FileSelect : public PopupPanel {
     std::string name_;
     int caret_ = 0;
     int anchor_ = 0;
-    int selected_ = -1;
-    int top_line_ = 0;
-    int rows_ = 10;
     int field_ = 0; // focus: 0 name, 1 OK, 2 Cancel, 3 the list
     Rect dir_line_;
-    Rect list_;
-    Rect entry_;
+    PopupList list_;
+    PopupField entry_;
     bool entered_by_click_ = false; // the last press in the list took its line
     int16_t result_ = 0;
     std::string path_;

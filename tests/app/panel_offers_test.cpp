@@ -156,4 +156,53 @@ TEST_P(PanelOffersRule, OffersOnlyWhatIsThereExactly) {
 INSTANTIATE_TEST_SUITE_P(Files, PanelOffersRule, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The chooser's entry, by the same rule: its identifier with exactly its text.
+struct ChooserCase {
+    const char* name;
+    const char* file;
+    void (*change)(uir::ResourceFile&);
+    bool port_chooser;
+};
+
+uir::MenuItem* item_with_id(uir::ResourceFile& f, int16_t id) {
+    for (uir::Menu& m : f.menu_bars.at(0).menus) {
+        for (uir::MenuItem& i : m.items) {
+            if (i.id == id) {
+                return &i;
+            }
+        }
+    }
+    return nullptr;
+}
+
+class PortChooserEntry : public PanelOffersRule {};
+
+TEST_F(PortChooserEntry, IsOfferedOnlyByItsIdentifierWithItsText) {
+    const ChooserCase cases[] = {
+        {"Ours", OURS, [](uir::ResourceFile&) {}, true},
+        {"ContractOnly", CONTRACT, [](uir::ResourceFile&) {}, false},
+        {"AnotherText", OURS,
+         [](uir::ResourceFile& f) {
+             item_with_id(f, MENU_CHOOSE_PORT)->text = uir::make_text("Serial port settings...");
+         },
+         false},
+        {"AnotherIdentifier", OURS,
+         [](uir::ResourceFile& f) { item_with_id(f, MENU_CHOOSE_PORT)->id = 267; }, false},
+    };
+    for (const ChooserCase& c : cases) {
+        uir::ResourceFile file;
+        ASSERT_EQ(uir::read_resource_file(file_bytes(c.file), 640, file), 0) << c.file;
+        if (c.file == OURS) {
+            ASSERT_NE(item_with_id(file, MENU_CHOOSE_PORT), nullptr);
+        }
+        c.change(file);
+        path = ::testing::TempDir() + "chooser." + std::to_string(::getpid()) + ".uir";
+        ASSERT_EQ(uir::write_resource_file(file, path).code, uir::UIR_WRITE_OK) << c.name;
+        const int16_t bar = ui_load_menu_bar(path.c_str(), 0);
+        const int16_t panel = ui_load_panel(path.c_str(), 0);
+        ASSERT_GT(panel, 0) << c.name;
+        EXPECT_EQ(find_panel_offers(panel, bar).port_chooser, c.port_chooser) << c.name;
+    }
+}
+
 } // namespace

@@ -199,6 +199,8 @@ TEST_P(RefusedPort, ReportsKeepTheirTextsAndAMendableReasonAddsWhatToDo) {
     for (int i = 0; i < 4; ++i) {
         ui_double::push_confirm(0); // no break, no retry
     }
+    // A menu bar without the port chooser: the reports of the contract.
+    ui_double::menu_items().erase(MENU_CHOOSE_PORT);
     start();
     const auto texts = ui_double::popup_texts();
     ASSERT_GE(texts.size(), 4u);

@@ -137,6 +137,7 @@ void set_up_program_panel() {
                           {265, "Self test"},
                           {513, "Contents"},
                           {514, "About dravik"}};
+    panel().menu_items.emplace(266, "Serial port...");
 }
 
 bool menu_item_checked(int16_t id) {

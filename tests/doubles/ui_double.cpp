@@ -41,6 +41,11 @@ void reset() {
     internal::reset_popups();
     internal::reset_files();
     internal::reset_panel();
+    internal::reset_port_chooser();
+}
+
+void internal::record_popup(int kind, const std::string& text) {
+    state().popups.push_back({static_cast<PopupKind>(kind), text});
 }
 
 void internal::reset_popups() {

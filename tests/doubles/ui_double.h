@@ -23,11 +23,11 @@ void reset();
 
 // ---- Popups ----------------------------------------------------------------
 
-enum class PopupKind { message, confirm, confirm_or_save, file_select };
+enum class PopupKind { message, confirm, confirm_or_save, file_select, port_chooser };
 
 struct Popup {
     PopupKind kind = PopupKind::message;
-    std::string text; // the message or question; the title for a file selection
+    std::string text; // the message or question; the title for a file selection or the chooser
 };
 
 // Every popup shown since the reset, in order, failed ones included.
@@ -59,6 +59,21 @@ struct FileSelectCall {
 // answers 0 (cancelled).
 void push_file_select(int16_t result, const std::string& path);
 const std::vector<FileSelectCall>& file_select_calls();
+
+// ---- The port chooser (port_chooser_double.cpp) -----------------------------
+
+struct PortChooserCall {
+    std::vector<std::string> devices; // the devices of the lines shown
+    std::vector<std::string> texts;   // the lines shown
+    std::string current;
+    std::vector<std::string> failures; // the reasons shown for refused choices, in order
+};
+
+// Picks for ui_choose_port, used in order: each device is tried in turn
+// until one is taken; "" cancels. With the queue empty the chooser is
+// cancelled. The popup records itself with the title "Serial port".
+void push_port_choice(const std::string& device);
+const std::vector<PortChooserCall>& port_chooser_calls();
 
 // ---- File operations -------------------------------------------------------
 

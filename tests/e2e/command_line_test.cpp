@@ -1,6 +1,7 @@
 // The installed tools as a user meets them: their command lines, the
 // display settings checked before the window opens, a run without a
-// display, one program at a time on a serial port, and the port listing.
+// display, one program at a time on a serial port, the port listing and the
+// port chooser.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,15 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -321,16 +325,20 @@ TEST(SerialPortUse, ASecondProgramIsRefusedWhileTheFirstHoldsThePortAndAdmittedA
     ASSERT_NE(read_file(first_transcript).find("action: sleep 60"), std::string::npos)
         << "the first program did not start";
 
-    Child second({built("dravik"), "--port", line}, headless(dir, "second", "no\nno\nno\n"), dir);
+    Child second({built("dravik"), "--port", line}, headless(dir, "second", "cancel\n"), dir);
     const Captured refused = second.finish();
     EXPECT_NE(refused.err.find("cannot open " + line + ": "), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("held by another program"), std::string::npos) << refused.err;
+    // Our menu bar: one message that names the device and who holds it,
+    // then the port chooser; no questions about a line that never opened.
     const std::string told = read_file(dir + "/second.transcript");
-    EXPECT_NE(told.find("message: RS-232 port 2 not found !\n"), std::string::npos) << told;
-    EXPECT_NE(told.find("message: The port is held by another program: close that program "
-                        "first.\n"),
+    EXPECT_NE(told.find("message: The serial port cannot be opened:\\n" + line +
+                        "\\nDevice or resource busy.\\nIt is held by "),
               std::string::npos)
         << told;
+    EXPECT_NE(told.find(" (dravik)"), std::string::npos) << told;
+    EXPECT_NE(told.find("port: cancel\n"), std::string::npos) << told;
+    EXPECT_EQ(told.find("confirm:"), std::string::npos) << told;
 
     first.stop();
     first.finish();
@@ -383,6 +391,122 @@ TEST(SerialPortUse, ListingShowsLinksDevicesPermissionAndHolders) {
         run({built("dravik"), "--list-ports"}, {"DRAVIK_DEV_DIR=" + dev + "/serial"});
     EXPECT_EQ(none.out, "no serial devices found\n");
     fs::remove_all(dev);
+}
+
+// The samples of a saved data file (the lines after its six header lines).
+std::vector<int> saved_samples(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<int> samples;
+    std::string line;
+    for (int n = 0; std::getline(in, line); ++n) {
+        if (n >= 6 && !line.empty()) {
+            samples.push_back(std::stoi(line));
+        }
+    }
+    return samples;
+}
+
+TEST(PortChooser, RefusesAMissingAndAHeldPortKeepingTheFirstThenSwitchesMidAcquisition) {
+    namespace fs = std::filesystem;
+    const std::string dir = make_temp_dir();
+    const std::string dev = dir + "/dev";
+    fs::create_directories(dev);
+    // Two instruments told apart by their timebase and by their signal's
+    // level: the first low on the screen, the second high. Both acquire.
+    Child first_sim({built("dravik-sim"), "--pty", "--log", dir + "/first.log",
+                     "--status=08008F10066402000000000000000000000000000000",
+                     "--signal=square,100,0.2,-2,0"},
+                    {});
+    Child second_sim({built("dravik-sim"), "--pty", "--log", dir + "/second.log",
+                      "--status=0C008F10066402000000000000000000000000000000",
+                      "--signal=square,100,0.2,2,0"},
+                     {});
+    const std::string first_line = first_sim.first_line();
+    const std::string second_line = second_sim.first_line();
+    ASSERT_EQ(first_line.rfind("/dev/pts/", 0), 0u) << first_line;
+    ASSERT_EQ(second_line.rfind("/dev/pts/", 0), 0u) << second_line;
+    // A line this test holds in exclusive use only: no lock anybody sees.
+    Pty held_line;
+    const int holder = open(held_line.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(ioctl(holder, TIOCEXCL), 0);
+    fs::create_symlink(first_line, dev + "/ttyUSB0");
+    fs::create_symlink(second_line, dev + "/ttyUSB1");
+    fs::create_symlink(held_line.path, dev + "/ttyACM0");
+    fs::create_symlink("/nonexistent/tty", dev + "/ttyACM1");
+
+    std::vector<std::string> env = headless(dir, "chooser",
+                                            "sleep 0.8\n"
+                                            "menu 266\n"
+                                            "port " +
+                                                dev +
+                                                "/ttyACM1\n"
+                                                "port " +
+                                                dev +
+                                                "/ttyACM0\n"
+                                                "cancel\n"
+                                                "values\n"
+                                                "sleep 0.8\n"
+                                                "menu 266\n"
+                                                "port " +
+                                                dev +
+                                                "/ttyUSB1\n"
+                                                "sleep 1\n"
+                                                "values\n"
+                                                "menu 1\n"
+                                                "file capture.sig\n"
+                                                "menu 768\n"
+                                                "yes\n");
+    env.push_back("DRAVIK_DEV_DIR=" + dev);
+    Child program({built("dravik"), "--port", first_line}, env, dir);
+    const Captured ran = program.finish(60);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    const std::string told = read_file(dir + "/chooser.transcript");
+
+    // The held line is shown held, by this test.
+    EXPECT_NE(told.find("port list: " + dev + "/ttyACM0: may open, held by " +
+                        std::to_string(getpid()) + " ("),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("port list: " + dev + "/ttyUSB1: may open, free\n"), std::string::npos)
+        << told;
+    // Both refusals are said on the popup, and the first instrument stays:
+    // its timebase is still shown.
+    EXPECT_NE(told.find("port: " + dev +
+                        "/ttyACM1 -> failed: The serial port cannot be "
+                        "opened:\\n" +
+                        dev + "/ttyACM1\\nNo such file or directory."),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("port: " + dev +
+                        "/ttyACM0 -> failed: The serial port cannot be "
+                        "opened:\\n" +
+                        dev + "/ttyACM0\\nDevice or resource busy.\\nIt is held by " +
+                        std::to_string(getpid())),
+              std::string::npos)
+        << told;
+    const size_t cancelled = told.find("port: cancel\n");
+    ASSERT_NE(cancelled, std::string::npos) << told;
+    const size_t first_values = told.find("values: 1=8 ", cancelled);
+    EXPECT_NE(first_values, std::string::npos) << told;
+    // Then the second one: its timebase on the panel, its trace in the file.
+    const size_t opened = told.find("port: " + dev + "/ttyUSB1 -> opened\n", cancelled);
+    ASSERT_NE(opened, std::string::npos) << told;
+    EXPECT_NE(told.find("values: 1=12 ", opened), std::string::npos) << told;
+    EXPECT_EQ(told.find("confirm:", cancelled), told.find("confirm: WARNING :  Data not saved"))
+        << told;
+
+    const std::vector<int> second_bytes = received_bytes(read_file(dir + "/second.log"));
+    ASSERT_GE(second_bytes.size(), 2u);
+    EXPECT_EQ(second_bytes.front(), 240); // the status, as start-up reads it
+    EXPECT_NE(std::find(second_bytes.begin(), second_bytes.end(), 244), second_bytes.end());
+    const std::vector<int> samples = saved_samples(dir + "/capture.sig");
+    ASSERT_EQ(samples.size(), 500u);
+    const double mean = std::accumulate(samples.begin(), samples.end(), 0.0) / 500.0;
+    EXPECT_GT(mean, 160.0); // the second instrument's level, well above mid-screen
+
+    close(holder);
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 // PNG plots.
 
 #include "platform/command_line_words.h"
+#include "tools/convert/plot_render.h"
 #include "tools/convert/run.h"
 
 int main(int argc, char** argv) {
-    return finish_standard_output("dravik-convert", convert::run_convert(argc, argv));
+    const int status = convert::run_convert(argc, argv);
+    convert::release_plot_renderer();
+    return finish_standard_output("dravik-convert", status);
 }

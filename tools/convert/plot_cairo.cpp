@@ -8,6 +8,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <memory>
@@ -230,6 +231,11 @@ int render_plot(const PlotLayout& layout, const PlotFacts& facts, PlotFile kind,
         add_svg_text(bytes, layout, facts);
     }
     return 0;
+}
+
+void release_plot_renderer() {
+    cairo_debug_reset_static_data(); // no surface or context is alive any more
+    FcFini();
 }
 
 } // namespace convert

@@ -13,4 +13,6 @@ int render_plot(const PlotLayout&, const PlotFacts&, PlotFile, std::string&, std
     return -1;
 }
 
+void release_plot_renderer() {}
+
 } // namespace convert

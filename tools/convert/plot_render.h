@@ -23,4 +23,9 @@ bool report_plots_available();
 int render_plot(const PlotLayout& layout, const PlotFacts& facts, PlotFile kind, std::string& bytes,
                 std::string& error);
 
+// Gives back what the renderer's font machinery keeps for the whole run
+// (cairo's and fontconfig's caches), so that the end of the program leaves
+// nothing allocated; called once, after the last plot.
+void release_plot_renderer();
+
 } // namespace convert

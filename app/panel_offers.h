@@ -37,7 +37,6 @@ inline constexpr const char* RECORDING_ENTRY_TEXT = "Record waveforms...";
 inline constexpr int16_t CTRL_RECORDING = 26;
 inline constexpr const char* RECORDING_LABEL = "Recording";
 
-<<<<<<< HEAD
 // Probe-tip volts: with the readouts, control 17 an on/off switch labelled
 // "Probe" makes every volt readout follow it (on: x10, ten times the volts at
 // the instrument's input). The data files keep the instrument's scale.
@@ -49,13 +48,12 @@ inline constexpr const char* PROBE_LABEL = "Probe";
 // crosshair; and quitting with an unsaved waveform offers to save it first.
 // These ride on `unit_readouts`: the contract's controls 5, 10 and 11 are
 // the same on both panels, and so is its menu bar.
-=======
+
 // Choosing the serial port (app/port_switch.h): the menu bar item 266 with
 // the text "Serial port..." opens the port chooser, and a port that cannot
 // be opened at start-up is explained in one message and leads to it.
 inline constexpr int16_t MENU_CHOOSE_PORT = 266;
 inline constexpr const char* PORT_CHOOSER_ENTRY_TEXT = "Serial port...";
->>>>>>> main
 
 struct PanelOffers {
     bool unit_readouts = false;

@@ -60,6 +60,14 @@ uir::MenuItem& recording_item(uir::ResourceFile& f) {
     return none;
 }
 
+// Control `id` replaced by a numeric indicator (a copy of control 2).
+void numeric_indicator_at(uir::ResourceFile& f, int id, uir::FileString label) {
+    uir::Control entry = control(f, 2);
+    entry.control_id = static_cast<int16_t>(id);
+    entry.label = std::move(label);
+    control(f, id) = entry;
+}
+
 const char* const OURS = DRAVIK_UIR_PATH;
 const char* const CONTRACT = DRAVIK_CONTRACT_UIR;
 
@@ -81,13 +89,8 @@ const OffersCase CASES[] = {
      [](uir::ResourceFile& f) { control(f, CTRL_AVERAGES).label = uir::make_text("Mean"); }, false,
      true, true, false},
     {"ReadoutOfAnotherKind", OURS,
-     [](uir::ResourceFile& f) {
-         uir::Control entry = control(f, 2); // a numeric indicator
-         entry.control_id = CTRL_LEVEL_B_VOLTS;
-         entry.label = std::nullopt;
-         control(f, CTRL_LEVEL_B_VOLTS) = entry;
-     },
-     false, true, true, false},
+     [](uir::ResourceFile& f) { numeric_indicator_at(f, CTRL_LEVEL_B_VOLTS, std::nullopt); }, false,
+     true, true, false},
     {"ReadoutsWithoutTheRecordingText", OURS,
      [](uir::ResourceFile& f) { f.panels.at(0).controls.resize(CTRL_RECORDING); }, true, true,
      false, true},
@@ -103,12 +106,7 @@ const OffersCase CASES[] = {
      [](uir::ResourceFile& f) { control(f, CTRL_PROBE).label = uir::make_text("Probe x10"); }, true,
      true, true, false},
     {"ProbeLabelOnAnotherKind", OURS,
-     [](uir::ResourceFile& f) {
-         uir::Control entry = control(f, 2); // a numeric indicator
-         entry.control_id = CTRL_PROBE;
-         entry.label = uir::make_text("Probe");
-         control(f, CTRL_PROBE) = entry;
-     },
+     [](uir::ResourceFile& f) { numeric_indicator_at(f, CTRL_PROBE, uir::make_text("Probe")); },
      true, true, true, false},
 };
 

@@ -37,11 +37,19 @@ inline constexpr const char* RECORDING_ENTRY_TEXT = "Record waveforms...";
 inline constexpr int16_t CTRL_RECORDING = 26;
 inline constexpr const char* RECORDING_LABEL = "Recording";
 
+// The instrument state line (app/state_line.h): control 27, a text message
+// labelled "Instrument". A panel with it also follows the instrument where
+// the program knows it changed: after Autoset, after a level plan (the level
+// volts) and after PreTrig (the trigger cursor and the trigger-mode ring).
+inline constexpr int16_t CTRL_STATE_LINE = 27;
+inline constexpr const char* STATE_LINE_LABEL = "Instrument";
+
 struct PanelOffers {
     bool unit_readouts = false;
     bool micro_sign = false; // every readout's font draws the micro sign; else "u"
     bool recording_entry = false;
     bool recording_text = false;
+    bool state_line = false;
 };
 
 // Looks at the loaded panel and menu bar; reads only, changes nothing.

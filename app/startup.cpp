@@ -7,13 +7,11 @@
 #include "scope/scope_status.h"
 #include "scope/serial_link.h"
 
-namespace {
-
-// The level shown for a level field: levels outside the instrument's usable
-// band are shown at mid-screen.
 int16_t checked_level(int16_t level) {
     return (level < 8 || level > 248) ? int16_t{128} : level;
 }
+
+namespace {
 
 void initialise_panel(MainState& state) {
     const ScopeStatus& s = state.link.scope_status;
@@ -139,5 +137,6 @@ void run_startup(MainState& state) {
     if (!state.quit_requested) {
         state.offers = find_panel_offers(state.panel, state.menu_bar);
         update_unit_readouts(state);
+        update_state_line(state);
     }
 }

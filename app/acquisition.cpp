@@ -22,10 +22,16 @@ void switch_hold_on(MainState& state) {
 
 void run_acquisition_cycle(MainState& state) {
     int16_t n = read_waveform(state.link, state.samples);
+    note_acquisition(state, n);
+    if (n > 0 && state.watch.follow_pending) {
+        state.watch.follow_pending = false;
+        show_instrument_settings(state);
+    }
     if (n <= 0 && scope_link_gone(state.link)) {
         // Nothing can come from a line that has gone away: no question that
         // could only come back, and the last waveform stays as it was.
         state.last_result = 0;
+        update_state_line(state);
         return;
     }
     if (n < 0) {
@@ -59,6 +65,7 @@ void run_acquisition_cycle(MainState& state) {
         }
     }
     update_unit_readouts(state);
+    update_state_line(state);
     // While recording, the latest waveform is already on disk.
     state.data_saved = state.recording.active;
     if (state.trigger_mode == TRIGGER_MODE_SINGLE && state.single_shot_armed) {

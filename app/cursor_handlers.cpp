@@ -38,12 +38,21 @@ void move_level(MainState& state, int16_t select_cmd, int16_t readout, double y,
         step_level(state.link, static_cast<int16_t>(v - current_level(state.link.scope_status)));
     state.last_result = read_status(state.link);
     ui_set_value(state.panel, readout, nearest_int(y));
+    note_level_plan(state, readout);
 }
 
 } // namespace
 
 void measure_cursor_pair(const MainState& state) {
     measure(state, cursor_position(state, CURSOR_MEASURE_FIRST));
+}
+
+void place_trigger_cursor(MainState& state) {
+    // The trigger point cannot be moved: it always returns to its place.
+    const double y = 248.0;
+    const double x = state.pretrig != 0 ? 256.0 : 0.0;
+    ui_set_value(state.panel, CTRL_CURSOR1_X, nearest_int(x));
+    ui_set_cursor_position(state.panel, CTRL_GRAPH, CURSOR_TRIGGER, x, y);
 }
 
 void set_crosshair_styles(const MainState& state, const int16_t (&styles)[CURSOR_COUNT]) {
@@ -95,14 +104,10 @@ void handle_graph_event(MainState& state) {
     if (active != c) {
         ui_set_active_cursor(state.panel, CTRL_GRAPH, c);
     }
-    Point p = cursor_position(state, c);
+    const Point p = cursor_position(state, c);
     switch (c) {
     case CURSOR_TRIGGER:
-        // The trigger point cannot be moved: it always returns to its place.
-        p.y = 248.0;
-        p.x = state.pretrig != 0 ? 256.0 : 0.0;
-        ui_set_value(state.panel, CTRL_CURSOR1_X, nearest_int(p.x));
-        ui_set_cursor_position(state.panel, CTRL_GRAPH, CURSOR_TRIGGER, p.x, p.y);
+        place_trigger_cursor(state);
         break;
     case CURSOR_LEVEL_A:
         move_level(state, CMD_SELECT_LEVEL_A, CTRL_LEVEL_A, p.y, status_level_a);

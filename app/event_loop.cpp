@@ -76,6 +76,7 @@ void run_event_pass(MainState& state) {
             dispatch_control(state, id);
         }
         update_unit_readouts(state);
+        update_state_line(state);
     }
     // Asked to end: no further exchange, no question; the loop ends.
     if (termination_signal() != 0) {

@@ -26,6 +26,19 @@ void handle_graph_event(MainState& state);
 // Sets dX (control 11) and dY (control 5) from cursors 4 and 5.
 void measure_cursor_pair(const MainState& state);
 
+// Puts the trigger cursor (cursor 1) where PreTrig places the trigger point
+// and shows its x in control 2.
+void place_trigger_cursor(MainState& state);
+
+// The level shown for a level field: levels outside the instrument's usable
+// band are shown at mid-screen.
+int16_t checked_level(int16_t level);
+
+// After Autoset: every ring, switch and level as the latest status block
+// reports it, so that readouts and saved files use the instrument's scales.
+// The hold switch stays the user's: it decides whether the program acquires.
+void show_instrument_settings(MainState& state);
+
 // Sets the crosshair styles of the graph's cursors, in the order 1 to 5.
 void set_crosshair_styles(const MainState& state, const int16_t (&styles)[CURSOR_COUNT]);
 

@@ -55,6 +55,13 @@ inline constexpr const char* PROBE_LABEL = "Probe";
 inline constexpr int16_t MENU_CHOOSE_PORT = 266;
 inline constexpr const char* PORT_CHOOSER_ENTRY_TEXT = "Serial port...";
 
+// The instrument state line (app/state_line.h): control 27, a text message
+// labelled "Instrument". A panel with it also follows the instrument where
+// the program knows it changed: after Autoset, after a level plan (the level
+// volts) and after PreTrig (the trigger cursor and the trigger-mode ring).
+inline constexpr int16_t CTRL_STATE_LINE = 27;
+inline constexpr const char* STATE_LINE_LABEL = "Instrument";
+
 struct PanelOffers {
     bool unit_readouts = false;
     bool probe_volts = false;
@@ -62,6 +69,8 @@ struct PanelOffers {
     bool recording_entry = false;
     bool recording_text = false;
     bool port_chooser = false;
+
+    bool state_line = false;
 };
 
 // Looks at the loaded panel and menu bar; reads only, changes nothing.

@@ -100,7 +100,7 @@ void compose_cursor_units(MicroSign micro, const MainState& state, const VoltSca
 void compose_level(MicroSign micro, const MainState& state, int16_t level_control,
                    const VoltScale& scale, Text& out) {
     const double v =
-        analysis::sample_volts(panel_value(state, level_control), scale.scales.volts_per_count);
+        analysis::sample_volts(shown_level(state, level_control), scale.scales.volts_per_count);
     std::snprintf(out, sizeof out, "%s", volt_text(micro, scale, v).text);
 }
 

@@ -169,6 +169,50 @@ void trigger_mode(MainState& state) {
     }
 }
 
+// The settings Autoset may change, each shown by its control as the
+// instrument reports it.
+struct ShownSetting {
+    int16_t control;
+    int16_t (*reported)(const ScopeStatus&);
+};
+constexpr ShownSetting SHOWN_SETTINGS[] = {
+    {CTRL_TIMEBASE, status_timebase_index<ScopeStatus>},
+    {CTRL_VERTICAL, status_vertical_index<ScopeStatus>},
+    {CTRL_THREE_WAY, status_three_way<ScopeStatus>},
+    {CTRL_SLOPE, status_slope<ScopeStatus>},
+    {CTRL_PROBE, status_probe<ScopeStatus>},
+    {CTRL_CHANNEL, status_channel<ScopeStatus>},
+};
+
+// Moves a level cursor to the height the instrument reports, keeping its x.
+void show_level(MainState& state, int16_t cursor, int16_t readout, int16_t level) {
+    const int16_t shown = checked_level(level);
+    double x = 0.0;
+    double y = 0.0;
+    ui_get_cursor_position(state.panel, CTRL_GRAPH, cursor, &x, &y);
+    ui_set_cursor_position(state.panel, CTRL_GRAPH, cursor, x, shown);
+    ui_set_value(state.panel, readout, shown);
+    note_level_plan(state, readout);
+}
+
+} // namespace
+
+void show_instrument_settings(MainState& state) {
+    const ScopeStatus& s = state.link.scope_status;
+    for (const ShownSetting& shown : SHOWN_SETTINGS) {
+        ui_set_value(state.panel, shown.control, shown.reported(s));
+    }
+    state.pretrig = status_pretrig(s);
+    ui_set_value(state.panel, CTRL_PRETRIG, state.pretrig);
+    state.trigger_mode = status_trigger_mode(s);
+    select_trigger_mode_item(state, state.trigger_mode);
+    show_level(state, CURSOR_LEVEL_A, CTRL_LEVEL_A, status_level_a(s));
+    show_level(state, CURSOR_LEVEL_B, CTRL_LEVEL_B, instrument_level_b(s));
+    place_trigger_cursor(state);
+}
+
+namespace {
+
 void pretrig(MainState& state) {
     state.pretrig = get_int(state, CTRL_PRETRIG);
     if (state.pretrig != 0) {
@@ -186,6 +230,11 @@ void pretrig(MainState& state) {
             state, cycle, [&state] { return state.pretrig; }, c) == Advance::not_reached) {
         state.pretrig = c;
         ui_set_value(state.panel, CTRL_PRETRIG, c);
+    }
+    if (state.offers.state_line) {
+        // The trigger point moves with PreTrig. (The mode the instrument
+        // kept, when the ring was moved to Normal, is on the state line.)
+        place_trigger_cursor(state);
     }
 }
 
@@ -223,6 +272,9 @@ void handle_setting_control(MainState& state, int16_t control) {
     case CTRL_AUTOSET:
         // The button's exchange does not decide the link check.
         send_command(state.link, CMD_AUTOSET);
+        // The panel follows with the next record, which the instrument takes
+        // at its new settings (app/acquisition.cpp); no exchange is added.
+        state.watch.follow_pending = state.offers.state_line;
         break;
     default:
         break;

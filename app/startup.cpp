@@ -9,15 +9,9 @@
 #include "scope/scope_status.h"
 #include "scope/serial_link.h"
 
-namespace {
-
-// The level shown for a level field: levels outside the instrument's usable
-// band are shown at mid-screen.
 int16_t checked_level(int16_t level) {
     return (level < 8 || level > 248) ? int16_t{128} : level;
 }
-
-} // namespace
 
 void initialise_panel(MainState& state) {
     const ScopeStatus& s = state.link.scope_status;
@@ -201,5 +195,6 @@ void run_startup(MainState& state) {
     }
     if (!state.quit_requested) {
         update_unit_readouts(state);
+        update_state_line(state);
     }
 }

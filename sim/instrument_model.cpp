@@ -1,6 +1,9 @@
 #include "sim/instrument_model.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "analysis/measure.h"
 
 namespace sim {
 
@@ -70,7 +73,57 @@ int next_trigger_mode(int mode) {
     return TRIGGER_MODE_AUTO;
 }
 
+// 500 samples at 20 a division.
+constexpr double SHOWN_DIVISIONS = 25.0;
+constexpr int LEVEL_LOW = 8;
+constexpr int LEVEL_HIGH = 248;
+
+std::uint8_t level_count(double volts, int vertical_index) {
+    const double counts =
+        analysis::ZERO_VOLT_COUNT + volts / ::vertical_scale(static_cast<int16_t>(vertical_index));
+    return static_cast<std::uint8_t>(
+        std::clamp(static_cast<int>(std::lround(counts)), LEVEL_LOW, LEVEL_HIGH));
+}
+
+void apply_autoset(ModelState& m) {
+    if (!m.autoset.known) {
+        return;
+    }
+    auto& s = m.status;
+    s[STATUS_TIMEBASE_INDEX.byte] = m.autoset.timebase_index;
+    s[STATUS_VERTICAL_INDEX.byte] = m.autoset.vertical_index;
+    set_status_field(s, STATUS_LEVEL_A, m.autoset.level_a);
+    set_status_field(s, STATUS_LEVEL_B, m.autoset.level_b_byte);
+}
+
 } // namespace
+
+AutosetSettings choose_autoset(double frequency_hz, double vpp_v, double offset_v,
+                               int timebase_index) {
+    AutosetSettings a;
+    a.known = true;
+    a.timebase_index = clamped(timebase_index, TIMEBASE_MAX);
+    if (frequency_hz > 0.0) {
+        int t = 0;
+        while (t < TIMEBASE_MAX &&
+               SHOWN_DIVISIONS * ::timebase_value(static_cast<int16_t>(t)) * frequency_hz <
+                   AUTOSET_PERIODS) {
+            ++t;
+        }
+        a.timebase_index = static_cast<std::uint8_t>(t);
+    }
+    const double peak =
+        std::max(std::abs(offset_v + vpp_v / 2.0), std::abs(offset_v - vpp_v / 2.0));
+    int v = 0;
+    while (v < VERTICAL_MAX &&
+           peak > AUTOSET_DIVISIONS * ::vertical_value(static_cast<int16_t>(v))) {
+        ++v;
+    }
+    a.vertical_index = static_cast<std::uint8_t>(v);
+    a.level_a = level_count(offset_v, v);
+    a.level_b_byte = static_cast<std::uint8_t>(255 - level_count(offset_v + vpp_v / 2.0, v));
+    return a;
+}
 
 StatusBlock default_status() {
     StatusBlock s = {};
@@ -150,6 +203,7 @@ ReplyKind apply_command(ModelState& m, std::uint8_t cmd) {
         toggle_status_bit(s, STATUS_CHANNEL);
         break;
     case CMD_AUTOSET:
+        apply_autoset(m);
         // Re-arms a single shot: the held record is let go.
         if (status_trigger_mode(s) == TRIGGER_MODE_SINGLE) {
             set_status_field(s, STATUS_HOLD, 0);

@@ -24,6 +24,32 @@ inline constexpr int VERTICAL_MAX = 11;
 // The command bytes are the program's own (scope/command.h): both ends
 // share one table.
 
+// The settings Autoset (command 51) moves the instrument to, chosen for the
+// signal on its input by choose_autoset; `known` false: Autoset moves
+// nothing.
+struct AutosetSettings {
+    bool known = false;
+    std::uint8_t timebase_index = 0;
+    std::uint8_t vertical_index = 0;
+    std::uint8_t level_a = 0;
+    std::uint8_t level_b_byte = 0; // as byte 5 holds it: 255 minus level B
+};
+
+// The Autoset rule, for a signal of that frequency, peak-to-peak and offset:
+// - timebase: the shortest that shows at least AUTOSET_PERIODS whole periods
+//   in the 500 samples the program shows (the longest when none does); a
+//   signal without a frequency keeps the timebase it has;
+// - volts/div: the most sensitive that keeps both peaks within
+//   AUTOSET_DIVISIONS divisions of the zero line (the least sensitive when
+//   none does);
+// - level A: the signal's middle, where it rises through once a period, so
+//   that every record triggers; level B: its upper peak. Both are clamped to
+//   the band 8..248 that the program shows.
+inline constexpr double AUTOSET_PERIODS = 2.0;
+inline constexpr double AUTOSET_DIVISIONS = 6.0;
+AutosetSettings choose_autoset(double frequency_hz, double vpp_v, double offset_v,
+                               int timebase_index);
+
 // Which setting the four step keys act on.
 enum class Selection { none, timebase, vertical, level_a, level_b };
 
@@ -37,6 +63,7 @@ struct ModelState {
     // bit set while acquiring, as the program's start-up reads it, and the
     // first hold command brings the two into step.
     bool held = false;
+    AutosetSettings autoset;
 };
 
 // What the instrument sends after the echo of a command.

@@ -307,8 +307,11 @@ timebase (0..17), vertical (0..11), level A and level B (0..255; byte 5
 holds 255 minus level B) for the step keys q a A Q (index +3 +1 -3 -1,
 level -30 -2 +30 +2); 17 hold; 71 PreTrig 0-1-2-3; 127 three-way 0-1-2;
 87 trigger mode Auto-Manual-Normal-Single; 95, 111, 79 toggle byte 1 bit 7,
-byte 3 bit 7 and byte 3 bit 6; 51 re-arms a single shot. Other bytes are
-echoed and ignored.
+byte 3 bit 7 and byte 3 bit 6; 51 Autoset: the shortest timebase showing
+two periods of the --signal in 500 samples, the most sensitive volts/div
+keeping its peaks within 6 divisions of zero, level A at its middle and
+level B at its upper peak (both within 8..248), and a held single shot
+re-armed. Other bytes are echoed and ignored.
 )");
     return text.c_str();
 }

@@ -18,6 +18,8 @@ Session::Session(const StatusBlock& status, const Signal& signal, const FaultPla
                  std::uint64_t seed, bool powered_up_running)
     : model_(make_model(status, powered_up_running)), signal_(signal), faults_(faults), rng_(seed),
       chaos_rng_(faults.chaos_seed) {
+    model_.autoset = choose_autoset(signal.frequency_hz, signal.vpp_v, signal.offset_v,
+                                    status[STATUS_TIMEBASE_INDEX.byte]);
     // A held or waiting instrument shows what it last acquired: start with one record.
     last_record_ = synthesize(signal_, model_.status, 0.0, rng_).samples;
 }

@@ -37,6 +37,7 @@ struct OffersCase {
     bool recording_entry;
     bool recording_text;
     bool probe_volts;
+    bool state_line = true; // the instrument state line
 };
 
 void PrintTo(const OffersCase& c, std::ostream* os) {
@@ -73,7 +74,7 @@ const char* const CONTRACT = DRAVIK_CONTRACT_UIR;
 
 const OffersCase CASES[] = {
     {"OurPanelAndMenuBar", OURS, [](uir::ResourceFile&) {}, true, true, true, true},
-    {"ContractOnlyPanelAndMenuBar", CONTRACT, [](uir::ResourceFile&) {}, false, false, false,
+    {"ContractOnlyPanelAndMenuBar", CONTRACT, [](uir::ResourceFile&) {}, false, false, false, false,
      false},
     {"MeasurementsLabelInLowerCase", OURS,
      [](uir::ResourceFile& f) {
@@ -93,7 +94,18 @@ const OffersCase CASES[] = {
      true, true, false},
     {"ReadoutsWithoutTheRecordingText", OURS,
      [](uir::ResourceFile& f) { f.panels.at(0).controls.resize(CTRL_RECORDING); }, true, true,
-     false, true},
+     false, true, false},
+    {"StateLineLabelInUpperCase", OURS,
+     [](uir::ResourceFile& f) { control(f, CTRL_STATE_LINE).label = uir::make_text("INSTRUMENT"); },
+     true, true, true, true, false},
+    {"StateLineOfAnotherKind", OURS,
+     [](uir::ResourceFile& f) {
+         uir::Control entry = control(f, 2); // a numeric indicator
+         entry.control_id = CTRL_STATE_LINE;
+         entry.label = uir::make_text(STATE_LINE_LABEL);
+         control(f, CTRL_STATE_LINE) = entry;
+     },
+     true, true, true, true, false},
     {"RecordingLabelCutShort", OURS,
      [](uir::ResourceFile& f) { control(f, CTRL_RECORDING).label = uir::make_text("Record"); },
      true, true, false, true},
@@ -146,6 +158,7 @@ TEST_P(PanelOffersRule, OffersOnlyWhatIsThereExactly) {
     EXPECT_EQ(o.recording_entry, c.recording_entry);
     EXPECT_EQ(o.recording_text, c.recording_text);
     EXPECT_EQ(o.probe_volts, c.probe_volts);
+    EXPECT_EQ(o.state_line, c.state_line);
     // Our readouts' font draws the micro sign; readouts that are not there
     // draw nothing.
     EXPECT_EQ(o.micro_sign, c.unit_readouts);

@@ -131,3 +131,43 @@ TEST(ModelSingleShot, ArmedByEnteringSingleReleasingHoldOrButton19) {
 }
 
 } // namespace
+
+TEST(ModelAutoset, PicksTheSettingsThatFitTheSignal) {
+    struct Case {
+        const char* name;
+        double frequency_hz, vpp_v, offset_v;
+        int timebase_before;
+        int timebase, vertical, level_a, level_b_byte;
+    };
+    const Case cases[] = {
+        // 1 ms shows 2.5 periods of 100 Hz, 0.5 ms only 1.25; 2 V peaks fit
+        // 6 divisions of 0.5 V but not of 0.2 V; level B at 128 + 60.
+        {"DefaultSignal", 100.0, 4.0, 0.0, 3, 8, 6, 128, 255 - 188},
+        // An offset: the upper peak decides the volts/div, the middle level A.
+        {"OffsetSquare", 1000.0, 1.0, 0.5, 8, 5, 5, 166, 255 - 203},
+        {"NoFrequencyKeepsTheTimebase", 0.0, 0.0, 0.0, 11, 11, 0, 128, 255 - 128},
+        {"TooSlowForEveryTimebase", 0.01, 1.0, 0.0, 8, 17, 4, 128, 255 - 203},
+        {"TooFastForEveryTimebase", 1e7, 1.0, 0.0, 8, 0, 4, 128, 255 - 203},
+        // Beyond the least sensitive setting; level B held inside the band.
+        {"TooLargeForEveryVolts", 100.0, 400.0, 0.0, 8, 8, 11, 128, 255 - 248},
+        {"NegativeOffset", 100.0, 0.2, -1.0, 8, 8, 5, 53, 255 - 61},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sim::AutosetSettings a =
+            sim::choose_autoset(c.frequency_hz, c.vpp_v, c.offset_v, c.timebase_before);
+        EXPECT_TRUE(a.known);
+        EXPECT_EQ(a.timebase_index, c.timebase);
+        EXPECT_EQ(a.vertical_index, c.vertical);
+        EXPECT_EQ(a.level_a, c.level_a);
+        EXPECT_EQ(a.level_b_byte, c.level_b_byte);
+    }
+}
+
+TEST(ModelAutoset, Command51MovesTimebaseVoltsAndLevelsOnly) {
+    const StatusBlock start = with(base_block(), {{0, 2}, {4, 1}, {6, 0x5A}});
+    sim::ModelState m = sim::make_model(start);
+    m.autoset = sim::choose_autoset(100.0, 4.0, 0.0, 2);
+    sim::apply_command(m, CMD_AUTOSET);
+    EXPECT_EQ(m.status, with(start, {{0, 8}, {2, 128}, {4, 6}, {5, 255 - 188}}));
+}

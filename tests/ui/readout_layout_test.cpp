@@ -27,6 +27,9 @@ const LongText LONGEST[] = {
     {23, "Cursors     dt -888.8 ms     dV -88.8 V     1/dt 888.8 kHz"},
     {24, "-88.8 V"},
     {25, "-88.8 V"},
+    {27, "Waiting for trigger   Trigger Single"},
+    {27, "Single shot armed   Trigger 224"},
+    {27, "No status from the instrument"},
 };
 
 std::string rect_text(const Rect& r) {

@@ -17,6 +17,24 @@ void mark_out_of_step(ScopeLink& link, std::optional<ClockTime> quiet_since) {
     link.quiet_since = quiet_since.value_or(now());
 }
 
+void note_short_reply(ScopeLink& link) {
+    if (scope_link_gone(link)) {
+        // The line going away cut it short: the caller takes it as the end
+        // of the line, and no later exchange shows the loss again.
+        link.loss_shown = true;
+    } else {
+        mark_out_of_step(link); // the rest may still come
+    }
+}
+
+void take_status_block(ScopeLink& link) {
+    uint8_t block[SCOPE_STATUS_SIZE];
+    for (uint8_t& b : block) {
+        b = static_cast<uint8_t>(com_read_byte(link.serial_port) & 0xFF);
+    }
+    store_status_block(link.scope_status, block);
+}
+
 void end_exchange(ScopeLink& link) {
     if (com_input_length(link.serial_port) != 0) {
         com_flush_input(link.serial_port);
@@ -115,17 +133,9 @@ int16_t read_status(ScopeLink& link) {
                         "Status request returned ", n, " bytes.");
             link.user.message(link.message_buffer);
             count = static_cast<int16_t>(n);
-            if (scope_link_gone(link)) {
-                link.loss_shown = true; // the short reply was the line going away
-            } else {
-                mark_out_of_step(link); // the rest may still come
-            }
+            note_short_reply(link);
         } else {
-            uint8_t block[SCOPE_STATUS_SIZE];
-            for (uint8_t& b : block) {
-                b = static_cast<uint8_t>(com_read_byte(link.serial_port) & 0xFF);
-            }
-            store_status_block(link.scope_status, block);
+            take_status_block(link);
             count = static_cast<int16_t>(SCOPE_STATUS_SIZE);
             if (com_input_length(link.serial_port) > 0) {
                 mark_out_of_step(link); // a longer reply than the block

@@ -68,6 +68,14 @@ int16_t bring_line_into_step(ScopeLink& link);
 // arrived, if known (else now).
 void mark_out_of_step(ScopeLink& link, std::optional<ClockTime> quiet_since = std::nullopt);
 
+// A reply came short: on a gone line that was the loss (shown from now on);
+// otherwise the rest may still come (out of step).
+void note_short_reply(ScopeLink& link);
+
+// Reads the 22 bytes of a status block waiting in the queue into
+// link.scope_status.
+void take_status_block(ScopeLink& link);
+
 // Ends an exchange: bytes beyond its reply, or an incomplete reply, never
 // reach the next one.
 void end_exchange(ScopeLink& link);

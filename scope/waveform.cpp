@@ -38,19 +38,9 @@ int16_t read_waveform(ScopeLink& link, WaveformBuffer& samples) {
         }
         if (waiting < WAVEFORM_REPLY_SIZE) {
             result = static_cast<int16_t>(-waiting);
-            if (scope_link_gone(link)) {
-                // The caller takes the cut-short reply as the end of the line;
-                // no later exchange shows the loss again.
-                link.loss_shown = true;
-            } else {
-                mark_out_of_step(link); // the rest may still come
-            }
+            note_short_reply(link);
         } else {
-            uint8_t block[SCOPE_STATUS_SIZE];
-            for (uint8_t& b : block) {
-                b = static_cast<uint8_t>(com_read_byte(link.serial_port) & 0xFF);
-            }
-            store_status_block(link.scope_status, block);
+            take_status_block(link);
             int32_t n = com_input_length(link.serial_port);
             if (n > static_cast<int32_t>(WAVEFORM_SAMPLES)) {
                 n = static_cast<int32_t>(WAVEFORM_SAMPLES);

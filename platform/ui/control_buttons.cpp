@@ -61,11 +61,11 @@ InputResult button_input(Toolkit&, Panel& panel, int index, const input::InputEv
         st.pressed = true;
         return InputResult::handled;
     case input::InputKind::mouse_move:
-        st.pressed = st.body_rect.contains(ev.x, ev.y);
+        st.pressed = local_body(st).contains(ev.x, ev.y);
         return InputResult::handled;
     case input::InputKind::mouse_up: {
         // A click counts only when the button is released inside it.
-        bool inside = st.body_rect.contains(ev.x, ev.y);
+        bool inside = local_body(st).contains(ev.x, ev.y);
         st.pressed = false;
         return inside ? InputResult::operated : InputResult::handled;
     }
@@ -123,11 +123,11 @@ InputResult flip_input(Panel& panel, int index, const input::InputEvent& ev) {
         st.pressed = true;
         return InputResult::handled;
     case input::InputKind::mouse_move:
-        st.pressed = st.body_rect.contains(ev.x, ev.y);
+        st.pressed = local_body(st).contains(ev.x, ev.y);
         return InputResult::handled;
     case input::InputKind::mouse_up:
         st.pressed = false;
-        if (!st.body_rect.contains(ev.x, ev.y)) {
+        if (!local_body(st).contains(ev.x, ev.y)) {
             return InputResult::handled;
         }
         b->state = b->state != 0 ? 0 : 1;

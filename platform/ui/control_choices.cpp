@@ -131,7 +131,7 @@ InputResult sel_input(Toolkit& tk, Panel& panel, int index, const input::InputEv
         return InputResult::ignored;
     }
     if (ev.kind == input::InputKind::mouse_down) {
-        int row = (ev.y - panel.state(index).body_rect.top) / row_height(tk, b->font);
+        int row = ev.y / row_height(tk, b->font);
         return select_index(*b, row);
     }
     if (ev.kind == input::InputKind::mouse_up || ev.kind == input::InputKind::mouse_move) {
@@ -172,14 +172,17 @@ RingGeometry ring_geometry(const Rect& r) {
     return g;
 }
 
+// The open list of choices, in the ring's body coordinates: below the text,
+// or above it (negative rows) when it would leave the screen downwards. It
+// lies outside the body; the ring's input and painting take it as it is.
 Rect ring_list_rect(const Toolkit& tk, const Panel& panel, int index) {
     const uir::RingBody* b = ring(panel, index);
-    RingGeometry g = ring_geometry(panel.state(index).body_rect);
+    const ControlState& st = panel.state(index);
+    RingGeometry g = ring_geometry(local_body(st));
     int rh = row_height(tk, b->font);
     int h = static_cast<int>(b->choices.size()) * rh + 2;
     Rect list{g.text.left, g.text.bottom, g.text.right, g.text.bottom + h};
-    // A list that would leave the screen opens upwards.
-    if (list.bottom > tk.mode().height) {
+    if (st.body_rect.top + list.bottom > tk.mode().height) {
         list = {g.text.left, g.text.top - h, g.text.right, g.text.top};
     }
     return list;
@@ -276,6 +279,11 @@ InputResult step_ring(uir::RingBody& b, int delta) {
 // The open list of choices: the mouse lights and picks a choice, the keys
 // move the light and pick it; anything outside the list closes it.
 
+// The open list is damaged where it lies on the screen.
+void invalidate_list(Toolkit& tk, const Panel& panel, int index) {
+    tk.screen().invalidate(on_screen(panel.state(index), ring_list_rect(tk, panel, index)));
+}
+
 // The choice row at height `y` of the open list.
 int list_row(const Toolkit& tk, const Rect& list, const uir::RingBody& b, int y) {
     return (y - list.top - 1) / row_height(tk, b.font);
@@ -285,7 +293,7 @@ InputResult list_mouse_move(Toolkit& tk, Panel& panel, int index, const uir::Rin
                             const input::InputEvent& ev) {
     const Rect list = ring_list_rect(tk, panel, index);
     panel.state(index).hover_choice = list.contains(ev.x, ev.y) ? list_row(tk, list, b, ev.y) : -1;
-    tk.screen().invalidate(list);
+    invalidate_list(tk, panel, index);
     return InputResult::handled;
 }
 
@@ -330,7 +338,7 @@ InputResult list_key(Toolkit& tk, Panel& panel, int index, uir::RingBody& b, uin
             return InputResult::operated;
         }
     }
-    tk.screen().invalidate(ring_list_rect(tk, panel, index));
+    invalidate_list(tk, panel, index);
     return InputResult::handled;
 }
 
@@ -338,7 +346,7 @@ InputResult list_key(Toolkit& tk, Panel& panel, int index, uir::RingBody& b, uin
 
 InputResult ring_mouse_down(Toolkit& tk, Panel& panel, int index, uir::RingBody& b,
                             const input::InputEvent& ev) {
-    const RingGeometry g = ring_geometry(panel.state(index).body_rect);
+    const RingGeometry g = ring_geometry(local_body(panel.state(index)));
     if (g.up.contains(ev.x, ev.y)) {
         return step_ring(b, 1);
     }
@@ -401,7 +409,7 @@ void paint_ring_list(const Toolkit& tk, PaintContext& ctx, const Panel& panel, i
     if (b == nullptr) {
         return;
     }
-    const Rect list = in_body(panel.state(index), ring_list_rect(tk, panel, index));
+    const Rect list = ring_list_rect(tk, panel, index);
     int box = colour_index(tk, b->box_colour);
     int text = colour_index(tk, b->text_colour);
     fill_rect(ctx, list, box);

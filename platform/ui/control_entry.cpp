@@ -85,7 +85,7 @@ InputResult on_input(Toolkit& tk, Panel& panel, int index, const input::InputEve
     ControlState& st = panel.state(index);
     if (ev.kind == input::InputKind::mouse_down) {
         // The caret goes to the character boundary nearest the click.
-        const Rect inner = grow(st.body_rect, -2);
+        const Rect inner = grow(local_body(st), -2);
         st.caret = caret_at(tk, b->value_font, view_of(st), inner.width(), ev.x - inner.left);
         st.anchor = st.caret;
         return InputResult::handled;
@@ -258,7 +258,7 @@ class FieldCorrection final : public ModalPopup {
             show_message("Control value is still invalid!");
             return false;
         }
-        entry_ops().on_input(tk, panel_, index_, ev);
+        control_input(tk, panel_, index_, ev);
         tk.screen().invalidate_control(panel_, index_);
         return false;
     }

@@ -155,7 +155,7 @@ int visible_rows(const uir::ListBody& b) {
 InputResult on_mouse_down(Toolkit& tk, Panel& panel, int index, uir::ListBody& b,
                           const input::InputEvent& ev) {
     ControlState& st = panel.state(index);
-    const ListGeometry g = geometry(tk, b, st.body_rect);
+    const ListGeometry g = geometry(tk, b, local_body(st));
     if (g.up.contains(ev.x, ev.y)) {
         scroll_by(b, -1);
     } else if (g.down.contains(ev.x, ev.y)) {
@@ -180,7 +180,7 @@ InputResult on_mouse_move(Toolkit& tk, Panel& panel, int index, uir::ListBody& b
     if (st.scroll_drag < 0) {
         return InputResult::handled;
     }
-    const ListGeometry g = geometry(tk, b, st.body_rect);
+    const ListGeometry g = geometry(tk, b, local_body(st));
     const int rows = visible_rows(b);
     int track = g.down.top - g.up.bottom - g.thumb.height();
     int n = line_count(b);

@@ -165,7 +165,7 @@ void update_graph(Toolkit& tk, Panel& panel, int index) {
         g->x_scale = compute_axis_scale(body->x_axis, unite_ranges(g->plots, true));
         g->y_scale = compute_axis_scale(body->y_axis, unite_ranges(g->plots, false));
     }
-    g->geometry = layout_graph(*body, panel.state(index).body_rect, g->x_scale, g->y_scale,
+    g->geometry = layout_graph(*body, local_body(panel.state(index)), g->x_scale, g->y_scale,
                                toolkit_metrics(tk));
     // A cursor on a plot that a caller's buffer feeds follows its point.
     for (Cursor& c : g->cursors) {
@@ -218,9 +218,7 @@ void paint_frame_style(const Toolkit& tk, PaintContext& ctx, const Rect& r, Grap
     }
 }
 
-// `at`: the screen pixel of the painter's origin.
-void paint_plot(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const Plot& p,
-                gfx::Point at) {
+void paint_plot(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const Plot& p) {
     const int colour = colour_index(tk, p.colour);
     if (colour < 0) {
         return;
@@ -242,8 +240,8 @@ void paint_plot(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const
         // Far off the plot area the line keeps its direction closely enough
         // for the part that is drawn.
         constexpr double FAR = 1e6;
-        const int px = round_pixel(std::clamp(fx, -FAR, FAR)) - at.x;
-        const int py = round_pixel(std::clamp(fy, -FAR, FAR)) - at.y;
+        const int px = round_pixel(std::clamp(fx, -FAR, FAR));
+        const int py = round_pixel(std::clamp(fy, -FAR, FAR));
         if (line) {
             if (have_previous) {
                 gfx::draw_styled_line(ctx.painter, px0, py0, px, py, ink, p.line_style, thick);
@@ -274,16 +272,15 @@ PaintLists& paint_lists() {
     return lists;
 }
 
-void paint_cursor(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const Cursor& c,
-                  const GraphGeometry& geo, gfx::Point at) {
+void paint_cursor(PaintContext& ctx, const Toolkit& tk, const GraphState& g, const Cursor& c) {
     const int colour = colour_index(tk, c.record.cursor_colour);
     if (colour < 0) {
         return;
     }
-    const PixelPoint screen = cursor_pixel(g, c);
-    const PixelPoint p{screen.x - at.x, screen.y - at.y};
+    const PixelPoint p = cursor_pixel(g, c);
     std::vector<Segment>& segments = paint_lists().segments;
-    crosshair_segments(geo.area, p, c.record.crosshair_style, c.record.point_style, segments);
+    crosshair_segments(g.geometry.area, p, c.record.crosshair_style, c.record.point_style,
+                       segments);
     for (const Segment& s : segments) {
         if (s.x0 == s.x1) {
             vline(ctx, s.x0, s.y0, s.y1, colour);
@@ -296,18 +293,9 @@ void paint_cursor(PaintContext& ctx, const Toolkit& tk, const GraphState& g, con
 
 } // namespace
 
-GraphGeometry in_body(const ControlState& st, const GraphGeometry& g) {
-    const int dx = -st.body_rect.left;
-    const int dy = -st.body_rect.top;
-    GraphGeometry out = g;
-    for (Rect* r : {&out.body, &out.frame, &out.area, &out.title, &out.x_name, &out.y_name}) {
-        *r = r->translated(dx, dy);
-    }
-    return out;
-}
-
 void paint_graph_frame(const Toolkit& tk, PaintContext& ctx, const uir::GraphBody& body,
-                       const GraphState& g, const GraphGeometry& geo) {
+                       const GraphState& g) {
+    const GraphGeometry& geo = g.geometry;
     const int grid = colour_index(tk, body.grid_colour);
     if (!geo.plot_area_only) {
         fill_rect(ctx, geo.body, colour_index(tk, body.background_colour));
@@ -444,19 +432,16 @@ void graph_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int i
     if (body == nullptr || g == nullptr) {
         return;
     }
-    const ControlState& st = panel.state(index);
-    const GraphGeometry geo = in_body(st, g->geometry);
-    const gfx::Point at{st.body_rect.left, st.body_rect.top};
-    paint_graph_frame(tk, ctx, *body, *g, geo);
-    ClipScope inside(ctx, geo.area);
+    paint_graph_frame(tk, ctx, *body, *g);
+    ClipScope inside(ctx, g->geometry.area);
     if (ctx.painter.clip().empty()) {
         return;
     }
     for (const Plot& p : g->plots) {
-        paint_plot(ctx, tk, *g, p, at);
+        paint_plot(ctx, tk, *g, p);
     }
     for (const Cursor& c : g->cursors) {
-        paint_cursor(ctx, tk, *g, c, geo, at);
+        paint_cursor(ctx, tk, *g, c);
     }
 }
 

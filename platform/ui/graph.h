@@ -27,6 +27,9 @@ struct GraphState : ControlExtension {
     int active = -1;             // index from 0, -1 none
     AxisScale x_scale;
     AxisScale y_scale;
+    // In the coordinates of the control's body, (0, 0) its top-left corner,
+    // for painting and input alike: nothing of it depends on where the body
+    // lies on the screen.
     GraphGeometry geometry;
     // Mouse: the cursor being dragged (-1 none) and whether the press moved
     // or activated a cursor.
@@ -62,7 +65,7 @@ void graph_layout(Toolkit& tk, Panel& panel, int index);
 // goes to the nearest plot point (or exactly there without plots).
 void place_cursor(GraphState& g, int c, double x, double y);
 
-// The cursor's pixel position in the plot area.
+// The cursor's pixel position in the plot area (body coordinates).
 PixelPoint cursor_pixel(const GraphState& g, const Cursor& c);
 
 // The `graph:` transcript line of a graph: "CTRL plots=N active=A 1=X,Y ...".
@@ -71,16 +74,9 @@ std::string graph_transcript_line(int16_t control, const GraphState& g);
 // Text sizes through the toolkit's fonts.
 TextMetrics toolkit_metrics(const Toolkit& tk);
 
-// The graph's geometry, kept in screen pixels where input lands, in the
-// coordinates of its body that its paint function draws in. Points and
-// cursors are placed in screen pixels first and then moved the same way, so
-// they land on the same pixels wherever the body lies.
-GraphGeometry in_body(const ControlState& st, const GraphGeometry& g);
-
 // Paints the axes, grid, frames, title and names of a graph or strip chart
-// (everything but plots, traces and cursors); `geo` is the graph's geometry
-// in the painter's coordinates.
+// (everything but plots, traces and cursors), in the body's coordinates.
 void paint_graph_frame(const Toolkit& tk, PaintContext& ctx, const uir::GraphBody& body,
-                       const GraphState& g, const GraphGeometry& geo);
+                       const GraphState& g);
 
 } // namespace ui

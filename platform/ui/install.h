@@ -26,7 +26,8 @@ void leave_focus(Toolkit& tk, Panel& panel, int index);
 // field of the panel that is not an indicator and holds invalid text is
 // corrected.
 void check_entry_fields(Toolkit& tk, Panel& panel);
-// Whether (x, y) lies in the open list of choices of a ring.
+// Whether (x, y), in the coordinates of the ring's body, lies in its open
+// list of choices.
 bool ring_list_contains(const Toolkit& tk, const Panel& panel, int index, int x, int y);
 // Draws the open list of choices of a ring (over the other controls), in
 // the coordinates of the ring's body.
@@ -101,9 +102,12 @@ int16_t set_on_off_state(Toolkit& tk, Panel& panel, int index, const UiValue& v)
 inline Rect local_body(const ControlState& st) {
     return {0, 0, st.body_rect.width(), st.body_rect.height()};
 }
-// A screen rectangle in the coordinates of a control's body.
+// A screen rectangle in the coordinates of a control's body, and back.
 inline Rect in_body(const ControlState& st, const Rect& r) {
     return r.translated(-st.body_rect.left, -st.body_rect.top);
+}
+inline Rect on_screen(const ControlState& st, const Rect& r) {
+    return r.translated(st.body_rect.left, st.body_rect.top);
 }
 // The screen position of a panel-relative point.
 inline int origin_x(const Panel& p) {

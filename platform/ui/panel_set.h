@@ -28,7 +28,9 @@ struct ControlExtension {
 // Run-time state of one control, next to its record.
 struct ControlState {
     Rect label_rect; // screen pixels
-    Rect body_rect;  // screen pixels; the part that takes the mouse
+    // Screen pixels; the part that takes the mouse. The control's painting
+    // and input work relative to its top-left corner (body coordinates).
+    Rect body_rect;
     // Text entry fields: the text being edited, the caret, whether the text
     // differs from the committed value.
     std::string edit_text;

@@ -76,9 +76,8 @@ void strip_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int i
     if (body == nullptr || g == nullptr || !g->strip) {
         return;
     }
-    const ControlState& st = panel.state(index);
-    const GraphGeometry geo = in_body(st, g->geometry);
-    paint_graph_frame(tk, ctx, *body, *g, geo);
+    const GraphGeometry& geo = g->geometry;
+    paint_graph_frame(tk, ctx, *body, *g);
     const StripChartState& s = *g->strip;
     if (!body->strip_chart || (body->strip_chart->chart_flags & STRIP_CHART_EMPTY) || s.held == 0) {
         return;
@@ -101,13 +100,13 @@ void strip_paint(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int i
         int x0 = 0;
         int y0 = 0;
         for (int k = 0; k < s.held; ++k) {
-            const double fy = y_to_pixel(g->geometry, g->y_scale, s.at(k, t));
+            const double fy = y_to_pixel(geo, g->y_scale, s.at(k, t));
             if (!std::isfinite(fy) || std::fabs(fy) > 1e6) {
                 have_previous = false;
                 continue;
             }
             const int x = a.left + round_pixel(k * per_point);
-            const int y = round_pixel(fy) - st.body_rect.top;
+            const int y = round_pixel(fy);
             if (line) {
                 if (have_previous) {
                     gfx::draw_styled_line(ctx.painter, x0, y0, x, y, ink, gfx::LINE_SOLID, thick);

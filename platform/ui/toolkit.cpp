@@ -43,6 +43,12 @@ int colour_index(const Toolkit& tk, uir::Colour colour) {
 
 namespace {
 
+bool is_mouse(const input::InputEvent& event) {
+    using input::InputKind;
+    return event.kind == InputKind::mouse_down || event.kind == InputKind::mouse_up ||
+           event.kind == InputKind::mouse_move;
+}
+
 void write_exit_line(int status) {
     Toolkit& tk = toolkit();
     tk.transcript.line("exit: " + std::to_string(status));
@@ -338,13 +344,26 @@ bool Toolkit::dispatch_input(const input::InputEvent& event) {
     return events_.size() > before;
 }
 
+input::InputEvent event_in_body(const ControlState& st, const input::InputEvent& event) {
+    input::InputEvent local = event;
+    if (is_mouse(event)) {
+        local.x -= st.body_rect.left;
+        local.y -= st.body_rect.top;
+    }
+    return local;
+}
+
+InputResult control_input(Toolkit& tk, Panel& panel, int index, const input::InputEvent& event) {
+    const ControlOps& ops = control_ops(panel.control(index).type);
+    if (ops.on_input == nullptr) {
+        return InputResult::ignored;
+    }
+    return ops.on_input(tk, panel, index, event_in_body(panel.state(index), event));
+}
+
 bool Toolkit::dispatch_to_panel(Panel& panel, const input::InputEvent& event) {
     auto deliver = [&](int index) {
-        const ControlOps& ops = control_ops(panel.control(index).type);
-        if (ops.on_input == nullptr) {
-            return false;
-        }
-        InputResult r = ops.on_input(*this, panel, index, event);
+        InputResult r = control_input(*this, panel, index, event);
         if (r == InputResult::operated) {
             control_operated(panel, index);
         }
@@ -355,8 +374,7 @@ bool Toolkit::dispatch_to_panel(Panel& panel, const input::InputEvent& event) {
         return false;
     };
     using input::InputKind;
-    if (event.kind == InputKind::mouse_down || event.kind == InputKind::mouse_up ||
-        event.kind == InputKind::mouse_move) {
+    if (is_mouse(event)) {
         if (panel.captured >= 0 && panel.captured < panel.control_count()) {
             int index = panel.captured;
             bool taken = deliver(index);
@@ -381,8 +399,9 @@ bool Toolkit::dispatch_to_panel(Panel& panel, const input::InputEvent& event) {
                 continue;
             }
             const ControlState& st = panel.state(i);
-            if (!st.body_rect.contains(event.x, event.y) &&
-                !(st.list_open && ring_list_contains(*this, panel, i, event.x, event.y))) {
+            const input::InputEvent at = event_in_body(st, event);
+            if (!local_body(st).contains(at.x, at.y) &&
+                !(st.list_open && ring_list_contains(*this, panel, i, at.x, at.y))) {
                 continue;
             }
             int mode = uir::input_mode(c);

@@ -91,7 +91,9 @@ struct ControlOps {
     // coordinates of its body (PaintContext). Pure: it changes nothing.
     void (*paint)(const Toolkit& tk, PaintContext& ctx, const Panel& panel, int index) = nullptr;
     // One input event for this control: a key while it has the focus, or a
-    // mouse event inside its body (or while it holds the capture).
+    // mouse event inside its body (or while it holds the capture). A mouse
+    // event's position is in the coordinates of the body, (0, 0) its
+    // top-left corner, and may lie outside it (a drag, an open ring list).
     InputResult (*on_input)(Toolkit& tk, Panel& panel, int index,
                             const input::InputEvent& event) = nullptr;
     // The program's get and set (never report an event).
@@ -111,6 +113,14 @@ struct ControlOps {
 
 // The row of a control type (1 to 15); a row of nulls for any other type.
 const ControlOps& control_ops(int16_t type);
+
+// A screen event in the coordinates of a control's body: a mouse event's
+// position moves by the body's origin; a key is left as it is.
+input::InputEvent event_in_body(const ControlState& st, const input::InputEvent& event);
+// Hands a screen event to the control's input function, in its body's
+// coordinates: the one way input reaches a control. Ignored when the type
+// takes no input.
+InputResult control_input(Toolkit& tk, Panel& panel, int index, const input::InputEvent& event);
 
 // Menu bar hooks (the menu bar code installs them when it loads a bar).
 struct MenuBarHooks {

@@ -111,6 +111,12 @@ class LiveWindowTest : public ::testing::Test {
 
     ui::Panel& panel() { return *ui::toolkit().panels().find(state.panel); }
     ui::GraphState& graph() { return *ui::graph_state(panel(), CTRL_GRAPH); }
+    // Where the user clicks on a cursor: its point in the graph's body, on the screen.
+    ui::PixelPoint cursor_on_screen(const ui::Cursor& c) {
+        const ui::PixelPoint p = ui::cursor_pixel(graph(), c);
+        const ui::Rect& body = panel().state(CTRL_GRAPH).body_rect;
+        return {body.left + p.x, body.top + p.y};
+    }
 
     Shown look_at(const gfx::Framebuffer& frame) {
         Shown s;
@@ -119,7 +125,10 @@ class LiveWindowTest : public ::testing::Test {
         if (p == nullptr) {
             return s;
         }
-        const ui::Rect area = ui::graph_state(*p, CTRL_GRAPH)->geometry.area;
+        // The graph keeps its plot area in its body's coordinates.
+        const ui::Rect& body = p->state(CTRL_GRAPH).body_rect;
+        const ui::Rect area =
+            ui::graph_state(*p, CTRL_GRAPH)->geometry.area.translated(body.left, body.top);
         for (int x = area.left; x < area.right; ++x) {
             for (int y = area.top; y < area.bottom; ++y) {
                 if (frame.at(x, y) == TRACE_COLOUR) {
@@ -169,7 +178,7 @@ TEST_F(LiveWindowTest, InputDuringAnAcquisitionIsShownAtOnceAndHandledByTheNextP
     // During the next acquisition the user clicks on the level A cursor
     // (the active one) and presses Up ten times, 20 ms apart.
     const ui::Cursor& level_a = graph().cursors[1];
-    const ui::PixelPoint p = ui::cursor_pixel(graph(), level_a);
+    const ui::PixelPoint p = cursor_on_screen(level_a);
     const double y_before = level_a.y;
     user(milliseconds(40), input::InputKind::mouse_down, p.x, p.y);
     user(milliseconds(45), input::InputKind::mouse_up, p.x, p.y);
@@ -203,7 +212,7 @@ TEST_F(LiveWindowTest, NoPresentedFrameShowsTheGraphWithoutItsTrace) {
     run_startup(state);
     ASSERT_EQ(state.hold, 0);
     // Input all through the cycles keeps frames coming: cursor steps.
-    const ui::PixelPoint p = ui::cursor_pixel(graph(), graph().cursors[1]);
+    const ui::PixelPoint p = cursor_on_screen(graph().cursors[1]);
     user(milliseconds(5), input::InputKind::mouse_down, p.x, p.y);
     user(milliseconds(6), input::InputKind::mouse_up, p.x, p.y);
     for (int i = 0; i < 60; ++i) {

@@ -25,36 +25,15 @@ using input::InputKind;
 enum { RING, SWITCH, BUTTON, GRAPH };
 constexpr int16_t HELP_MENU = 30;
 
-uir::Control graph_control(int left, int top) {
-    uir::GraphBody g;
-    g.plot_width = 203;
-    g.plot_height = 103;
-    g.graph_flags = static_cast<uint16_t>(ui::GRAPH_PLOT_AREA_ONLY | (1u << 2));
-    g.plot_area_colour = common::plain_colour(1);
-    g.background_colour = common::plain_colour(7);
-    g.x_axis.axis_maximum = 200;
-    g.x_axis.axis_divisions = 10;
-    g.y_axis.axis_maximum = 100;
-    g.y_axis.axis_divisions = 10;
-    g.cursor_count = 2;
-    for (auto& c : g.cursors) {
-        c.crosshair_style = 3;
-        c.cursor_colour = common::plain_colour(12);
-    }
-    return make_control(uir::CONTROL_GRAPH, MODE_EVENT_FLAGS, g, left, top);
-}
-
 uir::Panel live_panel() {
     std::vector<uir::Control> c;
-    c.push_back(make_control(
-        uir::CONTROL_RING, MODE_EVENT_FLAGS,
-        int_ring({int_choice(10, "ten"), int_choice(20, "twenty"), int_choice(30, "thirty")}), 10,
-        10));
+    c.push_back(
+        make_control(uir::CONTROL_RING, MODE_EVENT_FLAGS, ten_twenty_thirty_ring(), 10, 10));
     c.push_back(make_control(uir::CONTROL_SWITCH, MODE_EVENT_FLAGS, int_switch(1, 0), 130, 10));
     uir::ButtonBody button;
     button.button_colour = FACE;
     c.push_back(make_control(uir::CONTROL_BUTTON, MODE_EVENT_FLAGS, button, 0, 0, "Go", 200, 14));
-    c.push_back(graph_control(10, 60));
+    c.push_back(cursor_graph(10, 60));
     return make_panel(0, 0, 400, 200, std::move(c));
 }
 

@@ -31,13 +31,8 @@ uir::Panel operate_panel(int target, uint8_t flags) {
     button.button_colour = FACE;
     button.shortcut = 3; // F2
     c.push_back(make_control(uir::CONTROL_BUTTON, ENABLED, button, 0, 0, "Go", 130, 14));
-    c.push_back(make_control(
-        uir::CONTROL_RING, ENABLED,
-        int_ring({int_choice(10, "ten"), int_choice(20, "twenty"), int_choice(30, "thirty")}), 180,
-        10));
-    c.push_back(make_control(
-        uir::CONTROL_SELECTOR, ENABLED,
-        int_selector({int_choice(1, "a"), int_choice(2, "b"), int_choice(3, "c")}), 300, 10));
+    c.push_back(make_control(uir::CONTROL_RING, ENABLED, ten_twenty_thirty_ring(), 180, 10));
+    c.push_back(make_control(uir::CONTROL_SELECTOR, ENABLED, abc_selector(), 300, 10));
     uir::EntryBody entry = int_entry(0, 100, 4);
     entry.default_value = uir::make_value(5, uir::VALUE_INT16);
     c.push_back(make_control(uir::CONTROL_ENTRY, ENABLED, entry, 10, 100));
@@ -287,20 +282,6 @@ struct CorrectionCase {
     const char* name;
     std::vector<uint16_t> correction_keys;
     int value; // of the field afterwards
-};
-
-// The message before a correction goes to the transcript only, so that
-// the keys a test gives all reach the field.
-class QuietChecks : public ToolkitTest {
-  protected:
-    void SetUp() override {
-        ToolkitTest::SetUp();
-        ui::set_message_hook(nullptr);
-    }
-    void TearDown() override {
-        ui::set_message_hook(ui_message);
-        ToolkitTest::TearDown();
-    }
 };
 
 class FieldCorrection : public QuietChecks, public ::testing::WithParamInterface<CorrectionCase> {};

@@ -121,6 +121,33 @@ uir::SelectorBody int_selector(std::vector<uir::Choice> choices) {
     return s;
 }
 
+uir::RingBody ten_twenty_thirty_ring() {
+    return int_ring({int_choice(10, "ten"), int_choice(20, "twenty"), int_choice(30, "thirty")});
+}
+
+uir::SelectorBody abc_selector() {
+    return int_selector({int_choice(1, "a"), int_choice(2, "b"), int_choice(3, "c")});
+}
+
+uir::Control cursor_graph(int left, int top) {
+    uir::GraphBody g;
+    g.plot_width = 203;
+    g.plot_height = 103;
+    g.graph_flags = static_cast<uint16_t>(uir::GRAPH_PLOT_AREA_ONLY | (1u << 2));
+    g.plot_area_colour = common::plain_colour(1);
+    g.background_colour = common::plain_colour(7);
+    g.x_axis.axis_maximum = 200;
+    g.x_axis.axis_divisions = 10;
+    g.y_axis.axis_maximum = 100;
+    g.y_axis.axis_divisions = 10;
+    g.cursor_count = 2;
+    for (auto& c : g.cursors) {
+        c.crosshair_style = 3;
+        c.cursor_colour = common::plain_colour(12);
+    }
+    return make_control(uir::CONTROL_GRAPH, MODE_EVENT_FLAGS, g, left, top);
+}
+
 uir::ListBody list_of(std::vector<std::string> lines, uint8_t rows) {
     uir::ListBody l;
     l.visible_rows = rows;
@@ -192,6 +219,16 @@ PanelHandle ToolkitTest::show(uir::Panel p) {
 std::pair<int, int> ToolkitTest::centre(PanelHandle h, int index) {
     const ui::Rect& r = panel(h).state(index).body_rect;
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void QuietChecks::SetUp() {
+    ToolkitTest::SetUp();
+    ui::set_message_hook(nullptr);
+}
+
+void QuietChecks::TearDown() {
+    ui::set_message_hook(ui_message);
+    ToolkitTest::TearDown();
 }
 
 int16_t ToolkitTest::poll(int16_t& source, int16_t& id) {

@@ -73,6 +73,14 @@ uir::SwitchBody int_switch(int on_value, int off_value, std::string on = "ON",
 uir::RingBody int_ring(std::vector<uir::Choice> choices);
 uir::SelectorBody int_selector(std::vector<uir::Choice> choices);
 uir::ListBody list_of(std::vector<std::string> lines, uint8_t rows = 3);
+// The ring of 10 "ten", 20 "twenty", 30 "thirty" and the selector of 1 "a",
+// 2 "b", 3 "c" that many tests operate.
+uir::RingBody ten_twenty_thirty_ring();
+uir::SelectorBody abc_selector();
+// A graph control of 203 x 103 pixels, all plot area inside a one-pixel
+// frame (columns 1..201 are x 0..200, rows 101..1 are y 0..100), with two
+// cursors at their starting places (67, 67) and (133, 33).
+uir::Control cursor_graph(int left, int top);
 
 // A panel in pixel coordinates (left, top are screen pixels below the menu
 // bar line) with frame style `style`.
@@ -98,6 +106,15 @@ class ToolkitTest : public ::testing::Test {
     int16_t poll(int16_t& source, int16_t& id);
 
     FakeBackend* backend = nullptr;
+};
+
+// The toolkit's own messages (the one before a field's correction) go to
+// the transcript only, so that the input a test gives all reaches the
+// controls.
+class QuietChecks : public ToolkitTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
 };
 
 } // namespace ui_test

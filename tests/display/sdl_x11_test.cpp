@@ -115,10 +115,14 @@ class SdlX11Test : public ::testing::Test {
         if (x_ != nullptr) {
             XCloseDisplay(x_);
         }
+        // Every wait bounded: what does not end on SIGTERM in 2 s is killed.
         for (pid_t pid : {manager_, xvfb_}) {
             if (pid > 0) {
                 kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
+                if (!wait_for([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 2000)) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, nullptr, 0);
+                }
             }
         }
     }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,7 @@ class FileSource final : public Source {
         }
         struct stat st = {};
         if (::fstat(::fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+            errno = 0; // no system reason: not a regular file
             return false;
         }
         size_ = static_cast<uint64_t>(st.st_size);
@@ -604,21 +606,71 @@ bool qualifies_for_second_try(std::string_view name) {
 
 } // namespace
 
+std::string load_problem(std::string_view file_name, int16_t code, int open_errno,
+                         ResourceKind kind, int16_t index) {
+    std::string why;
+    switch (code) {
+    case UI_OK:
+        return {};
+    case UI_ERR_FILE_OPEN:
+        why = open_errno != 0 ? std::strerror(open_errno) : "not a regular file";
+        break;
+    case UI_ERR_NOT_UIR:
+        why = "not a panel resource file";
+        break;
+    case UI_ERR_VERSION:
+        why = "made by a newer version of the format than this program reads";
+        break;
+    case UI_ERR_FILE_READ:
+        why = "damaged: it ends inside a record or points past its end";
+        break;
+    case UI_ERR_NO_MEMORY:
+        why = "damaged: its records ask for more memory than a resource file may use";
+        break;
+    case UI_ERR_BAD_INDEX:
+        why = std::string("it holds no ") +
+              (kind == ResourceKind::KIND_PANEL ? "panel " : "menu bar ") + std::to_string(index);
+        break;
+    case UI_ERR_SYSTEM_FONT:
+        why = "it holds no system font for this display mode, and none could be read from the "
+              "font folder";
+        break;
+    default:
+        why = "error " + std::to_string(code);
+        break;
+    }
+    return "dravik: resource file " + std::string(file_name) + ": " + why;
+}
+
 LoadResult load_resource(std::string_view file_name, int16_t index, ResourceKind kind,
                          LoadContext& context) {
     FileSource file;
     std::string name(file_name);
+    LoadResult result;
     if (name.empty() || !file.open(name)) {
+        // The first name's reason is the one to tell: a second try that
+        // fails too says nothing new.
+        const int first_errno = errno;
         std::string dir = context.program_dir.empty() ? platform_data_dir() : context.program_dir;
         if (name.empty() || !qualifies_for_second_try(name) || dir.empty() ||
             !file.open(dir + "/" + name)) {
-            LoadResult r;
-            r.error = UI_ERR_FILE_OPEN;
-            return r;
+            result.error = UI_ERR_FILE_OPEN;
+            if (qualifies_for_second_try(name) && !dir.empty()) {
+                name += " (nor " + dir + "/" + name + ")";
+            }
+            result.problem = load_problem(name, result.error, first_errno, kind, index);
+        } else {
+            name = dir + "/" + name;
         }
-        name = dir + "/" + name;
     }
-    return load_from(file, std::move(name), index, kind, context);
+    if (result.error == UI_OK) {
+        result = load_from(file, name, index, kind, context);
+        result.problem = load_problem(name, result.error, 0, kind, index);
+    }
+    if (!result.problem.empty()) {
+        std::fprintf(stderr, "%s\n", result.problem.c_str());
+    }
+    return result;
 }
 
 LoadResult load_resource_from_memory(std::span<const uint8_t> bytes, std::string_view file_name,

@@ -6,7 +6,9 @@
 // colour scheme and the system font into the context, checks the index and
 // reads the object. On failure it returns the negative code in `error`,
 // holds no object, has closed the file, and the fonts and scheme already
-// taken stay in the context. Never throws; hostile input gives an error.
+// taken stay in the context; the file's name and the reason are said on
+// standard error (the popup the caller shows has room for neither). Never
+// throws; hostile input gives an error.
 
 #include <cstdint>
 #include <optional>
@@ -24,7 +26,15 @@ struct LoadResult {
     std::optional<Panel> panel;      // KIND_PANEL on success
     std::optional<MenuBar> menu_bar; // KIND_MENU_BAR on success
     std::string opened_name;         // the name the file was opened under
+    // On failure: the line said on standard error, naming the file and why.
+    std::string problem;
 };
+
+// The line that tells the user why `file_name` gave `code` (empty for
+// UI_OK): the system's reason (`open_errno`, 0 for not a regular file) when
+// it could not be opened, else what is wrong with its contents.
+std::string load_problem(std::string_view file_name, int16_t code, int open_errno,
+                         ResourceKind kind, int16_t index);
 
 LoadResult load_resource(std::string_view file_name, int16_t index, ResourceKind kind,
                          LoadContext& context);

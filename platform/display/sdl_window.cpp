@@ -465,11 +465,51 @@ ViewLayout SdlWindow::layout_in(int area_width, int area_height) const {
 }
 
 bool SdlWindow::full_screen() const {
-    return window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+    return window_ &&
+           (covering_ || (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0);
+}
+
+bool SdlWindow::managed() const {
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) {
+        return true;
+    }
+    // A manager frames its windows; on a bare X server the frame is nil.
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    return SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0 &&
+           top + left + bottom + right > 0;
 }
 
 void SdlWindow::toggle_full_screen() {
-    SDL_SetWindowFullscreen(window_.get(), full_screen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Window* w = window_.get();
+    if (covering_) {
+        SDL_SetWindowBordered(w, SDL_TRUE);
+        SDL_SetWindowSize(w, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(w, windowed_.x, windowed_.y);
+        covering_ = false;
+    } else if (full_screen()) {
+        SDL_SetWindowFullscreen(w, 0);
+    } else if (managed()) {
+        SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        // Without a window manager nobody acts on the full-screen request,
+        // yet SDL would take the screen's size for the window's and lay the
+        // frame out for a window that is not there. The window is moved
+        // over the screen itself instead; its size then stays the one the
+        // server reports.
+        SDL_Rect screen{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &screen) != 0) {
+            return;
+        }
+        SDL_GetWindowPosition(w, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(w, &windowed_.w, &windowed_.h);
+        SDL_SetWindowBordered(w, SDL_FALSE);
+        SDL_SetWindowPosition(w, screen.x, screen.y);
+        SDL_SetWindowSize(w, screen.w, screen.h);
+        covering_ = true;
+    }
     draw();
 }
 

@@ -11,8 +11,9 @@
 //    integer scale that fits the window, centred, black around; with
 //    DRAVIK_SCALE=fit it fills the window keeping its aspect ratio,
 //    smoothly scaled.
-//  - F11 switches full screen on and off (integer scale, centred); it is
-//    not passed on.
+//  - F11 switches full screen on and off (integer scale, centred), with a
+//    window manager through it, without one by covering the screen with
+//    the window; it is not passed on.
 //  - present() copies the frame and shows it at once; the toolkit keeps
 //    its presents to the display refresh (refresh_interval_ms()).
 //  - next_input() waits at most timeout_ms. PrintScreen and F12 write
@@ -132,6 +133,7 @@ class SdlWindow final : public Backend {
                    uint8_t clicks = 1);
     ViewLayout layout_in(int area_width, int area_height) const;
     void toggle_full_screen();
+    bool managed() const; // a window manager acts on full-screen requests
     void set_smooth(bool smooth);
 
     std::unique_ptr<SDL_Window, WindowFree> window_;
@@ -148,6 +150,10 @@ class SdlWindow final : public Backend {
     std::string last_screenshot_;
     std::deque<input::InputEvent> queue_;
     bool left_down_ = false;
+    // Full screen by covering the screen with the window (no manager), and
+    // where the window was before.
+    bool covering_ = false;
+    SDL_Rect windowed_{};
 };
 
 } // namespace display

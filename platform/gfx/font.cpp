@@ -1,8 +1,11 @@
 #include "platform/gfx/font.h"
 
+#include <sys/stat.h>
+
 #include "platform/data_dir.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -273,6 +276,52 @@ int read_font_file(const std::string& path, std::vector<uint8_t>& data) {
     }
     data = std::move(bytes);
     return 0;
+}
+
+namespace {
+const char* parse_problem(int code) {
+    switch (code) {
+    case FONT_ERR_MAGIC:
+        return "damaged: not a font file";
+    case FONT_ERR_VERSION:
+        return "a font format this program does not read";
+    case FONT_ERR_TRUNCATED:
+        return "damaged: shorter than its tables say";
+    default:
+        return "damaged: its sizes do not agree";
+    }
+}
+} // namespace
+
+FontProblem read_usable_font(const std::string& dir, const std::string& name,
+                             std::vector<uint8_t>& data, const char* instead) {
+    const char* env = std::getenv("DRAVIK_FONT_DIR");
+    const std::string folder =
+        "font folder " + dir + (env != nullptr && *env != '\0' ? " (DRAVIK_FONT_DIR)" : "");
+    const bool falls_back = instead != nullptr && *instead != '\0';
+    auto tail = [&](const char* whose) {
+        return falls_back ? std::string("; ") + whose + " drawn in " + instead + " instead"
+                          : std::string();
+    };
+    struct stat st {};
+    const bool found = stat(dir.c_str(), &st) == 0;
+    if (!found || !S_ISDIR(st.st_mode)) {
+        const char* why = found ? "not a folder" : std::strerror(errno);
+        return {dir, "dravik: " + folder + ": " + why + tail("text in its fonts is")};
+    }
+    const std::string path = dir + "/" + name;
+    std::vector<uint8_t> bytes;
+    errno = 0;
+    if (read_font_file(path, bytes) != 0) {
+        const char* why = errno != 0 ? std::strerror(errno) : "empty or larger than a font";
+        return {path, "dravik: font " + path + ": " + why + tail("its text is")};
+    }
+    Font check;
+    if (const int parsed = parse_font(bytes, check); parsed != FONT_OK) {
+        return {path, "dravik: font " + path + ": " + parse_problem(parsed) + tail("its text is")};
+    }
+    data = std::move(bytes);
+    return {};
 }
 
 } // namespace gfx

@@ -130,4 +130,17 @@ std::string font_directory();
 // cannot be read.
 int read_font_file(const std::string& path, std::vector<uint8_t>& data);
 
+// Why font `name` in folder `dir` cannot be used, for the one line that
+// tells the user: `about` is what the line is about (the folder when the
+// folder itself cannot be read, so that its fonts are named once, else the
+// file), `line` the text. `data` gets the file's bytes when they are a
+// usable font; `line` is then empty. `instead` names the font drawn in its
+// place ("the system font"; "" for none).
+struct FontProblem {
+    std::string about;
+    std::string line;
+};
+FontProblem read_usable_font(const std::string& dir, const std::string& name,
+                             std::vector<uint8_t>& data, const char* instead);
+
 } // namespace gfx

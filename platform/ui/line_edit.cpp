@@ -72,7 +72,9 @@ LineEditResult edit_line(LineEdit line, uint16_t key, const Toolkit& tk) {
     line.anchor = std::clamp(line.anchor, 0, size);
     const bool extend = (key & common::KEY_SHIFT) != 0 && (key & common::KEY_SCAN) != 0;
     const bool selected = line.caret != line.anchor;
-    switch (key & ~(extend ? common::KEY_SHIFT : 0)) {
+    // Shift+Insert is the other paste key of desktops.
+    const bool paste = key == (common::KEY_SHIFT | common::KEY_INS);
+    switch (paste ? KEY_PASTE : key & ~(extend ? common::KEY_SHIFT : 0)) {
     case common::KEY_LEFT:
         return move_to(line,
                        selected && !extend ? line.selection_begin() : std::max(0, line.caret - 1),

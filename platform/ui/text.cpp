@@ -2,7 +2,10 @@
 #include <algorithm>
 
 #include <array>
+#include <cstdio>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "platform/gfx/font.h"
 #include "platform/gfx/painter.h"
@@ -127,11 +130,14 @@ bool load_font_from_disk(uir::LoadContext& context, int slot) {
         return false;
     }
     std::vector<uint8_t> data;
-    if (gfx::read_font_file(dir + "/" + name, data) != 0 || data.empty()) {
-        return false;
-    }
-    gfx::Font check;
-    if (gfx::parse_font(data, check) != gfx::FONT_OK) {
+    const gfx::FontProblem problem =
+        gfx::read_usable_font(dir, name, data, slot == 0 ? "" : "the system font");
+    if (!problem.line.empty()) {
+        // Once per file, or once for a folder that cannot be read at all.
+        static std::set<std::string> said;
+        if (said.insert(problem.about).second) {
+            std::fprintf(stderr, "%s\n", problem.line.c_str());
+        }
         return false;
     }
     s.data = std::move(data);

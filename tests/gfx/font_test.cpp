@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -235,6 +239,69 @@ TEST(FontFiles, MissingFileIsAnError) {
     std::vector<uint8_t> data = {1};
     EXPECT_EQ(gfx::read_font_file(built_font("no-such.fnt"), data), -1);
     EXPECT_EQ(data.size(), 1u);
+}
+
+// What the one line about a font that cannot be used says: the folder once
+// when it cannot be read, else the file and why; nothing for a good font.
+TEST(FontFiles, AFontThatCannotBeUsedIsNamedWithItsReasonAndItsStandIn) {
+    char tmpl[] = "/tmp/dravik-font-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    auto put = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    const auto good = gfx::write_font(sample_source());
+    put("good.fnt", good);
+    put("junk.fnt", std::vector<uint8_t>(200, 'x'));
+    put("cut.fnt", std::vector<uint8_t>(good.begin(), good.begin() + 40));
+    put("empty.fnt", {});
+    unsetenv("DRAVIK_FONT_DIR");
+    const std::string instead = "; its text is drawn in the system font instead";
+    struct Case {
+        std::string dir;
+        const char* name;
+        const char* stand_in;
+        std::string about;
+        std::string line;
+    };
+    const Case cases[] = {
+        {dir, "good.fnt", "the system font", "", ""},
+        {dir, "none.fnt", "the system font", dir + "/none.fnt",
+         "dravik: font " + dir + "/none.fnt: No such file or directory" + instead},
+        {dir, "junk.fnt", "the system font", dir + "/junk.fnt",
+         "dravik: font " + dir + "/junk.fnt: damaged: not a font file" + instead},
+        {dir, "cut.fnt", "the system font", dir + "/cut.fnt",
+         "dravik: font " + dir + "/cut.fnt: damaged: shorter than its tables say" + instead},
+        {dir, "empty.fnt", "", dir + "/empty.fnt",
+         "dravik: font " + dir + "/empty.fnt: empty or larger than a font"},
+        {dir + "/gone", "good.fnt", "the system font", dir + "/gone",
+         "dravik: font folder " + dir +
+             "/gone: No such file or directory; text in its fonts is drawn in the system "
+             "font instead"},
+        {dir + "/good.fnt", "x.fnt", "", dir + "/good.fnt",
+         "dravik: font folder " + dir + "/good.fnt: not a folder"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> data;
+        const gfx::FontProblem p = gfx::read_usable_font(c.dir, c.name, data, c.stand_in);
+        EXPECT_EQ(p.about, c.about) << c.name;
+        EXPECT_EQ(p.line, c.line) << c.name;
+        EXPECT_EQ(data.empty(), !c.line.empty()) << c.name;
+    }
+    // Set by the user: the variable is named with the folder.
+    setenv("DRAVIK_FONT_DIR", "/nonexistent-dravik-fonts", 1);
+    std::vector<uint8_t> data;
+    EXPECT_EQ(gfx::read_usable_font("/nonexistent-dravik-fonts", "a.fnt", data, "").line,
+              "dravik: font folder /nonexistent-dravik-fonts (DRAVIK_FONT_DIR): No such file or "
+              "directory");
+    unsetenv("DRAVIK_FONT_DIR");
+    for (const char* name : {"good.fnt", "junk.fnt", "cut.fnt", "empty.fnt"}) {
+        std::remove((dir + "/" + name).c_str());
+    }
+    rmdir(dir.c_str());
 }
 
 } // namespace

@@ -269,7 +269,7 @@ TEST_F(FileSelectTest, NameEntryTakesAtMost79Characters) {
 
 // Keys as a short text: a character types itself, "<" Left, ">" Right,
 // "[" Home, "]" End, "{" Shift+Home, "}" Shift+End, "#" Delete, "~"
-// Backspace, "*" Ctrl+A, "%" Ctrl+V.
+// Backspace, "*" Ctrl+A, "%" Ctrl+V, "^" Shift+Insert.
 struct EditCase {
     const char* name;
     const char* keys;
@@ -296,7 +296,8 @@ TEST_P(NameField, EditsLikeADesktopTextField) {
                                                  {'#', common::KEY_DEL},
                                                  {'~', common::KEY_BACKSPACE},
                                                  {'*', common::KEY_CTRL | 0x01},
-                                                 {'%', common::KEY_CTRL | 0x16}};
+                                                 {'%', common::KEY_CTRL | 0x16},
+                                                 {'^', common::KEY_SHIFT | common::KEY_INS}};
     for (const char* k = c.keys; *k != '\0'; ++k) {
         input::InputEvent ev;
         ev.kind = input::InputKind::key;
@@ -325,7 +326,9 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"PasteInsertsTheFirstLineAtTheCaret", "a.sig[<%", "x/\ty\nsecond", "x/ya.sig"},
         EditCase{"PasteIntoAFullFieldIsCut", "%", std::string(100, 'p'), std::string(79, 'p')},
         EditCase{"PasteReplacesTheSelection", "abc*%", "new", "new"},
-        EditCase{"EmptyClipboardChangesNothing", "ab*%", "", "ab"}),
+        EditCase{"EmptyClipboardChangesNothing", "ab*%", "", "ab"},
+        EditCase{"ShiftInsertPastesAtTheCaret", "ab<^", "XY", "aXYb"},
+        EditCase{"ShiftInsertReplacesTheSelection", "abc*^", "new", "new"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileSelectTest, TabReachesTheListWhereEndTakesTheLastEntry) {

@@ -372,6 +372,59 @@ TEST(Opening, NameAsGivenIsTriedFirst) {
     EXPECT_EQ(load_resource(dir.path.string(), 0, BAR, ctx).error, UI_ERR_FILE_OPEN); // a directory
 }
 
+// Each way the file can fail is said once on standard error, naming the file
+// and the reason; the toolkit's error code stays what it was.
+TEST(Opening, AFileThatCannotBeLoadedIsNamedWithItsReason) {
+    TempDir dir;
+    Bytes whole = uir_test::write_or_die(uir_test::make_sample_file(7));
+    dir.write("whole.UIR", whole);
+    dir.write("junk.UIR", Bytes(64, 'x'));
+    dir.write("cut.UIR", Bytes(whole.begin(), whole.begin() + 40));
+    Bytes newer = whole;
+    newer[0] = 99; // the version field
+    newer[1] = 0;
+    dir.write("newer.UIR", newer);
+    struct Case {
+        std::string name;
+        int16_t index;
+        int16_t error;
+        std::string said; // "" for nothing
+    };
+    const std::string d = dir.path.string();
+    const Case cases[] = {
+        {d + "/whole.UIR", 0, UI_OK, ""},
+        {d + "/none.UIR", 0, UI_ERR_FILE_OPEN,
+         "dravik: resource file " + d + "/none.UIR: No such file or directory\n"},
+        {d, 0, UI_ERR_FILE_OPEN, "dravik: resource file " + d + ": not a regular file\n"},
+        {d + "/junk.UIR", 0, UI_ERR_NOT_UIR,
+         "dravik: resource file " + d + "/junk.UIR: not a panel resource file\n"},
+        {d + "/cut.UIR", 0, UI_ERR_FILE_READ,
+         "dravik: resource file " + d +
+             "/cut.UIR: damaged: it ends inside a record or points past its end\n"},
+        {d + "/newer.UIR", 0, UI_ERR_VERSION,
+         "dravik: resource file " + d +
+             "/newer.UIR: made by a newer version of the format than this program reads\n"},
+        {d + "/whole.UIR", 4, UI_ERR_BAD_INDEX,
+         "dravik: resource file " + d + "/whole.UIR: it holds no panel 4\n"},
+    };
+    for (const Case& c : cases) {
+        LoadContext ctx = context_without_fonts();
+        ctx.program_dir = d;
+        ::testing::internal::CaptureStderr();
+        const LoadResult r = load_resource(c.name, c.index, PANEL, ctx);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said) << c.name;
+        EXPECT_EQ(r.error, c.error) << c.name;
+    }
+    // A bare name is looked for in the program's directory too: both named.
+    LoadContext ctx = context_without_fonts();
+    ctx.program_dir = d;
+    ::testing::internal::CaptureStderr();
+    load_resource("gone.UIR", 0, BAR, ctx);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "dravik: resource file gone.UIR (nor " + d +
+                  "/gone.UIR): No such file or directory\n");
+}
+
 size_t open_descriptors() {
     return static_cast<size_t>(
         std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,7 +137,15 @@ class SdlX11Test : public ::testing::Test {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        manager_ = start({"openbox"}, &actions);
+        // A session of its own: no session manager, and its own folders, so
+        // that managers of tests run side by side share nothing.
+        home_ = ::testing::TempDir() + "openbox-" + std::to_string(getpid());
+        mkdir(home_.c_str(), 0700);
+        for (const char* var : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+            setenv(var, home_.c_str(), 1);
+        }
+        unsetenv("SESSION_MANAGER");
+        manager_ = start({"openbox", "--sm-disable"}, &actions);
         posix_spawn_file_actions_destroy(&actions);
         ASSERT_GT(manager_, 0);
         const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
@@ -248,6 +257,7 @@ class SdlX11Test : public ::testing::Test {
 
     pid_t xvfb_ = -1;
     pid_t manager_ = -1;
+    std::string home_;
     Display* x_ = nullptr;
 };
 

@@ -9,6 +9,10 @@
 // Start-up: loading, link set-up, status exchange, panel initialisation.
 void run_startup(MainState& state);
 
+// Shows the status block just read on the panel's controls and cursors, as
+// start-up does.
+void show_status_on_panel(MainState& state);
+
 // One pass of the event loop; the loop itself runs passes until quitting.
 void run_event_pass(MainState& state);
 void run_event_loop(MainState& state);
@@ -39,6 +43,10 @@ inline constexpr int16_t WRITE_MODE_REPLACE = 0;
 
 // Menu entry 1.
 void save_waveform(MainState& state);
+// Asks whether the existing file `path` may be overwritten (the path
+// shortened in the middle to fit); true for yes, else "Data not saved !"
+// was shown.
+bool confirm_overwrite(const char* path);
 
 // The recording entry: starts recording (after asking for the base name) or
 // stops it.

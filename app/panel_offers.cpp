@@ -55,5 +55,7 @@ PanelOffers find_panel_offers(PanelHandle panel, MenuBarHandle menu_bar) {
     o.micro_sign = o.unit_readouts && readouts_draw_micro_sign(panel);
     o.recording_entry = is_menu_item(menu_bar, MENU_RECORD_WAVEFORMS, RECORDING_ENTRY_TEXT);
     o.recording_text = is_text_message(panel, CTRL_RECORDING, RECORDING_LABEL);
+    o.setup_entries = is_menu_item(menu_bar, MENU_SAVE_SETTINGS, SAVE_SETTINGS_TEXT) &&
+                      is_menu_item(menu_bar, MENU_LOAD_SETTINGS, LOAD_SETTINGS_TEXT);
     return o;
 }

@@ -37,11 +37,19 @@ inline constexpr const char* RECORDING_ENTRY_TEXT = "Record waveforms...";
 inline constexpr int16_t CTRL_RECORDING = 26;
 inline constexpr const char* RECORDING_LABEL = "Recording";
 
+// Instrument setups (app/setups.h), in the Instrument menu: items 701 "Save settings..."
+// and 702 "Load settings...", both there.
+inline constexpr int16_t MENU_SAVE_SETTINGS = 701;
+inline constexpr int16_t MENU_LOAD_SETTINGS = 702;
+inline constexpr const char* SAVE_SETTINGS_TEXT = "Save settings...";
+inline constexpr const char* LOAD_SETTINGS_TEXT = "Load settings...";
+
 struct PanelOffers {
     bool unit_readouts = false;
     bool micro_sign = false; // every readout's font draws the micro sign; else "u"
     bool recording_entry = false;
     bool recording_text = false;
+    bool setup_entries = false;
 };
 
 // Looks at the loaded panel and menu bar; reads only, changes nothing.

@@ -1,8 +1,10 @@
 #include "app/handlers.h"
 #include "app/link_user.h"
+#include "app/settings.h"
 #include "diag/report_error.h"
 #include "diag/shared_state.h"
 #include "platform/serial/com.h"
+#include "platform/serial/port_device.h"
 #include "scope/command.h"
 #include "scope/scope_status.h"
 #include "scope/serial_link.h"
@@ -15,7 +17,9 @@ int16_t checked_level(int16_t level) {
     return (level < 8 || level > 248) ? int16_t{128} : level;
 }
 
-void initialise_panel(MainState& state) {
+} // namespace
+
+void show_status_on_panel(MainState& state) {
     const ScopeStatus& s = state.link.scope_status;
     const PanelHandle p = state.panel;
 
@@ -47,6 +51,8 @@ void initialise_panel(MainState& state) {
     set_crosshair_styles(
         state, {CROSSHAIR_NONE, CROSSHAIR_FULL, CROSSHAIR_NONE, CROSSHAIR_NONE, CROSSHAIR_NONE});
 }
+
+namespace {
 
 void no_answer_dialogue(MainState& state) {
     show_message("No respones from the instrument!");
@@ -125,9 +131,11 @@ void run_startup(MainState& state) {
     state.last_result = read_status(state.link);
     if (state.last_result >= static_cast<int16_t>(SCOPE_STATUS_SIZE)) {
         if (!state.quit_requested) {
-            initialise_panel(state);
+            show_status_on_panel(state);
         }
         state.comm_break_flag = 0;
+        // The port opened and answered: the next start opens it again.
+        settings_remember_port(com_device_path(state.link.serial_port));
     } else {
         state.comm_break_flag = 1;
         if (state.last_result != 0) {

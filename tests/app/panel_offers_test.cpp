@@ -35,6 +35,7 @@ struct OffersCase {
     bool unit_readouts;
     bool recording_entry;
     bool recording_text;
+    bool setup_entries = true; // our rows leave the setup entries alone
 };
 
 void PrintTo(const OffersCase& c, std::ostream* os) {
@@ -45,17 +46,21 @@ uir::Control& control(uir::ResourceFile& f, int id) {
     return f.panels.at(0).controls.at(static_cast<size_t>(id));
 }
 
-uir::MenuItem& recording_item(uir::ResourceFile& f) {
+uir::MenuItem& menu_item(uir::ResourceFile& f, int id) {
     for (uir::Menu& m : f.menu_bars.at(0).menus) {
         for (uir::MenuItem& i : m.items) {
-            if (i.id == MENU_RECORD_WAVEFORMS) {
+            if (i.id == id) {
                 return i;
             }
         }
     }
-    ADD_FAILURE() << "our menu bar has no item " << MENU_RECORD_WAVEFORMS;
+    ADD_FAILURE() << "our menu bar has no item " << id;
     static uir::MenuItem none;
     return none;
+}
+
+uir::MenuItem& recording_item(uir::ResourceFile& f) {
+    return menu_item(f, MENU_RECORD_WAVEFORMS);
 }
 
 const char* const OURS = DRAVIK_UIR_PATH;
@@ -63,7 +68,8 @@ const char* const CONTRACT = DRAVIK_CONTRACT_UIR;
 
 const OffersCase CASES[] = {
     {"OurPanelAndMenuBar", OURS, [](uir::ResourceFile&) {}, true, true, true},
-    {"ContractOnlyPanelAndMenuBar", CONTRACT, [](uir::ResourceFile&) {}, false, false, false},
+    {"ContractOnlyPanelAndMenuBar", CONTRACT, [](uir::ResourceFile&) {}, false, false, false,
+     false},
     {"MeasurementsLabelInLowerCase", OURS,
      [](uir::ResourceFile& f) {
          control(f, CTRL_MEASUREMENTS).label = uir::make_text("measurements");
@@ -96,6 +102,14 @@ const OffersCase CASES[] = {
      true, false, true},
     {"RecordingEntryTextUnderAnotherIdentifier", OURS,
      [](uir::ResourceFile& f) { recording_item(f).id = 6; }, true, false, true},
+    {"LoadSettingsEntryWithAnotherText", OURS,
+     [](uir::ResourceFile& f) {
+         menu_item(f, MENU_LOAD_SETTINGS).text = uir::make_text("Load setup...");
+     },
+     true, true, true, false},
+    {"SaveSettingsTextUnderAnotherIdentifier", OURS,
+     [](uir::ResourceFile& f) { menu_item(f, MENU_SAVE_SETTINGS).id = 703; }, true, true, true,
+     false},
 };
 
 class PanelOffersRule : public ::testing::TestWithParam<OffersCase> {
@@ -133,6 +147,7 @@ TEST_P(PanelOffersRule, OffersOnlyWhatIsThereExactly) {
     EXPECT_EQ(o.unit_readouts, c.unit_readouts);
     EXPECT_EQ(o.recording_entry, c.recording_entry);
     EXPECT_EQ(o.recording_text, c.recording_text);
+    EXPECT_EQ(o.setup_entries, c.setup_entries);
     // Our readouts' font draws the micro sign; readouts that are not there
     // draw nothing.
     EXPECT_EQ(o.micro_sign, c.unit_readouts);

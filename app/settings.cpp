@@ -17,15 +17,6 @@ namespace {
 // A file larger than this is no settings file of ours.
 constexpr std::uintmax_t LARGEST_FILE = 64 * 1024;
 
-std::string_view trimmed(std::string_view s) {
-    const size_t first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const size_t last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
-
 // Why `value` does not suit `key`; empty when it does (or the key is not ours).
 std::string refusal(std::string_view key, std::string_view value) {
     if (value.empty()) {
@@ -53,6 +44,15 @@ std::string line_text(std::string_view key, std::string_view value) {
 }
 
 } // namespace
+
+std::string_view trimmed(std::string_view s) {
+    const size_t first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const size_t last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
 
 bool parse_settings(std::string_view text, SettingsText& out, std::string& error) {
     out.clear();

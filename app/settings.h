@@ -36,6 +36,10 @@ struct SettingsLine {
 };
 using SettingsText = std::vector<SettingsLine>;
 
+// `s` without the blanks and tabs around it (and a carriage return at its
+// end): a line of a "key = value" text file, read on any system.
+std::string_view trimmed(std::string_view s);
+
 // Reads the file's text. False with "line N: why" in `error` for a line that
 // is no "key = value", a key given twice, or a value the key cannot take.
 bool parse_settings(std::string_view text, SettingsText& out, std::string& error);

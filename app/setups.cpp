@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/handlers.h"
+#include "app/settings.h"
 #include "diag/file_replace.h"
 #include "diag/report_error.h"
 #include "diag/shared_state.h"
@@ -55,15 +56,6 @@ bool reached(SetupItem item, int16_t now, int16_t wanted) {
 
 const ItemInfo& info(SetupItem item) {
     return ITEMS[static_cast<std::size_t>(item)];
-}
-
-std::string_view trimmed(std::string_view s) {
-    const size_t first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const size_t last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
 }
 
 bool whole_number(std::string_view text, long& out) {

@@ -1,5 +1,7 @@
 #include "app/handlers.h"
 #include "app/port_switch.h"
+#include "app/settings.h"
+#include "app/setups.h"
 #include "diag/shared_state.h"
 #include "platform/termination.h"
 #include "scope/command.h"
@@ -17,6 +19,16 @@ void handle_menu_command(MainState& state, int16_t id) {
         break;
     case MENU_LOAD_SETUP:
         show_message("No setup loading in this program version!");
+        break;
+    case MENU_SAVE_SETTINGS:
+        if (state.offers.setup_entries) {
+            save_setup(state);
+        }
+        break;
+    case MENU_LOAD_SETTINGS:
+        if (state.offers.setup_entries) {
+            load_setup(state);
+        }
         break;
     case MENU_RECORD_WAVEFORMS:
         toggle_recording(state);
@@ -113,5 +125,6 @@ void run_event_pass(MainState& state) {
 void run_event_loop(MainState& state) {
     while (!state.quit_requested && termination_signal() == 0) {
         run_event_pass(state);
+        watch_lasting_settings();
     }
 }

@@ -54,6 +54,10 @@ inline constexpr int16_t WRITE_MODE_REPLACE = 0;
 
 // Menu entry 1.
 void save_waveform(MainState& state);
+// Asks whether the existing file `path` may be overwritten (the path
+// shortened in the middle to fit); true for yes, else "Data not saved !"
+// was shown.
+bool confirm_overwrite(const char* path);
 
 // The recording entry: starts recording (after asking for the base name) or
 // stops it.

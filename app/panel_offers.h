@@ -62,6 +62,13 @@ inline constexpr const char* PORT_CHOOSER_ENTRY_TEXT = "Serial port...";
 inline constexpr int16_t CTRL_STATE_LINE = 27;
 inline constexpr const char* STATE_LINE_LABEL = "Instrument";
 
+// Instrument setups (app/setups.h), in the Instrument menu: items 701 "Save settings..."
+// and 702 "Load settings...", both there.
+inline constexpr int16_t MENU_SAVE_SETTINGS = 701;
+inline constexpr int16_t MENU_LOAD_SETTINGS = 702;
+inline constexpr const char* SAVE_SETTINGS_TEXT = "Save settings...";
+inline constexpr const char* LOAD_SETTINGS_TEXT = "Load settings...";
+
 struct PanelOffers {
     bool unit_readouts = false;
     bool probe_volts = false;
@@ -71,6 +78,7 @@ struct PanelOffers {
     bool port_chooser = false;
 
     bool state_line = false;
+    bool setup_entries = false;
 };
 
 // Looks at the loaded panel and menu bar; reads only, changes nothing.

@@ -388,6 +388,9 @@ int SdlWindow::open(const common::DisplayMode& mode) {
     }
     SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
     last_frame_ = gfx::make_framebuffer(mode);
+    if (saved_window_settings().full_screen) {
+        SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     SDL_StartTextInput();
     draw();
     return 0;

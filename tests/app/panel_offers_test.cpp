@@ -37,7 +37,8 @@ struct OffersCase {
     bool recording_entry;
     bool recording_text;
     bool probe_volts;
-    bool state_line = true; // the instrument state line
+    bool state_line = true;    // the instrument state line
+    bool setup_entries = true; // the setup entries
 };
 
 void PrintTo(const OffersCase& c, std::ostream* os) {
@@ -48,17 +49,21 @@ uir::Control& control(uir::ResourceFile& f, int id) {
     return f.panels.at(0).controls.at(static_cast<size_t>(id));
 }
 
-uir::MenuItem& recording_item(uir::ResourceFile& f) {
+uir::MenuItem& menu_item(uir::ResourceFile& f, int id) {
     for (uir::Menu& m : f.menu_bars.at(0).menus) {
         for (uir::MenuItem& i : m.items) {
-            if (i.id == MENU_RECORD_WAVEFORMS) {
+            if (i.id == id) {
                 return i;
             }
         }
     }
-    ADD_FAILURE() << "our menu bar has no item " << MENU_RECORD_WAVEFORMS;
+    ADD_FAILURE() << "our menu bar has no item " << id;
     static uir::MenuItem none;
     return none;
+}
+
+uir::MenuItem& recording_item(uir::ResourceFile& f) {
+    return menu_item(f, MENU_RECORD_WAVEFORMS);
 }
 
 // Control `id` replaced by a numeric indicator (a copy of control 2).
@@ -75,7 +80,7 @@ const char* const CONTRACT = DRAVIK_CONTRACT_UIR;
 const OffersCase CASES[] = {
     {"OurPanelAndMenuBar", OURS, [](uir::ResourceFile&) {}, true, true, true, true},
     {"ContractOnlyPanelAndMenuBar", CONTRACT, [](uir::ResourceFile&) {}, false, false, false, false,
-     false},
+     false, false},
     {"MeasurementsLabelInLowerCase", OURS,
      [](uir::ResourceFile& f) {
          control(f, CTRL_MEASUREMENTS).label = uir::make_text("measurements");
@@ -120,6 +125,14 @@ const OffersCase CASES[] = {
     {"ProbeLabelOnAnotherKind", OURS,
      [](uir::ResourceFile& f) { numeric_indicator_at(f, CTRL_PROBE, uir::make_text("Probe")); },
      true, true, true, false},
+    {"LoadSettingsEntryWithAnotherText", OURS,
+     [](uir::ResourceFile& f) {
+         menu_item(f, MENU_LOAD_SETTINGS).text = uir::make_text("Load setup...");
+     },
+     true, true, true, true, true, false},
+    {"SaveSettingsTextUnderAnotherIdentifier", OURS,
+     [](uir::ResourceFile& f) { menu_item(f, MENU_SAVE_SETTINGS).id = 703; }, true, true, true,
+     true, true, false},
 };
 
 class PanelOffersRule : public ::testing::TestWithParam<OffersCase> {
@@ -159,6 +172,7 @@ TEST_P(PanelOffersRule, OffersOnlyWhatIsThereExactly) {
     EXPECT_EQ(o.recording_text, c.recording_text);
     EXPECT_EQ(o.probe_volts, c.probe_volts);
     EXPECT_EQ(o.state_line, c.state_line);
+    EXPECT_EQ(o.setup_entries, c.setup_entries);
     // Our readouts' font draws the micro sign; readouts that are not there
     // draw nothing.
     EXPECT_EQ(o.micro_sign, c.unit_readouts);

@@ -135,6 +135,8 @@ void set_up_program_panel() {
                           {263, "Local mode"},
                           {264, "Calibrate"},
                           {265, "Self test"},
+                          {701, "Save settings..."},
+                          {702, "Load settings..."},
                           {513, "Contents"},
                           {514, "About dravik"}};
     panel().menu_items.emplace(266, "Serial port...");

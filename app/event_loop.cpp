@@ -1,7 +1,29 @@
 #include "app/handlers.h"
+#include "app/help.h"
+#include "app/reference.h"
 #include "diag/shared_state.h"
 #include "platform/termination.h"
 #include "scope/command.h"
+
+namespace {
+
+// Entries only our menu bar has; with any other each id does nothing.
+void handle_offered_menu_command(MainState& state, int16_t id) {
+    const PanelOffers& o = state.offers;
+    if (o.reference_entries && id == MENU_LOAD_REFERENCE) {
+        load_reference(state);
+    } else if (o.reference_entries && id == MENU_KEEP_REFERENCE) {
+        keep_trace_as_reference(state);
+    } else if (o.reference_entries && id == MENU_CLEAR_REFERENCE) {
+        clear_reference(state);
+    } else if (o.help_contents && id == MENU_HELP_CONTENTS) {
+        show_help(state);
+    } else if (o.help_about && id == MENU_HELP_ABOUT) {
+        show_about(state);
+    }
+}
+
+} // namespace
 
 void handle_menu_command(MainState& state, int16_t id) {
     switch (id) {
@@ -24,6 +46,7 @@ void handle_menu_command(MainState& state, int16_t id) {
         state.quit_requested = true;
         break;
     default:
+        handle_offered_menu_command(state, id);
         break;
     }
 }
@@ -57,6 +80,7 @@ void run_event_pass(MainState& state) {
         } else if (r > 0 && source == state.panel) {
             dispatch_control(state, id);
         }
+        update_reference(state);
         update_unit_readouts(state);
     }
     // Asked to end: no further exchange, no question; the loop ends.

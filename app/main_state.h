@@ -8,6 +8,7 @@
 #include "app/latest_trace.h"
 #include "app/panel_offers.h"
 #include "app/readouts.h"
+#include "app/reference.h"
 #include "platform/serial/clock.h"
 #include "platform/ui/ui.h"
 #include "scope/scope_link.h"
@@ -91,4 +92,5 @@ struct MainState {
     // The optional readouts in seconds and volts (app/readouts.h).
     UnitReadouts readouts;
     Recording recording;
+    Reference reference; // the reference waveform under the live trace, if any
 };

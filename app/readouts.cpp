@@ -88,9 +88,35 @@ void compose_level(MicroSign micro, const MainState& state, int16_t level_contro
     std::snprintf(out, sizeof out, "%s", volt_text(micro, v).text);
 }
 
+void compose_reference(MicroSign micro, const Reference& ref, Text& out) {
+    if (ref.samples.empty()) {
+        out[0] = '\0';
+        return;
+    }
+    const analysis::Measurements& m = ref.measurements;
+    std::snprintf(out, sizeof out, "%s  Vpp %s  RMS %s",
+                  time_text(micro, m.frequency_hz, "Hz").text, volt_text(micro, m.vpp_v).text,
+                  volt_text(micro, m.vrms_v).text);
+}
+
 } // namespace
 
+void update_reference_readout(MainState& state) {
+    if (!state.offers.reference_readout) {
+        return;
+    }
+    Reference& ref = state.reference;
+    Text text;
+    compose_reference(state.offers.micro_sign ? MicroSign::latin1 : MicroSign::ascii, ref, text);
+    if (!ref.readout_set || std::strcmp(text, ref.shown_readout) != 0) {
+        ui_set_text(state.panel, CTRL_REFERENCE, text);
+        std::memcpy(ref.shown_readout, text, READOUT_TEXT_SIZE);
+        ref.readout_set = true;
+    }
+}
+
 void update_unit_readouts(MainState& state) {
+    update_reference_readout(state);
     if (!state.offers.unit_readouts) {
         return;
     }

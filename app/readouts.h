@@ -29,3 +29,8 @@ struct UnitReadouts {
 // Sets every readout whose text changed (all of them the first time);
 // nothing when the panel does not offer the readouts.
 void update_unit_readouts(MainState& state);
+
+// The reference's row (control 27): its frequency, peak-to-peak and RMS,
+// empty while no reference is shown; set only when it changes, nothing
+// when the panel does not offer it. update_unit_readouts runs it too.
+void update_reference_readout(MainState& state);

@@ -67,6 +67,13 @@ int16_t ui_text_has_glyph(PanelHandle panel, int16_t control, uint8_t c, int16_t
 // (result 1) and "No" (result 0). Negative when no popup can be shown.
 int16_t ui_message(const char* text);
 int16_t ui_confirm(const char* text);
+// A modal popup with a title bar that shows a long text (lines broken by
+// line feeds) in a window the user scrolls, and one button " OK ".
+int16_t ui_show_text(const char* title, const char* text);
+
+// The version of the resource file the last panel or menu bar was loaded
+// from: 0, or -7 while nothing has been loaded.
+int16_t ui_get_resource_version(int16_t* version);
 
 // File selection. `path` receives the chosen absolute path (at least 80
 // bytes, NUL included). 0 cancelled, 1 existing file, 2 new name, negative

@@ -87,6 +87,11 @@ int16_t ui_message(const char* text) {
     return state().message_status;
 }
 
+int16_t ui_show_text(const char* title, const char* text) {
+    state().popups.push_back({ui_double::PopupKind::text_view, text_of(title), text_of(text)});
+    return state().message_status;
+}
+
 int16_t ui_confirm(const char* text) {
     PopupState& s = state();
     s.popups.push_back({ui_double::PopupKind::confirm, text_of(text)});

@@ -23,11 +23,12 @@ void reset();
 
 // ---- Popups ----------------------------------------------------------------
 
-enum class PopupKind { message, confirm, file_select };
+enum class PopupKind { message, confirm, file_select, text_view };
 
 struct Popup {
     PopupKind kind = PopupKind::message;
-    std::string text; // the message or question; the title for a file selection
+    std::string text;      // the message or question; the title for a file selection or text view
+    std::string body = {}; // a text view's text
 };
 
 // Every popup shown since the reset, in order, failed ones included.

@@ -27,6 +27,7 @@ const LongText LONGEST[] = {
     {23, "Cursors     dt -888.8 ms     dV -88.8 V     1/dt 888.8 kHz"},
     {24, "-88.8 V"},
     {25, "-88.8 V"},
+    {27, "888.8 kHz  Vpp 88.8 V  RMS 88.8 V"},
 };
 
 std::string rect_text(const Rect& r) {

@@ -27,9 +27,9 @@ TextViewPopup::TextViewPopup(const Toolkit& tk, std::string_view title, std::str
     const int screen_w = tk.mode().width;
     const int screen_h = tk.mode().height;
     const int count = static_cast<int>(lines_.size());
-    // Laid out once with every line to learn what the frame, title and
-    // button take, then again with as many lines as the screen holds.
-    layout(tk, title, widest + BAR_GAP + BAR_WIDTH, h * count, {" OK "});
+    // Laid out once with one line to learn what the frame, title and button
+    // take, then again with as many lines as the screen holds.
+    layout(tk, title, widest + BAR_GAP + BAR_WIDTH, h, {" OK "});
     const int chrome_w = rect_.width() - body_.width();
     const int chrome_h = rect_.height() - body_.height();
     const int body_w = std::min(widest + BAR_GAP + BAR_WIDTH, screen_w - 2 * SCREEN_GAP - chrome_w);

@@ -49,13 +49,20 @@ uir::Control& control(uir::ResourceFile& f, int id) {
     return f.panels.at(0).controls.at(static_cast<size_t>(id));
 }
 
-uir::MenuItem& menu_item(uir::ResourceFile& f, int id) {
+uir::MenuItem* item_with_id(uir::ResourceFile& f, int id) {
     for (uir::Menu& m : f.menu_bars.at(0).menus) {
         for (uir::MenuItem& i : m.items) {
             if (i.id == id) {
-                return i;
+                return &i;
             }
         }
+    }
+    return nullptr;
+}
+
+uir::MenuItem& menu_item(uir::ResourceFile& f, int id) {
+    if (uir::MenuItem* i = item_with_id(f, id)) {
+        return *i;
     }
     ADD_FAILURE() << "our menu bar has no item " << id;
     static uir::MenuItem none;
@@ -189,17 +196,6 @@ struct ChooserCase {
     bool port_chooser;
 };
 
-uir::MenuItem* item_with_id(uir::ResourceFile& f, int16_t id) {
-    for (uir::Menu& m : f.menu_bars.at(0).menus) {
-        for (uir::MenuItem& i : m.items) {
-            if (i.id == id) {
-                return &i;
-            }
-        }
-    }
-    return nullptr;
-}
-
 class PortChooserEntry : public PanelOffersRule {};
 
 TEST_F(PortChooserEntry, IsOfferedOnlyByItsIdentifierWithItsText) {
@@ -229,5 +225,69 @@ TEST_F(PortChooserEntry, IsOfferedOnlyByItsIdentifierWithItsText) {
         EXPECT_EQ(find_panel_offers(panel, bar).port_chooser, c.port_chooser) << c.name;
     }
 }
+
+} // namespace
+
+namespace {
+
+// The reference and help additions, recognised by entry id and exact text
+// (reference readout: control 28, a text message labelled "Ref").
+struct AdditionsCase {
+    const char* name;
+    const char* file;
+    void (*change)(uir::ResourceFile&);
+    bool reference_entries, reference_readout, help_contents, help_about;
+};
+
+void retext(uir::ResourceFile& f, int id, const char* text) {
+    uir::MenuItem* i = item_with_id(f, id);
+    ASSERT_NE(i, nullptr) << id;
+    i->text = uir::make_text(text);
+}
+
+const AdditionsCase ADDITIONS[] = {
+    {"Ours", OURS, [](uir::ResourceFile&) {}, true, true, true, true},
+    {"ContractOnly", CONTRACT, [](uir::ResourceFile&) {}, false, false, false, false},
+    {"ClearEntryRetexted", OURS,
+     [](uir::ResourceFile& f) { retext(f, MENU_CLEAR_REFERENCE, "Clear"); }, false, true, true,
+     true},
+    {"ContentsTextOnTheContractsId", OURS,
+     [](uir::ResourceFile& f) { item_with_id(f, MENU_HELP_CONTENTS)->id = 513; }, true, true, false,
+     true},
+    {"AboutRetexted", OURS, [](uir::ResourceFile& f) { retext(f, MENU_HELP_ABOUT, "About"); }, true,
+     true, true, false},
+    {"ReferenceLabelOtherwise", OURS,
+     [](uir::ResourceFile& f) { control(f, CTRL_REFERENCE).label = uir::make_text("Reference"); },
+     true, false, true, true},
+};
+
+class PanelAdditionsRule : public ::testing::TestWithParam<AdditionsCase> {};
+
+TEST_P(PanelAdditionsRule, OffersOnlyWhatIsThereExactly) {
+    const AdditionsCase& c = GetParam();
+    ui::Toolkit& tk = ui::toolkit();
+    tk.close();
+    ASSERT_EQ(tk.open_with(display::make_headless_backend(), *common::find_display_mode(72)), 0);
+    tk.load_context.font_dir = DRAVIK_FONT_DIR;
+    uir::ResourceFile file;
+    ASSERT_EQ(uir::read_resource_file(file_bytes(c.file), 640, file), 0) << c.file;
+    c.change(file);
+    const std::string path =
+        ::testing::TempDir() + "additions." + std::to_string(::getpid()) + ".uir";
+    ASSERT_EQ(uir::write_resource_file(file, path).code, uir::UIR_WRITE_OK);
+    const int16_t bar = ui_load_menu_bar(path.c_str(), 0);
+    const int16_t panel = ui_load_panel(path.c_str(), 0);
+    std::remove(path.c_str());
+    ASSERT_GT(panel, 0);
+    const PanelOffers o = find_panel_offers(panel, bar);
+    EXPECT_EQ(o.reference_entries, c.reference_entries);
+    EXPECT_EQ(o.reference_readout, c.reference_readout);
+    EXPECT_EQ(o.help_contents, c.help_contents);
+    EXPECT_EQ(o.help_about, c.help_about);
+    tk.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PanelAdditionsRule, ::testing::ValuesIn(ADDITIONS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -345,7 +345,8 @@ TEST_F(DravikUir, MenuBarHoldsTheProgramsEntries) {
     for (const uir::MenuItem& i : file.items) {
         ids.push_back(i.id);
     }
-    ASSERT_EQ(ids, std::vector<int>({1, 2, 3, 4, 5, 768}));
+    // The reference entries have ids of their own, so only our menu bar has them.
+    ASSERT_EQ(ids, std::vector<int>({1, 2, 3, 4, 5, 900, 901, 902, 768}));
     // A separator line between the commands and Quit.
     EXPECT_EQ(file.items[3].item_flags & 0x0C, 0x04);
     const uir::MenuItem& quit = file.items.back();
@@ -366,14 +367,16 @@ TEST_F(DravikUir, MenuBarHoldsTheProgramsEntries) {
         EXPECT_FALSE(menu.items.empty()) << m; // no title reports an id itself
         menu_keys.insert(menu.hot_key);
         for (const uir::MenuItem& i : menu.items) {
-            EXPECT_NE(i.item_flags & 0x01, 0) << i.id;
+            // The instrument has no command for these: shown, but dimmed.
+            const bool no_command = i.id >= 262 && i.id <= 265;
+            EXPECT_EQ((i.item_flags & 0x01) != 0, !no_command) << i.id;
             if (m > 0) {
                 others.insert(i.id);
             }
         }
     }
     EXPECT_EQ(menu_keys.size(), bar->menus.size());
-    for (int id : {258, 262, 263, 264, 265, 513, 514}) {
+    for (int id : {258, 262, 263, 264, 265, 910, 911}) {
         EXPECT_EQ(others.count(id), 1u) << id;
     }
 }

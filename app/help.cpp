@@ -9,6 +9,7 @@ const char* help_contents_text() {
   F1              this help
   Alt+letter      opens a menu (its underlined letter); Esc closes it
   ^S  ^R  ^Q      save the waveform, record every waveform, quit
+  ^P              choose the serial port
   Tab, Shift+Tab  move the focus between controls
   Up, Down        step the focused ring; move the active cursor on the graph
                   (Left and Right too, Shift for larger steps)
@@ -25,13 +26,22 @@ MOUSE
 
 MENUS
   File > Save waveform...       the latest trace as a data file (*.sig)
+  File > Save settings...       the instrument's settings as a setup (*.set)
+  File > Load settings...       sets the instrument to a saved setup and
+                                says which settings it reached
   File > Record waveforms...    every trace as its own file, with a log
   File > Load reference...      a saved trace drawn under the live one
   File > Keep trace as reference  the trace on the graph becomes the reference
   File > Clear reference        removes the reference
-  Instrument                    the serial port; the instrument has no
-                                remote, local, calibration or self test
-                                command, so those entries are dimmed
+  Instrument > Serial port...   the port chooser: each port with its
+                                adapter, whether you may open it and who
+                                holds it; the port picked is used at once
+                                and opened again at the next start
+  Dimmed entries                the instrument has no remote, local,
+                                calibration or self test command and its
+                                line settings are fixed; Load reference and
+                                Save or Load settings stand in for Load
+                                waveform, Save setup and Load setup
   Help > About dravik           version, licence and the port in use
 
 READOUTS
@@ -43,7 +53,9 @@ READOUTS
                   the latest trace in seconds and volts; CLIPPED when it
                   left the screen; --- where the trace cannot give a value
   Cursors dt dV 1/dt  the Measure pair in seconds and volts
-  Reference       the reference's frequency, Vpp and RMS, from its own scales
+  Instrument      what the instrument is doing: acquiring, waiting for the
+                  trigger, held, or no status
+  Ref             the reference's frequency, Vpp and RMS, from its own scales
   Recording       REC and the count of files while recording
 
 FILES
@@ -52,6 +64,9 @@ FILES
   NAME-measurements.csv. A waveform not saved when the program is stopped
   goes to $XDG_STATE_HOME/dravik/ (else ~/.local/state/dravik/).
   Screenshots: dravik-YYYYMMDD-HHMMSS.png in the current folder.
+  Setups (*.set) go where you save them. The port, the file popup's folder,
+  the window's scale and full screen are kept in
+  $XDG_CONFIG_HOME/dravik/dravik.conf (else ~/.config/dravik/dravik.conf).
   The data file format: man dravik-sig; the program: man dravik.)";
 }
 

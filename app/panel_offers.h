@@ -62,7 +62,7 @@ inline constexpr const char* PORT_CHOOSER_ENTRY_TEXT = "Serial port...";
 inline constexpr int16_t CTRL_STATE_LINE = 27;
 inline constexpr const char* STATE_LINE_LABEL = "Instrument";
 
-// Instrument setups (app/setups.h), in the Instrument menu: items 701 "Save settings..."
+// Instrument setups (app/setups.h): the menu bar items 701 "Save settings..."
 // and 702 "Load settings...", both there.
 inline constexpr int16_t MENU_SAVE_SETTINGS = 701;
 inline constexpr int16_t MENU_LOAD_SETTINGS = 702;

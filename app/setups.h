@@ -1,5 +1,5 @@
 #pragma once
-// Instrument setups: Instrument > "Save settings..." writes every setting the
+// Instrument setups: File > "Save settings..." writes every setting the
 // status block reports to a small text file (*.set); "Load settings..."
 // drives the instrument back to them through the panel's own handlers, so
 // that the instrument gets the same bytes as if the user had set each

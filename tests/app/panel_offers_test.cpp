@@ -142,7 +142,7 @@ const OffersCase CASES[] = {
      true, true, false},
 };
 
-class PanelOffersRule : public ::testing::TestWithParam<OffersCase> {
+class OffersFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         ui::Toolkit& tk = ui::toolkit();
@@ -157,23 +157,30 @@ class PanelOffersRule : public ::testing::TestWithParam<OffersCase> {
             std::remove(path.c_str());
         }
     }
+    // What the panel and menu bar of `file`, changed by `change`, offer.
+    void offers_of(const char* file_path, void (*change)(uir::ResourceFile&), PanelOffers& o) {
+        uir::ResourceFile file;
+        ASSERT_EQ(uir::read_resource_file(file_bytes(file_path), 640, file), 0) << file_path;
+        change(file);
+        path = ::testing::TempDir() + "offers." + std::to_string(::getpid()) + ".uir";
+        const uir::WriteResult written = uir::write_resource_file(file, path);
+        ASSERT_EQ(written.code, uir::UIR_WRITE_OK) << written.message;
+
+        const int16_t bar = ui_load_menu_bar(path.c_str(), 0);
+        ASSERT_EQ(bar, MENU_BAR_HANDLE);
+        const int16_t panel = ui_load_panel(path.c_str(), 0);
+        ASSERT_GT(panel, 0);
+        o = find_panel_offers(panel, bar);
+    }
     std::string path;
 };
 
+class PanelOffersRule : public OffersFixture, public ::testing::WithParamInterface<OffersCase> {};
+
 TEST_P(PanelOffersRule, OffersOnlyWhatIsThereExactly) {
     const OffersCase& c = GetParam();
-    uir::ResourceFile file;
-    ASSERT_EQ(uir::read_resource_file(file_bytes(c.file), 640, file), 0) << c.file;
-    c.change(file);
-    path = ::testing::TempDir() + "offers." + std::to_string(::getpid()) + ".uir";
-    const uir::WriteResult written = uir::write_resource_file(file, path);
-    ASSERT_EQ(written.code, uir::UIR_WRITE_OK) << written.message;
-
-    const int16_t bar = ui_load_menu_bar(path.c_str(), 0);
-    ASSERT_EQ(bar, MENU_BAR_HANDLE);
-    const int16_t panel = ui_load_panel(path.c_str(), 0);
-    ASSERT_GT(panel, 0);
-    const PanelOffers o = find_panel_offers(panel, bar);
+    PanelOffers o;
+    ASSERT_NO_FATAL_FAILURE(offers_of(c.file, c.change, o));
     EXPECT_EQ(o.unit_readouts, c.unit_readouts);
     EXPECT_EQ(o.recording_entry, c.recording_entry);
     EXPECT_EQ(o.recording_text, c.recording_text);
@@ -196,7 +203,7 @@ struct ChooserCase {
     bool port_chooser;
 };
 
-class PortChooserEntry : public PanelOffersRule {};
+class PortChooserEntry : public OffersFixture {};
 
 TEST_F(PortChooserEntry, IsOfferedOnlyByItsIdentifierWithItsText) {
     const ChooserCase cases[] = {
@@ -261,30 +268,17 @@ const AdditionsCase ADDITIONS[] = {
      true, false, true, true},
 };
 
-class PanelAdditionsRule : public ::testing::TestWithParam<AdditionsCase> {};
+class PanelAdditionsRule : public OffersFixture,
+                           public ::testing::WithParamInterface<AdditionsCase> {};
 
 TEST_P(PanelAdditionsRule, OffersOnlyWhatIsThereExactly) {
     const AdditionsCase& c = GetParam();
-    ui::Toolkit& tk = ui::toolkit();
-    tk.close();
-    ASSERT_EQ(tk.open_with(display::make_headless_backend(), *common::find_display_mode(72)), 0);
-    tk.load_context.font_dir = DRAVIK_FONT_DIR;
-    uir::ResourceFile file;
-    ASSERT_EQ(uir::read_resource_file(file_bytes(c.file), 640, file), 0) << c.file;
-    c.change(file);
-    const std::string path =
-        ::testing::TempDir() + "additions." + std::to_string(::getpid()) + ".uir";
-    ASSERT_EQ(uir::write_resource_file(file, path).code, uir::UIR_WRITE_OK);
-    const int16_t bar = ui_load_menu_bar(path.c_str(), 0);
-    const int16_t panel = ui_load_panel(path.c_str(), 0);
-    std::remove(path.c_str());
-    ASSERT_GT(panel, 0);
-    const PanelOffers o = find_panel_offers(panel, bar);
+    PanelOffers o;
+    ASSERT_NO_FATAL_FAILURE(offers_of(c.file, c.change, o));
     EXPECT_EQ(o.reference_entries, c.reference_entries);
     EXPECT_EQ(o.reference_readout, c.reference_readout);
     EXPECT_EQ(o.help_contents, c.help_contents);
     EXPECT_EQ(o.help_about, c.help_about);
-    tk.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PanelAdditionsRule, ::testing::ValuesIn(ADDITIONS),

@@ -201,15 +201,18 @@ std::vector<uint8_t> icon_pixels(const Canvas& c, int size) {
     return rgba;
 }
 
-int write_pcx(const Canvas& canvas, const char* path) {
-    std::vector<uint8_t> bytes = encode_pcx(canvas);
+int write_file(const void* data, size_t size, const char* path) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "wb"));
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() ||
-        std::fclose(f.release()) != 0) {
+    if (!f || std::fwrite(data, 1, size, f.get()) != size || std::fclose(f.release()) != 0) {
         std::fprintf(stderr, "make_logo: cannot write %s\n", path);
         return 1;
     }
     return 0;
+}
+
+int write_pcx(const Canvas& canvas, const char* path) {
+    const std::vector<uint8_t> bytes = encode_pcx(canvas);
+    return write_file(bytes.data(), bytes.size(), path);
 }
 
 // The icon's pixels as constants the window hands to the window manager.
@@ -223,13 +226,7 @@ int write_icon_header(int size, const std::vector<uint8_t>& rgba, const char* pa
         text += (i % 16 == 0 ? "\n    " : " ") + std::to_string(rgba[i]) + ",";
     }
     text += "\n};\n";
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "wb"));
-    if (!f || std::fwrite(text.data(), 1, text.size(), f.get()) != text.size() ||
-        std::fclose(f.release()) != 0) {
-        std::fprintf(stderr, "make_logo: cannot write %s\n", path);
-        return 1;
-    }
-    return 0;
+    return write_file(text.data(), text.size(), path);
 }
 
 } // namespace

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int16_t SHOWN_SAMPLES = 500;
-
 // The trace's appearance: a line in colour 10 with no point markers.
 constexpr int16_t TRACE_PLOT_STYLE = 0;
 constexpr int16_t TRACE_POINT_STYLE = 11;
@@ -19,6 +17,12 @@ void switch_hold_on(MainState& state) {
 }
 
 } // namespace
+
+int16_t draw_trace(MainState& state, int16_t n) {
+    return ui_plot_waveform(state.panel, CTRL_GRAPH, state.samples.data(), n, SAMPLE_INT16, 1.0,
+                            0.0, 0.0, 1.0, TRACE_PLOT_STYLE, TRACE_POINT_STYLE, TRACE_LINE_STYLE,
+                            TRACE_COLOUR);
+}
 
 void run_acquisition_cycle(MainState& state) {
     int16_t n = read_waveform(state.link, state.samples);
@@ -48,9 +52,7 @@ void run_acquisition_cycle(MainState& state) {
             ui_delete_plot(state.panel, CTRL_GRAPH, state.last_plot, 1);
         }
         state.last_result = 1;
-        state.last_plot = ui_plot_waveform(state.panel, CTRL_GRAPH, state.samples.data(), n,
-                                           SAMPLE_INT16, 1.0, 0.0, 0.0, 1.0, TRACE_PLOT_STYLE,
-                                           TRACE_POINT_STYLE, TRACE_LINE_STYLE, TRACE_COLOUR);
+        state.last_plot = draw_trace(state, n);
         // A bad transfer answered yes leaves no trace shown.
         note_trace(state.trace, n);
         if (n > 0) {

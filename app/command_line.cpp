@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/settings.h"
 
 #include <getopt.h>
 
@@ -17,11 +18,9 @@ namespace {
 // The one port the program uses (it is fixed for the run).
 
 constexpr option LONG_OPTIONS[] = {
-    {"port", required_argument, nullptr, 'p'},
-    {"list-ports", no_argument, nullptr, 'l'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
+    {"port", required_argument, nullptr, 'p'}, {"no-config", no_argument, nullptr, 'n'},
+    {"list-ports", no_argument, nullptr, 'l'}, {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},    {nullptr, 0, nullptr, 0},
 };
 
 int usage_error(const std::string& why) {
@@ -46,7 +45,10 @@ them to .sig files. The line runs at 19200 baud, 8 data bits, no parity,
 Options:
   -p, --port DEVICE   the serial device of the instrument, e.g.
                       /dev/ttyUSB0 or /dev/serial/by-id/usb-...
-                      (default: $DRAVIK_COM2, else /dev/ttyS1)
+                      (default: $DRAVIK_COM2, else the last port that
+                      answered, else /dev/ttyS1)
+      --no-config     neither read nor write the settings file
+                      ($XDG_CONFIG_HOME/dravik/dravik.conf)
   -l, --list-ports    list the serial devices with their adapters' names,
                       whether you may open them and whether another
                       program holds them, and exit
@@ -63,7 +65,7 @@ bool parse_command_line(int argc, char** argv, CommandLine& line, std::string& e
     opterr = 0; // our own messages
     optind = 0; // a fresh scan
     for (;;) {
-        const int c = getopt_long(argc, argv, ":p:lhV", LONG_OPTIONS, nullptr);
+        const int c = getopt_long(argc, argv, ":p:nlhV", LONG_OPTIONS, nullptr);
         if (c == -1) {
             break;
         }
@@ -74,6 +76,9 @@ bool parse_command_line(int argc, char** argv, CommandLine& line, std::string& e
                 return false;
             }
             line.port = optarg;
+            break;
+        case 'n':
+            line.no_config = true;
             break;
         case 'l':
             line.list_ports = true;
@@ -120,12 +125,20 @@ int act_on_command_line(int argc, char** argv) {
                    stdout);
         return finish_standard_output("dravik", 0);
     }
+    if (!line.no_config) {
+        load_lasting_settings();
+    }
+    display::set_saved_window_settings({lasting_settings().value(SETTING_SCALE),
+                                        lasting_settings().value(SETTING_FULLSCREEN) == "yes"});
     if (const std::string problem = display::settings_problem(); !problem.empty()) {
         std::fprintf(stderr, "dravik: %s\n", problem.c_str());
         return EXIT_BAD_USAGE;
     }
-    if (!line.port.empty()) {
-        com_set_device_path(SCOPE_PORT, line.port);
+    const char* env_port = std::getenv("DRAVIK_COM2");
+    if (const std::string port =
+            first_set({line.port, env_port != nullptr ? env_port : "", settings_port()});
+        !port.empty()) {
+        com_set_device_path(SCOPE_PORT, port);
     }
     return -1;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The program's command line and the settings it checks before it starts:
-//   dravik [--port DEVICE] [--list-ports] [--help] [--version]
+//   dravik [--port DEVICE] [--no-config] [--list-ports] [--help] [--version]
+// (the usage line leaves --no-config to the help text)
 // Without arguments the program runs as it always has.
 
 #include <string>
 
 struct CommandLine {
-    std::string port; // --port: the device of the program's serial port
+    std::string port;       // --port: the device of the program's serial port
+    bool no_config = false; // run as if there were no settings file
     bool list_ports = false;
     bool help = false;
     bool version = false;
@@ -25,6 +27,7 @@ const char* help_text();
 
 // Does what the command line asks before the program proper runs: prints
 // help, the version or the port list and gives the exit status, or names
-// the port and checks the environment's display settings. -1 when the
-// program is to run.
+// the port (the command line's, else DRAVIK_COM2, else the settings
+// file's), reads the settings file and checks the display settings. -1 when
+// the program is to run.
 int act_on_command_line(int argc, char** argv);

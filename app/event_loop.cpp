@@ -1,8 +1,38 @@
 #include "app/handlers.h"
+#include "app/help.h"
 #include "app/port_switch.h"
+#include "app/reference.h"
+#include "app/settings.h"
+#include "app/setups.h"
 #include "diag/shared_state.h"
 #include "platform/termination.h"
 #include "scope/command.h"
+
+namespace {
+
+// Entries only our menu bar has; with any other each id does nothing.
+void handle_offered_menu_command(MainState& state, int16_t id) {
+    const PanelOffers& o = state.offers;
+    if (o.port_chooser && id == MENU_CHOOSE_PORT) {
+        choose_port(state);
+    } else if (o.setup_entries && id == MENU_SAVE_SETTINGS) {
+        save_setup(state);
+    } else if (o.setup_entries && id == MENU_LOAD_SETTINGS) {
+        load_setup(state);
+    } else if (o.reference_entries && id == MENU_LOAD_REFERENCE) {
+        load_reference(state);
+    } else if (o.reference_entries && id == MENU_KEEP_REFERENCE) {
+        keep_trace_as_reference(state);
+    } else if (o.reference_entries && id == MENU_CLEAR_REFERENCE) {
+        clear_reference(state);
+    } else if (o.help_contents && id == MENU_HELP_CONTENTS) {
+        show_help(state);
+    } else if (o.help_about && id == MENU_HELP_ABOUT) {
+        show_about(state);
+    }
+}
+
+} // namespace
 
 void handle_menu_command(MainState& state, int16_t id) {
     switch (id) {
@@ -21,15 +51,11 @@ void handle_menu_command(MainState& state, int16_t id) {
     case MENU_RECORD_WAVEFORMS:
         toggle_recording(state);
         break;
-    case MENU_CHOOSE_PORT:
-        if (state.offers.port_chooser) {
-            choose_port(state);
-        }
-        break;
     case MENU_QUIT:
         state.quit_requested = true;
         break;
     default:
+        handle_offered_menu_command(state, id);
         break;
     }
 }
@@ -75,6 +101,7 @@ void run_event_pass(MainState& state) {
         } else if (r > 0 && source == state.panel) {
             dispatch_control(state, id);
         }
+        update_reference(state);
         update_unit_readouts(state);
         update_state_line(state);
     }
@@ -113,5 +140,6 @@ void run_event_pass(MainState& state) {
 void run_event_loop(MainState& state) {
     while (!state.quit_requested && termination_signal() == 0) {
         run_event_pass(state);
+        watch_lasting_settings();
     }
 }

@@ -44,6 +44,11 @@ void set_crosshair_styles(const MainState& state, const int16_t (&styles)[CURSOR
 
 // One acquisition and display cycle.
 void run_acquisition_cycle(MainState& state);
+// The most samples a trace shows; the graph's x runs over them.
+inline constexpr int16_t SHOWN_SAMPLES = 500;
+// Draws the first `n` samples of the buffer as the live trace and returns
+// the plot identifier (or the toolkit's code).
+int16_t draw_trace(MainState& state, int16_t n);
 
 // The data files the program writes (saving and recording): the two header
 // integers, the first 500 samples of the buffer, an existing file replaced.
@@ -54,6 +59,10 @@ inline constexpr int16_t WRITE_MODE_REPLACE = 0;
 
 // Menu entry 1.
 void save_waveform(MainState& state);
+// Asks whether the existing file `path` may be overwritten (the path
+// shortened in the middle to fit); true for yes, else "Data not saved !"
+// was shown.
+bool confirm_overwrite(const char* path);
 
 // The recording entry: starts recording (after asking for the base name) or
 // stops it.

@@ -8,6 +8,7 @@
 #include "app/latest_trace.h"
 #include "app/panel_offers.h"
 #include "app/readouts.h"
+#include "app/reference.h"
 #include "app/state_line.h"
 #include "platform/serial/clock.h"
 #include "platform/ui/ui.h"
@@ -94,4 +95,5 @@ struct MainState {
     Recording recording;
     // What the instrument has been seen doing (app/state_line.h).
     InstrumentWatch watch;
+    Reference reference; // the reference waveform under the live trace, if any
 };

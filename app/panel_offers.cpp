@@ -64,5 +64,13 @@ PanelOffers find_panel_offers(PanelHandle panel, MenuBarHandle menu_bar) {
     o.recording_text = is_text_message(panel, CTRL_RECORDING, RECORDING_LABEL);
     o.port_chooser = is_menu_item(menu_bar, MENU_CHOOSE_PORT, PORT_CHOOSER_ENTRY_TEXT);
     o.state_line = is_text_message(panel, CTRL_STATE_LINE, STATE_LINE_LABEL);
+    o.setup_entries = is_menu_item(menu_bar, MENU_SAVE_SETTINGS, SAVE_SETTINGS_TEXT) &&
+                      is_menu_item(menu_bar, MENU_LOAD_SETTINGS, LOAD_SETTINGS_TEXT);
+    o.reference_entries = is_menu_item(menu_bar, MENU_LOAD_REFERENCE, LOAD_REFERENCE_TEXT) &&
+                          is_menu_item(menu_bar, MENU_KEEP_REFERENCE, KEEP_REFERENCE_TEXT) &&
+                          is_menu_item(menu_bar, MENU_CLEAR_REFERENCE, CLEAR_REFERENCE_TEXT);
+    o.reference_readout = is_text_message(panel, CTRL_REFERENCE, REFERENCE_LABEL);
+    o.help_contents = is_menu_item(menu_bar, MENU_HELP_CONTENTS, HELP_CONTENTS_TEXT);
+    o.help_about = is_menu_item(menu_bar, MENU_HELP_ABOUT, HELP_ABOUT_TEXT);
     return o;
 }

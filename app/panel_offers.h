@@ -62,6 +62,32 @@ inline constexpr const char* PORT_CHOOSER_ENTRY_TEXT = "Serial port...";
 inline constexpr int16_t CTRL_STATE_LINE = 27;
 inline constexpr const char* STATE_LINE_LABEL = "Instrument";
 
+// Instrument setups (app/setups.h): the menu bar items 701 "Save settings..."
+// and 702 "Load settings...", both there.
+inline constexpr int16_t MENU_SAVE_SETTINGS = 701;
+inline constexpr int16_t MENU_LOAD_SETTINGS = 702;
+inline constexpr const char* SAVE_SETTINGS_TEXT = "Save settings...";
+inline constexpr const char* LOAD_SETTINGS_TEXT = "Load settings...";
+
+// Reference waveforms (app/reference.h): the menu bar items 900 to 902 with
+// the texts below load, keep and clear one; control 28, a text message
+// labelled "Reference", shows its measurements.
+inline constexpr int16_t MENU_LOAD_REFERENCE = 900;
+inline constexpr int16_t MENU_KEEP_REFERENCE = 901;
+inline constexpr int16_t MENU_CLEAR_REFERENCE = 902;
+inline constexpr const char* LOAD_REFERENCE_TEXT = "Load reference...";
+inline constexpr const char* KEEP_REFERENCE_TEXT = "Keep trace as reference";
+inline constexpr const char* CLEAR_REFERENCE_TEXT = "Clear reference";
+inline constexpr int16_t CTRL_REFERENCE = 28;
+inline constexpr const char* REFERENCE_LABEL = "Ref";
+
+// Help (app/help.h): the menu bar items 910 "Contents" and 911 "About
+// dravik" show the help text and the program's particulars.
+inline constexpr int16_t MENU_HELP_CONTENTS = 910;
+inline constexpr int16_t MENU_HELP_ABOUT = 911;
+inline constexpr const char* HELP_CONTENTS_TEXT = "Contents";
+inline constexpr const char* HELP_ABOUT_TEXT = "About dravik";
+
 struct PanelOffers {
     bool unit_readouts = false;
     bool probe_volts = false;
@@ -71,6 +97,11 @@ struct PanelOffers {
     bool port_chooser = false;
 
     bool state_line = false;
+    bool setup_entries = false;
+    bool reference_entries = false; // all three reference items
+    bool reference_readout = false;
+    bool help_contents = false;
+    bool help_about = false;
 };
 
 // Looks at the loaded panel and menu bar; reads only, changes nothing.

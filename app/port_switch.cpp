@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/handlers.h"
+#include "app/settings.h"
 #include "platform/serial/port_device.h"
 #include "platform/ui/ui_ports.h"
 #include "scope/scope_status.h"
@@ -184,6 +185,8 @@ int16_t switch_port(MainState& state, const std::string& device, std::string& wh
     }
     com_set_device_path(SCOPE_PORT, device);
     if (connect(state, why)) {
+        // It opened and answered: the next start opens it again.
+        settings_remember_port(device);
         return PORT_SWITCHED;
     }
     com_set_device_path(SCOPE_PORT, previous);

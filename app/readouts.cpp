@@ -148,9 +148,39 @@ void follow_cursor_move(void* context) {
     show_readout(state, CTRL_CURSOR_UNITS, text);
 }
 
+// The reference's volts follow the Probe switch as the live readouts do.
+void compose_reference(const MainState& state, Text& out) {
+    const Reference& ref = state.reference;
+    if (ref.samples.empty()) {
+        out[0] = '\0';
+        return;
+    }
+    const MicroSign micro = micro_sign(state);
+    const VoltScale volts = shown_volts(state, ref.scales);
+    const analysis::Measurements m = rescaled(ref.measurements, ref.scales, volts.scales);
+    std::snprintf(out, sizeof out, "%s  Vpp %s  RMS %s",
+                  time_text(micro, m.frequency_hz, "Hz").text,
+                  volt_text(micro, volts, m.vpp_v).text, volt_text(micro, volts, m.vrms_v).text);
+}
+
 } // namespace
 
+void update_reference_readout(MainState& state) {
+    if (!state.offers.reference_readout) {
+        return;
+    }
+    Reference& ref = state.reference;
+    Text text;
+    compose_reference(state, text);
+    if (!ref.readout_set || std::strcmp(text, ref.shown_readout) != 0) {
+        ui_set_text(state.panel, CTRL_REFERENCE, text);
+        std::memcpy(ref.shown_readout, text, READOUT_TEXT_SIZE);
+        ref.readout_set = true;
+    }
+}
+
 void update_unit_readouts(MainState& state) {
+    update_reference_readout(state);
     if (!state.offers.unit_readouts) {
         return;
     }

@@ -38,3 +38,8 @@ struct UnitReadouts {
 // data files keep the instrument's input). The first call also connects the
 // pair's readouts to the graph, so that they follow a dragged cursor.
 void update_unit_readouts(MainState& state);
+
+// The reference's row (control 28): its frequency, peak-to-peak and RMS,
+// empty while no reference is shown; set only when it changes, nothing
+// when the panel does not offer it. update_unit_readouts runs it too.
+void update_reference_readout(MainState& state);

@@ -38,18 +38,7 @@ bool choose_file(MainState& state) {
         return false;
     }
     if (rc == 1) {
-        // The question with the whole path fits the buffer up to a path of
-        // 50 characters; a longer one is shortened in the middle.
-        const std::size_t room =
-            sizeof message_buffer - 1 - OVERWRITE_HEAD.size() - OVERWRITE_TAIL.size();
-        const std::string shown = shortened_path(save_path, room);
-        format_text(message_buffer, sizeof message_buffer, "%s%s%s", OVERWRITE_HEAD.data(),
-                    shown.c_str(), OVERWRITE_TAIL.data());
-        if (ui_confirm(message_buffer) != 1) {
-            show_message("Data not saved !");
-            return false;
-        }
-        return true;
+        return confirm_overwrite(save_path);
     }
     if (rc < 0) {
         report_error(REPORT_TOOLKIT, rc, -1, state.comm_break_flag);
@@ -59,6 +48,21 @@ bool choose_file(MainState& state) {
 }
 
 } // namespace
+
+bool confirm_overwrite(const char* path) {
+    // The question with the whole path fits the buffer up to a path of
+    // 50 characters; a longer one is shortened in the middle.
+    const std::size_t room =
+        sizeof message_buffer - 1 - OVERWRITE_HEAD.size() - OVERWRITE_TAIL.size();
+    const std::string shown = shortened_path(path, room);
+    format_text(message_buffer, sizeof message_buffer, "%s%s%s", OVERWRITE_HEAD.data(),
+                shown.c_str(), OVERWRITE_TAIL.data());
+    if (ui_confirm(message_buffer) != 1) {
+        show_message("Data not saved !");
+        return false;
+    }
+    return true;
+}
 
 void save_waveform(MainState& state) {
     if (!choose_file(state)) {

@@ -1,6 +1,7 @@
 #include "app/handlers.h"
 #include "app/link_user.h"
 #include "app/port_switch.h"
+#include "app/settings.h"
 #include "diag/report_error.h"
 #include "diag/shared_state.h"
 #include "platform/serial/com.h"
@@ -185,6 +186,8 @@ void run_startup(MainState& state) {
             initialise_panel(state);
         }
         state.comm_break_flag = 0;
+        // The port opened and answered: the next start opens it again.
+        settings_remember_port(com_device_path(state.link.serial_port));
     } else {
         state.comm_break_flag = 1;
         if (state.last_result != 0) {

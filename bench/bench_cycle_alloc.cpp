@@ -8,6 +8,7 @@
 // Counters: allocs = allocations per pass, bytes = bytes they asked for.
 
 #include "app/handlers.h"
+#include "app/reference.h"
 #include "diag/shared_state.h"
 #include "platform/serial/clock.h"
 #include "platform/serial/com.h"
@@ -87,7 +88,9 @@ class InstantInstrument final : public PortDevice {
     std::size_t next_ = 0;
 };
 
-void BM_EventPassWithAcquisition(benchmark::State& st) {
+// With `reference`, the trace kept as a reference stays drawn under the live
+// one and its readout row shown.
+void event_passes(benchmark::State& st, bool reference) {
     const std::string dir = DRAVIK_BIN_DIR;
     const std::string script = "/tmp/dravik-bench-cycle-alloc.txt";
     if (std::FILE* f = std::fopen(script.c_str(), "w")) {
@@ -117,6 +120,16 @@ void BM_EventPassWithAcquisition(benchmark::State& st) {
     ui_set_value(state.panel, CTRL_HOLD, 0);
     for (int i = 0; i < 5; ++i) {
         run_event_pass(state); // warming up: the first plots, fonts, buffers
+    }
+    if (reference) {
+        keep_trace_as_reference(state);
+        if (state.reference.plot <= 0 || !state.offers.reference_readout) {
+            st.SkipWithError("no reference shown");
+            return;
+        }
+        for (int i = 0; i < 5; ++i) {
+            run_event_pass(state);
+        }
     }
     size_t passes = 0;
     counting_new::reset();
@@ -159,7 +172,15 @@ void BM_EventPassWithAcquisition(benchmark::State& st) {
     com_set_device_opener({});
     set_serial_clock(nullptr);
 }
+void BM_EventPassWithAcquisition(benchmark::State& st) {
+    event_passes(st, false);
+}
 BENCHMARK(BM_EventPassWithAcquisition)->Iterations(200);
+
+void BM_EventPassWithAcquisitionAndReference(benchmark::State& st) {
+    event_passes(st, true);
+}
+BENCHMARK(BM_EventPassWithAcquisitionAndReference)->Iterations(200);
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // A full redraw of the program's panel (bin/dravik.UIR) with a 500-point
 // trace and its five cursors at 640x480, and the cost of replacing the
-// trace as the acquisition cycle does. Goal: a full redraw under 1 ms.
+// trace as the acquisition cycle does. Goal: a full redraw under 1 ms. With
+// the argument 1 a 500-sample reference lies under the trace, placed at
+// another timebase and volts/div; goal: at most 20 % more a frame.
 
 #include <array>
 #include <cmath>
@@ -19,11 +21,12 @@ struct Program {
     PanelHandle panel = 0;
     int16_t plot = 0;
     std::array<int16_t, 512> samples{};
+    std::array<int16_t, 500> reference{};
 };
 
 // Opens the toolkit headless and loads the program's menu bar and panel;
 // false (with the benchmark skipped) when the resource file is missing.
-bool open_program(benchmark::State& state, Program& p) {
+bool open_program(benchmark::State& state, Program& p, bool with_reference) {
     ui::Toolkit& tk = ui::toolkit();
     tk.close();
     if (tk.open_with(display::make_headless_backend(), *common::find_display_mode(72)) != 0) {
@@ -40,6 +43,18 @@ bool open_program(benchmark::State& state, Program& p) {
     for (size_t i = 0; i < p.samples.size(); ++i) {
         p.samples[i] = static_cast<int16_t>(128 + 100 * std::sin(static_cast<double>(i) / 20.0));
     }
+    if (with_reference) {
+        for (size_t i = 0; i < p.reference.size(); ++i) {
+            p.reference[i] =
+                static_cast<int16_t>(128 + 90 * std::sin(static_cast<double>(i) / 13.0));
+        }
+        // Every other sample on the graph, at 0.8 of the counts, in brown.
+        if (ui_plot_waveform(p.panel, 0, p.reference.data(), 251, SAMPLE_INT16, 0.8, 25.6, 0.0, 2.0,
+                             0, 11, 1, 6) < 1) {
+            state.SkipWithError("no reference plot");
+            return false;
+        }
+    }
     p.plot = ui_plot_waveform(p.panel, 0, p.samples.data(), 500, SAMPLE_INT16, 1.0, 0.0, 0.0, 1.0,
                               0, 11, 1, 10);
     const int16_t styles[5] = {0, 3, 3, 4, 4};
@@ -51,7 +66,7 @@ bool open_program(benchmark::State& state, Program& p) {
 
 void BM_FullRedrawWithTraceAndCursors(benchmark::State& state) {
     Program p;
-    if (!open_program(state, p)) {
+    if (!open_program(state, p, state.range(0) != 0)) {
         return;
     }
     ui::Toolkit& tk = ui::toolkit();
@@ -62,13 +77,13 @@ void BM_FullRedrawWithTraceAndCursors(benchmark::State& state) {
     }
     tk.close();
 }
-BENCHMARK(BM_FullRedrawWithTraceAndCursors)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRedrawWithTraceAndCursors)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One acquisition's drawing work: delete the old trace, plot the new one,
 // repaint the damage.
 void BM_ReplaceTrace(benchmark::State& state) {
     Program p;
-    if (!open_program(state, p)) {
+    if (!open_program(state, p, state.range(0) != 0)) {
         return;
     }
     ui::Toolkit& tk = ui::toolkit();
@@ -83,7 +98,7 @@ void BM_ReplaceTrace(benchmark::State& state) {
     }
     tk.close();
 }
-BENCHMARK(BM_ReplaceTrace)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplaceTrace)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -78,7 +78,8 @@ double since_ms(SteadyClock::time_point t) {
 // process's settings, its output silenced.
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
             const std::string& dir) {
-    std::vector<std::string> all = environment_without({"DRAVIK_", "DISPLAY="});
+    std::vector<std::string> all = environment_without({"DRAVIK_", "DISPLAY=", "XDG_CONFIG_HOME="});
+    all.push_back("XDG_CONFIG_HOME=" + dir + "/config"); // the user's settings stay untouched
     all.insert(all.end(), env.begin(), env.end());
     return spawn_in(args, dir, all, true);
 }

@@ -52,8 +52,15 @@ struct Reader {
 
     bool at_end() const { return pos == bytes.size(); }
 
-    // Takes the next line without its CR LF; `what` names the expected value
-    // for the text of a file that ends before it.
+    // The line end of the first line, which every later line must share:
+    // a file is written by one program in one way, and a change of line end
+    // half-way through means it was damaged or pieced together.
+    enum class LineEnd { unknown, cr_lf, lf };
+    LineEnd line_end = LineEnd::unknown;
+
+    // Takes the next line without its line end; `what` names the expected
+    // value for the text of a file that ends before it. The last line may
+    // end the file without a line end.
     std::optional<std::string_view> next(const char* what) {
         ++line;
         if (at_end()) {
@@ -74,11 +81,23 @@ struct Reader {
             return std::nullopt;
         }
         if (lf == std::string_view::npos) {
-            fail(WAVEFORM_READ_SYNTAX, "the last line " + quoted(text) + " has no line end");
-            return std::nullopt;
+            if (has_cr) {
+                fail(WAVEFORM_READ_SYNTAX,
+                     "the last line ends in a carriage return without its line feed");
+                return std::nullopt;
+            }
+            pos = bytes.size();
+            return text;
         }
-        if (!has_cr) {
-            fail(WAVEFORM_READ_SYNTAX, "line ends in a line feed without a carriage return");
+        const LineEnd this_end = has_cr ? LineEnd::cr_lf : LineEnd::lf;
+        if (line_end == LineEnd::unknown) {
+            line_end = this_end;
+        } else if (this_end != line_end) {
+            fail(WAVEFORM_READ_SYNTAX, line_end == LineEnd::cr_lf
+                                           ? "line ends in a line feed without a carriage "
+                                             "return, the lines before it in both"
+                                           : "line ends in a carriage return and a line feed, "
+                                             "the lines before it in a line feed only");
             return std::nullopt;
         }
         pos = lf + 1;

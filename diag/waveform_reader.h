@@ -2,13 +2,15 @@
 // Reads a waveform data file back: the six header lines and the samples of
 // the file the data file writer makes (waveform_file.h).
 //
-// The reader is strict: every line must end in CR LF and hold exactly one
-// value of its kind (integers as signed decimals, reals in the writer's
-// fixed or exponent form), the identification number must be 5258, the
-// header integers and samples must fit 16 bits, both scales must be finite
-// and above 0, and the file must hold exactly the announced sample count.
-// The first fault found ends the reading with its line number and a text
-// that says what is wrong; nothing is guessed.
+// The reader is strict: every line must hold exactly one value of its kind
+// (integers as signed decimals, reals in the writer's fixed or exponent
+// form), the identification number must be 5258, the header integers and
+// samples must fit 16 bits, both scales must be finite and above 0, and the
+// file must hold exactly the announced sample count. Lines end in CR LF as
+// the writer makes them, or in LF alone as a file passed through a Unix tool
+// may come back, but all of them in the same way; the last line may lack its
+// line end. The first fault found ends the reading with its line number and
+// a text that says what is wrong; nothing is guessed.
 //
 // Standard library only.
 

@@ -43,6 +43,7 @@ void LoadContext::reset() {
     }
     scheme = DEFAULT_COLOUR_SCHEME;
     scheme_loaded = false;
+    file_version = -1;
 }
 
 } // namespace uir

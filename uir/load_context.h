@@ -57,6 +57,9 @@ struct LoadContext {
     // The most one load may allocate for its object (strings, arrays,
     // bodies, histories); past it the load fails with -12 before allocating.
     uint64_t allocation_budget = DEFAULT_LOAD_BUDGET;
+    // The version of the resource file the last successful load read; -1
+    // before one.
+    int file_version = -1;
 
     LoadContext();
     // Closing the user interface: releases every slot and clears the mark.

@@ -585,6 +585,7 @@ LoadResult load_from(Source& src, std::string opened_name, int16_t index, Resour
         } else {
             result.menu_bar = objects.menu_bar();
         }
+        ctx.file_version = hd.version;
     } catch (const LoadFailure& f) {
         result = LoadResult{};
         result.error = f.code;

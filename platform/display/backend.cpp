@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace display {
 
@@ -11,6 +12,22 @@ int64_t Backend::now_ms() const {
     using std::chrono::milliseconds;
     using std::chrono::steady_clock;
     return std::chrono::duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+SavedWindowSettings saved_settings;
+}
+
+void set_saved_window_settings(SavedWindowSettings settings) {
+    saved_settings = std::move(settings);
+}
+
+const SavedWindowSettings& saved_window_settings() {
+    return saved_settings;
+}
+
+bool Backend::full_screen() const {
+    return saved_settings.full_screen;
 }
 
 const common::DisplayMode* video_mode_setting() {
@@ -35,6 +52,9 @@ DisplayKind display_setting() {
 ScaleSetting scale_setting() {
     ScaleSetting s;
     s.text = std::getenv("DRAVIK_SCALE");
+    if ((s.text == nullptr || *s.text == '\0') && !saved_settings.scale.empty()) {
+        s.text = saved_settings.scale.c_str();
+    }
     if (s.text == nullptr || *s.text == '\0') {
         return s;
     }

@@ -50,6 +50,9 @@ class Backend {
     // Milliseconds of the clock that next_input()'s waits run on (a
     // monotonic clock); the toolkit times its presents by it.
     virtual int64_t now_ms() const;
+    // Whether the display fills the screen; a display that cannot switch
+    // keeps what the saved window settings asked for.
+    virtual bool full_screen() const;
 };
 
 // Chooses the backend by display_setting(): the SDL window or the headless
@@ -75,7 +78,17 @@ struct ScaleSetting {
     bool valid = true;          // false for any other text
     const char* text = nullptr; // the value as set, for the message about it
 };
+// Unset or empty, the saved window settings' scale counts.
 ScaleSetting scale_setting();
+// The window settings the program keeps between runs, for what the
+// environment leaves open; set before the backend opens. The scale is
+// checked as DRAVIK_SCALE is.
+struct SavedWindowSettings {
+    std::string scale;
+    bool full_screen = false;
+};
+void set_saved_window_settings(SavedWindowSettings settings);
+const SavedWindowSettings& saved_window_settings();
 // The first of DRAVIK_DISPLAY, DRAVIK_VIDEO_MODE and DRAVIK_SCALE whose
 // value cannot be used, as a message naming the variable and the values it
 // takes; empty when all can be used.

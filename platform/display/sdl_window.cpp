@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "dravik_icon.h"
 #include "platform/gfx/palette.h"
 #include "platform/gfx/png.h"
 
@@ -113,6 +114,20 @@ std::string unreachable(const char* detail) {
         where = std::string("SDL_VIDEODRIVER=") + setting("SDL_VIDEODRIVER");
     }
     return "cannot open " + where + " (" + detail + ")";
+}
+
+// The program's icon for task bars and window lists. Without one the window
+// works as well, so a failure here is not reported.
+void set_icon(SDL_Window* window) {
+    // SDL only reads the pixels: it copies them into the window property.
+    void* pixels = const_cast<uint8_t*>(DRAVIK_ICON_RGBA);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, DRAVIK_ICON_SIZE, DRAVIK_ICON_SIZE, 32,
+                                           DRAVIK_ICON_SIZE * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
 }
 
 } // namespace
@@ -379,6 +394,7 @@ int SdlWindow::open(const common::DisplayMode& mode) {
     // After the renderer: creating it may recreate the native window, and
     // the new one would tell the window manager no smallest size.
     SDL_SetWindowMinimumSize(window_.get(), mode.width, mode.height);
+    set_icon(window_.get());
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, mode.width, mode.height));
     if (!texture_) {
@@ -388,6 +404,9 @@ int SdlWindow::open(const common::DisplayMode& mode) {
     }
     SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
     last_frame_ = gfx::make_framebuffer(mode);
+    if (saved_window_settings().full_screen) {
+        SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     SDL_StartTextInput();
     draw();
     return 0;

@@ -109,7 +109,7 @@ class SdlWindow final : public Backend {
     // The colour the window shows at window pixel (x, y), as 0xRRGGBB;
     // -1 when it cannot be read.
     long pixel_at(int x, int y);
-    bool full_screen() const;
+    bool full_screen() const override;
     // The file the last screenshot key wrote ("" for none).
     const std::string& last_screenshot() const { return last_screenshot_; }
 

@@ -75,6 +75,13 @@ int16_t ui_confirm(const char* text);
 // ui_confirm with a third button "Save" (result 2), for a question whose
 // answer may be to save something first.
 int16_t ui_confirm_or_save(const char* text);
+// A modal popup with a title bar that shows a long text (lines broken by
+// line feeds) in a window the user scrolls, and one button " OK ".
+int16_t ui_show_text(const char* title, const char* text);
+
+// The version of the resource file the last panel or menu bar was loaded
+// from: 0, or -7 while nothing has been loaded.
+int16_t ui_get_resource_version(int16_t* version);
 
 // File selection. `path` receives the chosen absolute path (at least 80
 // bytes, NUL included). 0 cancelled, 1 existing file, 2 new name, negative

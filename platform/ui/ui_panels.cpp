@@ -92,6 +92,15 @@ int16_t ui_load_panel(const char* file_name, int16_t index) {
     return tk.install_panel(std::move(*r.panel));
 }
 
+int16_t ui_get_resource_version(int16_t* version) {
+    const int v = toolkit().load_context.file_version;
+    if (v < 0 || version == nullptr) {
+        return ui::UI_ERR_NO_PANEL;
+    }
+    *version = static_cast<int16_t>(v);
+    return ui::UI_OK;
+}
+
 int16_t ui_display_panel(PanelHandle panel) {
     Toolkit& tk = toolkit();
     if (!tk.is_open()) {

@@ -37,7 +37,8 @@ struct OffersCase {
     bool recording_entry;
     bool recording_text;
     bool probe_volts;
-    bool state_line = true; // the instrument state line
+    bool state_line = true;    // the instrument state line
+    bool setup_entries = true; // the setup entries
 };
 
 void PrintTo(const OffersCase& c, std::ostream* os) {
@@ -48,17 +49,28 @@ uir::Control& control(uir::ResourceFile& f, int id) {
     return f.panels.at(0).controls.at(static_cast<size_t>(id));
 }
 
-uir::MenuItem& recording_item(uir::ResourceFile& f) {
+uir::MenuItem* item_with_id(uir::ResourceFile& f, int id) {
     for (uir::Menu& m : f.menu_bars.at(0).menus) {
         for (uir::MenuItem& i : m.items) {
-            if (i.id == MENU_RECORD_WAVEFORMS) {
-                return i;
+            if (i.id == id) {
+                return &i;
             }
         }
     }
-    ADD_FAILURE() << "our menu bar has no item " << MENU_RECORD_WAVEFORMS;
+    return nullptr;
+}
+
+uir::MenuItem& menu_item(uir::ResourceFile& f, int id) {
+    if (uir::MenuItem* i = item_with_id(f, id)) {
+        return *i;
+    }
+    ADD_FAILURE() << "our menu bar has no item " << id;
     static uir::MenuItem none;
     return none;
+}
+
+uir::MenuItem& recording_item(uir::ResourceFile& f) {
+    return menu_item(f, MENU_RECORD_WAVEFORMS);
 }
 
 // Control `id` replaced by a numeric indicator (a copy of control 2).
@@ -75,7 +87,7 @@ const char* const CONTRACT = DRAVIK_CONTRACT_UIR;
 const OffersCase CASES[] = {
     {"OurPanelAndMenuBar", OURS, [](uir::ResourceFile&) {}, true, true, true, true},
     {"ContractOnlyPanelAndMenuBar", CONTRACT, [](uir::ResourceFile&) {}, false, false, false, false,
-     false},
+     false, false},
     {"MeasurementsLabelInLowerCase", OURS,
      [](uir::ResourceFile& f) {
          control(f, CTRL_MEASUREMENTS).label = uir::make_text("measurements");
@@ -120,9 +132,17 @@ const OffersCase CASES[] = {
     {"ProbeLabelOnAnotherKind", OURS,
      [](uir::ResourceFile& f) { numeric_indicator_at(f, CTRL_PROBE, uir::make_text("Probe")); },
      true, true, true, false},
+    {"LoadSettingsEntryWithAnotherText", OURS,
+     [](uir::ResourceFile& f) {
+         menu_item(f, MENU_LOAD_SETTINGS).text = uir::make_text("Load setup...");
+     },
+     true, true, true, true, true, false},
+    {"SaveSettingsTextUnderAnotherIdentifier", OURS,
+     [](uir::ResourceFile& f) { menu_item(f, MENU_SAVE_SETTINGS).id = 703; }, true, true, true,
+     true, true, false},
 };
 
-class PanelOffersRule : public ::testing::TestWithParam<OffersCase> {
+class OffersFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         ui::Toolkit& tk = ui::toolkit();
@@ -137,28 +157,36 @@ class PanelOffersRule : public ::testing::TestWithParam<OffersCase> {
             std::remove(path.c_str());
         }
     }
+    // What the panel and menu bar of `file`, changed by `change`, offer.
+    void offers_of(const char* file_path, void (*change)(uir::ResourceFile&), PanelOffers& o) {
+        uir::ResourceFile file;
+        ASSERT_EQ(uir::read_resource_file(file_bytes(file_path), 640, file), 0) << file_path;
+        change(file);
+        path = ::testing::TempDir() + "offers." + std::to_string(::getpid()) + ".uir";
+        const uir::WriteResult written = uir::write_resource_file(file, path);
+        ASSERT_EQ(written.code, uir::UIR_WRITE_OK) << written.message;
+
+        const int16_t bar = ui_load_menu_bar(path.c_str(), 0);
+        ASSERT_EQ(bar, MENU_BAR_HANDLE);
+        const int16_t panel = ui_load_panel(path.c_str(), 0);
+        ASSERT_GT(panel, 0);
+        o = find_panel_offers(panel, bar);
+    }
     std::string path;
 };
 
+class PanelOffersRule : public OffersFixture, public ::testing::WithParamInterface<OffersCase> {};
+
 TEST_P(PanelOffersRule, OffersOnlyWhatIsThereExactly) {
     const OffersCase& c = GetParam();
-    uir::ResourceFile file;
-    ASSERT_EQ(uir::read_resource_file(file_bytes(c.file), 640, file), 0) << c.file;
-    c.change(file);
-    path = ::testing::TempDir() + "offers." + std::to_string(::getpid()) + ".uir";
-    const uir::WriteResult written = uir::write_resource_file(file, path);
-    ASSERT_EQ(written.code, uir::UIR_WRITE_OK) << written.message;
-
-    const int16_t bar = ui_load_menu_bar(path.c_str(), 0);
-    ASSERT_EQ(bar, MENU_BAR_HANDLE);
-    const int16_t panel = ui_load_panel(path.c_str(), 0);
-    ASSERT_GT(panel, 0);
-    const PanelOffers o = find_panel_offers(panel, bar);
+    PanelOffers o;
+    ASSERT_NO_FATAL_FAILURE(offers_of(c.file, c.change, o));
     EXPECT_EQ(o.unit_readouts, c.unit_readouts);
     EXPECT_EQ(o.recording_entry, c.recording_entry);
     EXPECT_EQ(o.recording_text, c.recording_text);
     EXPECT_EQ(o.probe_volts, c.probe_volts);
     EXPECT_EQ(o.state_line, c.state_line);
+    EXPECT_EQ(o.setup_entries, c.setup_entries);
     // Our readouts' font draws the micro sign; readouts that are not there
     // draw nothing.
     EXPECT_EQ(o.micro_sign, c.unit_readouts);
@@ -175,18 +203,7 @@ struct ChooserCase {
     bool port_chooser;
 };
 
-uir::MenuItem* item_with_id(uir::ResourceFile& f, int16_t id) {
-    for (uir::Menu& m : f.menu_bars.at(0).menus) {
-        for (uir::MenuItem& i : m.items) {
-            if (i.id == id) {
-                return &i;
-            }
-        }
-    }
-    return nullptr;
-}
-
-class PortChooserEntry : public PanelOffersRule {};
+class PortChooserEntry : public OffersFixture {};
 
 TEST_F(PortChooserEntry, IsOfferedOnlyByItsIdentifierWithItsText) {
     const ChooserCase cases[] = {
@@ -215,5 +232,56 @@ TEST_F(PortChooserEntry, IsOfferedOnlyByItsIdentifierWithItsText) {
         EXPECT_EQ(find_panel_offers(panel, bar).port_chooser, c.port_chooser) << c.name;
     }
 }
+
+} // namespace
+
+namespace {
+
+// The reference and help additions, recognised by entry id and exact text
+// (reference readout: control 28, a text message labelled "Ref").
+struct AdditionsCase {
+    const char* name;
+    const char* file;
+    void (*change)(uir::ResourceFile&);
+    bool reference_entries, reference_readout, help_contents, help_about;
+};
+
+void retext(uir::ResourceFile& f, int id, const char* text) {
+    uir::MenuItem* i = item_with_id(f, id);
+    ASSERT_NE(i, nullptr) << id;
+    i->text = uir::make_text(text);
+}
+
+const AdditionsCase ADDITIONS[] = {
+    {"Ours", OURS, [](uir::ResourceFile&) {}, true, true, true, true},
+    {"ContractOnly", CONTRACT, [](uir::ResourceFile&) {}, false, false, false, false},
+    {"ClearEntryRetexted", OURS,
+     [](uir::ResourceFile& f) { retext(f, MENU_CLEAR_REFERENCE, "Clear"); }, false, true, true,
+     true},
+    {"ContentsTextOnTheContractsId", OURS,
+     [](uir::ResourceFile& f) { item_with_id(f, MENU_HELP_CONTENTS)->id = 513; }, true, true, false,
+     true},
+    {"AboutRetexted", OURS, [](uir::ResourceFile& f) { retext(f, MENU_HELP_ABOUT, "About"); }, true,
+     true, true, false},
+    {"ReferenceLabelOtherwise", OURS,
+     [](uir::ResourceFile& f) { control(f, CTRL_REFERENCE).label = uir::make_text("Reference"); },
+     true, false, true, true},
+};
+
+class PanelAdditionsRule : public OffersFixture,
+                           public ::testing::WithParamInterface<AdditionsCase> {};
+
+TEST_P(PanelAdditionsRule, OffersOnlyWhatIsThereExactly) {
+    const AdditionsCase& c = GetParam();
+    PanelOffers o;
+    ASSERT_NO_FATAL_FAILURE(offers_of(c.file, c.change, o));
+    EXPECT_EQ(o.reference_entries, c.reference_entries);
+    EXPECT_EQ(o.reference_readout, c.reference_readout);
+    EXPECT_EQ(o.help_contents, c.help_contents);
+    EXPECT_EQ(o.help_about, c.help_about);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PanelAdditionsRule, ::testing::ValuesIn(ADDITIONS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -28,6 +28,31 @@ std::string lines(const std::vector<std::string>& text) {
 
 const std::string GOOD = lines({"5258", "1", "128", "0.066667", "1.0e-007", "2", "128", "-5"});
 
+// The same lines ended by a line feed alone.
+std::string with_line_feeds(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+// Line ends other than the writer's own: a file that went through a Unix
+// tool comes back with LF alone, an editor may drop the last line's end.
+TEST(WaveformReader, ReadsLinesEndedByLineFeedsAloneAndALastLineWithoutItsEnd) {
+    const std::string lf = with_line_feeds(GOOD);
+    for (const auto& [what, bytes] : {std::pair{"CR LF", GOOD},
+                                      {"LF", lf},
+                                      {"CR LF, last line open", GOOD.substr(0, GOOD.size() - 2)},
+                                      {"LF, last line open", lf.substr(0, lf.size() - 1)}}) {
+        WaveformFileData data;
+        WaveformReadError error;
+        ASSERT_EQ(parse_waveform_file(bytes, data, error), WAVEFORM_READ_OK)
+            << what << ": " << error.line << ": " << error.text;
+        EXPECT_EQ(data.samples, (std::vector<int16_t>{128, -5})) << what;
+        EXPECT_EQ(data.second_header, 128) << what;
+        EXPECT_DOUBLE_EQ(data.vertical_scale, 0.066667) << what;
+        EXPECT_DOUBLE_EQ(data.sampling_interval, 1e-7) << what;
+    }
+}
+
 TEST(WaveformReader, FixtureReadsBackToItsSamplesAndScales) {
     WaveformFileData data;
     WaveformReadError error;
@@ -143,8 +168,14 @@ INSTANTIATE_TEST_SUITE_P(
                 WAVEFORM_READ_TRUNCATED, 9, "sample 3 of 3"},
         BadFile{"MoreLinesThanAnnounced", GOOD + "\r\n", WAVEFORM_READ_TRAILING, 9,
                 "2 samples the header announces"},
-        BadFile{"LastLineWithoutItsEnd", GOOD.substr(0, GOOD.size() - 2), WAVEFORM_READ_SYNTAX, 8,
-                "no line end"},
+        BadFile{"LineFeedFileTurnsToCarriageReturns", "5258\n1\n128\r\n", WAVEFORM_READ_SYNTAX, 3,
+                "line feed only"},
+        BadFile{"LastLineEndsInACarriageReturnAlone", GOOD.substr(0, GOOD.size() - 1),
+                WAVEFORM_READ_SYNTAX, 8, "without its line feed"},
+        BadFile{"LineFeedFileWithAnEmptyLastLine", with_line_feeds(GOOD) + "\n",
+                WAVEFORM_READ_TRAILING, 9, "2 samples the header announces"},
+        BadFile{"LineFeedFileCutShort", with_line_feeds(GOOD).substr(0, 35),
+                WAVEFORM_READ_TRUNCATED, 8, "sample 2 of 2"},
         BadFile{"OverlongLine", lines({"5258", std::string(65, '1')}), WAVEFORM_READ_SYNTAX, 2,
                 "longer than 64"}),
     [](const auto& info) { return std::string(info.param.what); });

@@ -128,6 +128,8 @@ void set_up_program_panel() {
                           {2, "Load waveform..."},
                           {3, "Save setup..."},
                           {4, "Load setup..."},
+                          {701, "Save settings..."},
+                          {702, "Load settings..."},
                           {5, "Record waveforms..."},
                           {768, "Quit"},
                           {258, "Serial port settings..."},
@@ -135,8 +137,11 @@ void set_up_program_panel() {
                           {263, "Local mode"},
                           {264, "Calibrate"},
                           {265, "Self test"},
-                          {513, "Contents"},
-                          {514, "About dravik"}};
+                          {900, "Load reference..."},
+                          {901, "Keep trace as reference"},
+                          {902, "Clear reference"},
+                          {910, "Contents"},
+                          {911, "About dravik"}};
     panel().menu_items.emplace(266, "Serial port...");
 }
 
@@ -218,6 +223,10 @@ int16_t ui_load_menu_bar(const char*, int16_t) {
 }
 int16_t ui_load_panel(const char*, int16_t) {
     return ui_double::panel().panel_result;
+}
+int16_t ui_get_resource_version(int16_t* version) {
+    *version = 7; // as the program's resource file is compiled
+    return 0;
 }
 int16_t ui_display_panel(PanelHandle) {
     return ui_double::panel().display_result;
@@ -374,8 +383,9 @@ int16_t ui_get_label(PanelHandle panel_handle, int16_t control, char* text, int1
 }
 
 int16_t ui_plot_waveform(PanelHandle panel_handle, int16_t graph, const void* samples,
-                         int16_t count, int16_t sample_type, double, double, double, double,
-                         int16_t, int16_t, int16_t, int16_t) {
+                         int16_t count, int16_t sample_type, double y_gain, double y_offset,
+                         double initial_x, double x_increment, int16_t, int16_t, int16_t,
+                         int16_t colour) {
     if (!ui_double::graph_ok(panel_handle, graph) || sample_type != SAMPLE_INT16) {
         return ui_double::ERR_BAD_CONTROL;
     }
@@ -387,6 +397,11 @@ int16_t ui_plot_waveform(PanelHandle panel_handle, int16_t graph, const void* sa
     plot.id = ui_double::panel().next_plot++;
     const auto* s = static_cast<const int16_t*>(samples);
     plot.samples.assign(s, s + count);
+    plot.y_gain = y_gain;
+    plot.y_offset = y_offset;
+    plot.initial_x = initial_x;
+    plot.x_increment = x_increment;
+    plot.colour = colour;
     ui_double::panel().plots.push_back(plot);
     ui_double::panel().history.push_back(plot.id);
     return plot.id;

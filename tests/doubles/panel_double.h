@@ -47,6 +47,11 @@ struct CursorModel {
 struct PlotModel {
     int16_t id = 0;
     std::vector<int16_t> samples;
+    double y_gain = 1.0;
+    double y_offset = 0.0;
+    double initial_x = 0.0;
+    double x_increment = 1.0;
+    int16_t colour = 0;
 };
 
 // The panel the program expects (identifiers 0 to 19), with the value rules

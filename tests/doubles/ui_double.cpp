@@ -92,6 +92,11 @@ int16_t ui_message(const char* text) {
     return state().message_status;
 }
 
+int16_t ui_show_text(const char* title, const char* text) {
+    state().popups.push_back({ui_double::PopupKind::text_view, text_of(title), text_of(text)});
+    return state().message_status;
+}
+
 namespace {
 
 int16_t confirm(ui_double::PopupKind kind, const char* text) {

@@ -23,11 +23,13 @@ void reset();
 
 // ---- Popups ----------------------------------------------------------------
 
-enum class PopupKind { message, confirm, confirm_or_save, file_select, port_chooser };
+enum class PopupKind { message, confirm, confirm_or_save, file_select, port_chooser, text_view };
 
 struct Popup {
     PopupKind kind = PopupKind::message;
-    std::string text; // the message or question; the title for a file selection or the chooser
+    std::string text; // the message or question; the title for a file selection, the chooser or
+                      // a text view
+    std::string body = {}; // a text view's text
 };
 
 // Every popup shown since the reset, in order, failed ones included.

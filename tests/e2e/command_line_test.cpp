@@ -41,13 +41,15 @@ struct Captured {
     std::string err;
 };
 
-// This process's environment without display and DRAVIK_ variables.
+// This process's environment without display, settings folder and DRAVIK_
+// variables.
 std::vector<std::string> plain_environment() {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string v = *e;
         if (v.rfind("DRAVIK_", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 &&
-            v.rfind("WAYLAND_DISPLAY=", 0) != 0 && v.rfind("SDL_VIDEODRIVER=", 0) != 0) {
+            v.rfind("WAYLAND_DISPLAY=", 0) != 0 && v.rfind("SDL_VIDEODRIVER=", 0) != 0 &&
+            v.rfind("XDG_CONFIG_HOME=", 0) != 0) {
             env.push_back(v);
         }
     }
@@ -57,10 +59,12 @@ std::vector<std::string> plain_environment() {
 class Child {
   public:
     // Starts `args` in `dir` with `env` added to plain_environment(); stdin
-    // is /dev/null, stdout and stderr are kept.
+    // is /dev/null, stdout and stderr are kept. The settings file is
+    // `dir`/.config/dravik/dravik.conf, never the user's own.
     Child(std::vector<std::string> args, const std::vector<std::string>& env,
           const std::string& dir = "/tmp") {
         std::vector<std::string> environment = plain_environment();
+        environment.push_back("XDG_CONFIG_HOME=" + dir + "/.config");
         environment.insert(environment.end(), env.begin(), env.end());
         int out[2] = {-1, -1};
         int err[2] = {-1, -1};
@@ -504,6 +508,24 @@ TEST(PortChooser, RefusesAMissingAndAHeldPortKeepingTheFirstThenSwitchesMidAcqui
     ASSERT_EQ(samples.size(), 500u);
     const double mean = std::accumulate(samples.begin(), samples.end(), 0.0) / 500.0;
     EXPECT_GT(mean, 160.0); // the second instrument's level, well above mid-screen
+
+    // The port that opened and answered through the chooser is the one the
+    // settings file keeps, and a start without --port opens it again.
+    EXPECT_NE(read_file(dir + "/.config/dravik/dravik.conf").find("port = " + dev + "/ttyUSB1\n"),
+              std::string::npos)
+        << read_file(dir + "/.config/dravik/dravik.conf");
+    Child third_sim(
+        {built("dravik-sim"), "--pty", "--status=0E008F10066402000000000000000000000000000000"},
+        {});
+    const std::string third_line = third_sim.first_line();
+    ASSERT_EQ(third_line.rfind("/dev/pts/", 0), 0u) << third_line;
+    fs::remove(dev + "/ttyUSB1");
+    fs::create_symlink(third_line, dev + "/ttyUSB1");
+    Child again({built("dravik")}, headless(dir, "again", "values\nmenu 768\nyes\n"), dir);
+    const Captured reran = again.finish(60);
+    EXPECT_EQ(reran.status, 0) << reran.err;
+    EXPECT_NE(read_file(dir + "/again.transcript").find("values: 1=14 "), std::string::npos)
+        << read_file(dir + "/again.transcript");
 
     close(holder);
     fs::remove_all(dir);

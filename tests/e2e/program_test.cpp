@@ -33,6 +33,7 @@ enum class Uir {
     missing,        // a copy of the program in a directory without the file
     corrupted,      // the built file with a broken magic word, in the run's directory
     newer,          // the built file claiming format version 8, in the run's directory
+    contract,       // a panel and menu bar with only the contract's entries, likewise
 };
 
 struct FileExpect {
@@ -301,13 +302,25 @@ const std::vector<Scenario> SCENARIOS = {
      .script = "set 1 9;no;menu 768",
      .bytes = "240 240 99 97",
      .shown = {"confirm: Echo error: 99 returns 100. Continue? -> no", "exit: 0"}},
+    // A menu bar with only the contract's entries: 2, 3 and 4 tell so, the
+    // others do nothing.
     {.name = "MenuEntriesWithoutFunctionOnlyTellSo",
      .sim_args = {RUNNING},
-     .script = "menu 2;menu 3;menu 4;menu 258;menu 768",
+     .script = "menu 2;menu 3;menu 4;menu 258;menu 262;menu 263;menu 264;menu 265;menu 513;"
+               "menu 514;menu 768",
      .bytes = "240",
      .shown = {"message: No signal loading in this program version!",
                "message: No setup saving in this program version!",
-               "message: No setup loading in this program version!", "exit: 0"}},
+               "message: No setup loading in this program version!", "exit: 0"},
+     .uir = Uir::contract},
+    // Ours shows Save setup dimmed: it cannot be picked, and a script that
+    // tries ends there.
+    {.name = "OurMenuBarDimsSaveSetup",
+     .sim_args = {RUNNING},
+     .script = "menu 3;menu 768",
+     .bytes = "240",
+     .shown = {"script: line 1: no enabled menu entry 3", "exit: 3"},
+     .exit_status = 3},
 
     // ---- Cursors
     {.name = "LevelACursorStepsTheInstrumentLevel",
@@ -634,6 +647,9 @@ void prepare(const Scenario& s, const std::string& dir, RunOptions& options) {
         uir[0] = 8;
         uir[1] = 0;
         write_file(dir + "/dravik.UIR", uir);
+        break;
+    case Uir::contract:
+        fs::copy_file(DRAVIK_CONTRACT_UIR, dir + "/dravik.UIR");
         break;
     }
 }

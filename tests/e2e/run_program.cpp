@@ -105,6 +105,8 @@ ProgramRun run_program(const RunOptions& options) {
     if (WIFEXITED(status)) {
         run.exit_status = WEXITSTATUS(status);
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(run_config_home(run.work_dir), ignored);
     for (const auto& entry : std::filesystem::directory_iterator(run.work_dir)) {
         if (entry.path().filename().string().rfind("sanitizer", 0) == 0) {
             run.sanitizer_report += read_file(entry.path().string());

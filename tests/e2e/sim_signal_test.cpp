@@ -142,6 +142,7 @@ class SignalledProgram : public ::testing::Test {
             }
         }
         std::filesystem::remove_all(dir_);
+        std::filesystem::remove_all(run_config_home(dir_));
     }
 
     void start(const std::string& script) {
@@ -159,11 +160,13 @@ class SignalledProgram : public ::testing::Test {
             return pty.find('\n') != std::string::npos;
         }));
         pty.resize(pty.find('\n'));
-        std::vector<std::string> env = environment_without({"DRAVIK_", "XDG_STATE_HOME="});
+        std::vector<std::string> env =
+            environment_without({"DRAVIK_", "XDG_STATE_HOME=", "XDG_CONFIG_HOME="});
         env.push_back("DRAVIK_DISPLAY=headless");
         env.push_back("DRAVIK_SCRIPT=" + dir_ + "/script.txt");
         env.push_back("DRAVIK_TRANSCRIPT=" + dir_ + "/transcript.txt");
         env.push_back("XDG_STATE_HOME=" + dir_ + "/state");
+        env.push_back("XDG_CONFIG_HOME=" + run_config_home(dir_));
         program_ = spawn_in({"/bin/sh", "-c", "exec \"$0\" --port \"$1\" 2>\"$2\"", PROGRAM, pty,
                              dir_ + "/err.txt"},
                             dir_, env, false);

@@ -1,5 +1,7 @@
 #include "tests/e2e/spawn_headless.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <spawn.h>
 
@@ -47,13 +49,26 @@ pid_t spawn_in(const std::vector<std::string>& args, const std::string& work_dir
     return rc == 0 ? pid : -1;
 }
 
+std::string run_config_home(const std::string& work_dir) {
+    return work_dir + ".config";
+}
+
 pid_t spawn_headless(std::vector<std::string> args, const std::string& work_dir,
                      const std::string& script, const std::string& transcript,
                      const std::vector<std::string>& extra_env) {
-    std::vector<std::string> env = environment_without({"DRAVIK_"});
+    std::vector<std::string> env = environment_without({"DRAVIK_", "XDG_CONFIG_HOME="});
     env.push_back("DRAVIK_DISPLAY=headless");
     env.push_back("DRAVIK_SCRIPT=" + script);
     env.push_back("DRAVIK_TRANSCRIPT=" + transcript);
+    // A settings file of the run's own (beside its directory, so that the
+    // directory holds only what the program was asked to write), unless the
+    // caller names one: what one run remembers must not steer another.
+    const bool own_config = std::none_of(extra_env.begin(), extra_env.end(), [](const auto& e) {
+        return e.rfind("XDG_CONFIG_HOME=", 0) == 0;
+    });
+    if (own_config) {
+        env.push_back("XDG_CONFIG_HOME=" + run_config_home(work_dir));
+    }
     env.insert(env.end(), extra_env.begin(), extra_env.end());
     return spawn_in(args, work_dir, env, false);
 }

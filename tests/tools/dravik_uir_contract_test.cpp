@@ -345,9 +345,11 @@ TEST_F(DravikUir, MenuBarHoldsTheProgramsEntries) {
     for (const uir::MenuItem& i : file.items) {
         ids.push_back(i.id);
     }
-    ASSERT_EQ(ids, std::vector<int>({1, 2, 3, 4, 5, 768}));
-    // A separator line between the commands and Quit.
-    EXPECT_EQ(file.items[3].item_flags & 0x0C, 0x04);
+    // The settings and reference entries have ids of their own, so only our
+    // menu bar has them.
+    ASSERT_EQ(ids, std::vector<int>({1, 2, 3, 4, 701, 702, 5, 900, 901, 902, 768}));
+    // A separator line between the file commands and recording.
+    EXPECT_EQ(file.items[5].item_flags & 0x0C, 0x04);
     const uir::MenuItem& quit = file.items.back();
     EXPECT_EQ(uir::text_of(quit.text), "Quit");
     EXPECT_STREQ(uir::key_name(quit.shortcut)->name, "^Q");
@@ -366,14 +368,19 @@ TEST_F(DravikUir, MenuBarHoldsTheProgramsEntries) {
         EXPECT_FALSE(menu.items.empty()) << m; // no title reports an id itself
         menu_keys.insert(menu.hot_key);
         for (const uir::MenuItem& i : menu.items) {
-            EXPECT_NE(i.item_flags & 0x01, 0) << i.id;
+            // Shown, but dimmed: the instrument has no command for 262 to 265,
+            // its line settings are fixed (258), and Load reference and Save
+            // or Load settings stand in for 2, 3 and 4.
+            const bool no_command =
+                (i.id >= 2 && i.id <= 4) || i.id == 258 || (i.id >= 262 && i.id <= 265);
+            EXPECT_EQ((i.item_flags & 0x01) != 0, !no_command) << i.id;
             if (m > 0) {
                 others.insert(i.id);
             }
         }
     }
     EXPECT_EQ(menu_keys.size(), bar->menus.size());
-    for (int id : {258, 262, 263, 264, 265, 513, 514}) {
+    for (int id : {258, 262, 263, 264, 265, 910, 911}) {
         EXPECT_EQ(others.count(id), 1u) << id;
     }
 }

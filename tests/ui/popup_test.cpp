@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/help_popup.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
@@ -187,6 +188,49 @@ TEST_F(PopupTest, ScriptActionWhereAnAnswerIsNeededEndsTheRun) {
     tk.set_script("menu 1\n");
     EXPECT_EXIT(ui_confirm("Q"), ::testing::ExitedWithCode(3), "");
     EXPECT_NE(transcript().find("script: line 1: "), std::string::npos);
+}
+
+TEST_F(PopupTest, TextViewScrollsByLinePageAndToEitherEndWithinTheText) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) {
+        text += "line " + std::to_string(i) + "\n";
+    }
+    text += "last";
+    ASSERT_EQ(prepare_popup(toolkit()), 0); // the font the lines are measured in
+    TextViewPopup view(toolkit(), "Help", text);
+    const int shown = view.shown_lines();
+    ASSERT_GT(shown, 1);
+    ASSERT_LT(2 * shown + 1, view.line_count());
+    EXPECT_LE(view.bounds().bottom, toolkit().mode().height);
+    const int end = view.line_count() - shown;
+    struct Step {
+        uint16_t key;
+        int top;
+    };
+    for (const Step& s :
+         {Step{common::KEY_UP, 0}, Step{common::KEY_DOWN, 1}, Step{common::KEY_PGDN, 1 + shown},
+          Step{common::KEY_PGUP, 1}, Step{common::KEY_PGUP, 0}, Step{common::KEY_END, end},
+          Step{common::KEY_DOWN, end}, Step{common::KEY_SPACE, end}, Step{common::KEY_HOME, 0}}) {
+        EXPECT_FALSE(view.on_input(toolkit(), key_event(s.key)));
+        EXPECT_EQ(view.top_line(), s.top) << s.key;
+    }
+    // A click on the scroll bar below its thumb pages down.
+    const Rect bar = view.scroll_bar();
+    EXPECT_FALSE(view.on_input(toolkit(),
+                               mouse(input::InputKind::mouse_down, bar.left + 2, bar.bottom - 2)));
+    EXPECT_EQ(view.top_line(), shown);
+    EXPECT_TRUE(view.on_input(toolkit(), key_event(common::KEY_ESC)));
+}
+
+TEST_F(PopupTest, ShortTextViewDoesNotScrollAndIsTranscribedByItsTitle) {
+    ASSERT_EQ(prepare_popup(toolkit()), 0);
+    TextViewPopup view(toolkit(), "About dravik", "dravik 1\nPort: /dev/ttyS1");
+    EXPECT_EQ(view.shown_lines(), 2);
+    view.on_input(toolkit(), key_event(common::KEY_END));
+    EXPECT_EQ(view.top_line(), 0);
+    queue_keys({common::KEY_ENTER});
+    EXPECT_EQ(ui_show_text("About dravik", "dravik 1\nPort: /dev/ttyS1"), 0);
+    EXPECT_NE(transcript().find("text: About dravik\n"), std::string::npos) << transcript();
 }
 
 } // namespace

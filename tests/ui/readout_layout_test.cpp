@@ -30,6 +30,7 @@ const LongText LONGEST[] = {
     {27, "Waiting for trigger   Trigger Single"},
     {27, "Single shot armed   Trigger 224"},
     {27, "No status from the instrument"},
+    {28, "888.8 kHz  Vpp 88.8 V  RMS 88.8 V"},
 };
 
 std::string rect_text(const Rect& r) {

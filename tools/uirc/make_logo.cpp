@@ -1,8 +1,10 @@
 // make_logo: draws the program's logo, a small oscilloscope screen with a
 // trace, and writes it as an 8-bit PCX picture for the panel's picture
 // control, or as the program's square icon of a given size (the logo
-// resampled across its width, transparent above and below). Run at build
-// time: make_logo OUTPUT.pcx, make_logo --icon SIZE OUTPUT.png
+// resampled across its width, transparent above and below), as a PNG or as
+// a C++ header of RGBA bytes for the window's icon. Run at build time:
+// make_logo OUTPUT.pcx, make_logo --icon SIZE OUTPUT.png,
+// make_logo --icon-header SIZE OUTPUT.h
 //
 // The picture uses only the 16 standard colours (the first 16 entries of its
 // palette), so it shows unchanged on a 16-colour display.
@@ -199,15 +201,32 @@ std::vector<uint8_t> icon_pixels(const Canvas& c, int size) {
     return rgba;
 }
 
-int write_pcx(const Canvas& canvas, const char* path) {
-    std::vector<uint8_t> bytes = encode_pcx(canvas);
+int write_file(const void* data, size_t size, const char* path) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "wb"));
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() ||
-        std::fclose(f.release()) != 0) {
+    if (!f || std::fwrite(data, 1, size, f.get()) != size || std::fclose(f.release()) != 0) {
         std::fprintf(stderr, "make_logo: cannot write %s\n", path);
         return 1;
     }
     return 0;
+}
+
+int write_pcx(const Canvas& canvas, const char* path) {
+    const std::vector<uint8_t> bytes = encode_pcx(canvas);
+    return write_file(bytes.data(), bytes.size(), path);
+}
+
+// The icon's pixels as constants the window hands to the window manager.
+int write_icon_header(int size, const std::vector<uint8_t>& rgba, const char* path) {
+    std::string text = "// Drawn by make_logo at build time: the program's icon, " +
+                       std::to_string(size) + " x " + std::to_string(size) +
+                       " pixels, R G B A bytes a pixel, rows from the top.\n#pragma once\n"
+                       "#include <cstdint>\n\ninline constexpr int DRAVIK_ICON_SIZE = " +
+                       std::to_string(size) + ";\ninline constexpr uint8_t DRAVIK_ICON_RGBA[] = {";
+    for (size_t i = 0; i < rgba.size(); ++i) {
+        text += (i % 16 == 0 ? "\n    " : " ") + std::to_string(rgba[i]) + ",";
+    }
+    text += "\n};\n";
+    return write_file(text.data(), text.size(), path);
 }
 
 } // namespace
@@ -218,11 +237,15 @@ int main(int argc, char** argv) {
     if (argc == 2) {
         return write_pcx(canvas, argv[1]);
     }
-    if (argc == 4 && std::string(argv[1]) == "--icon") {
+    const bool header = argc == 4 && std::string(argv[1]) == "--icon-header";
+    if (argc == 4 && (header || std::string(argv[1]) == "--icon")) {
         const int size = std::atoi(argv[2]);
         if (size < 8 || size > 1024) {
             std::fprintf(stderr, "make_logo: icon size %s is not 8 to 1024\n", argv[2]);
             return 2;
+        }
+        if (header) {
+            return write_icon_header(size, icon_pixels(canvas, size), argv[3]);
         }
         if (gfx::write_png_rgba(size, size, icon_pixels(canvas, size), argv[3]) != 0) {
             std::fprintf(stderr, "make_logo: cannot write %s\n", argv[3]);
@@ -230,6 +253,8 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::fputs("usage: make_logo OUTPUT.pcx\n       make_logo --icon SIZE OUTPUT.png\n", stderr);
+    std::fputs("usage: make_logo OUTPUT.pcx\n       make_logo --icon SIZE OUTPUT.png\n"
+               "       make_logo --icon-header SIZE OUTPUT.h\n",
+               stderr);
     return 2;
 }

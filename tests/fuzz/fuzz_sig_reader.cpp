@@ -20,12 +20,14 @@ std::string compose(const WaveformFileData& d) {
                                static_cast<int16_t>(d.samples.size()));
 }
 
+// The lines a fault may name: those of the input, and the one that should
+// follow a last line without its line end (the file ends before it).
 int lines_in(std::string_view bytes) {
     int n = 1;
     for (const char c : bytes) {
         n += c == '\n' ? 1 : 0;
     }
-    return n;
+    return bytes.empty() || bytes.back() != '\n' ? n + 1 : n;
 }
 
 } // namespace

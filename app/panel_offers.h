@@ -62,6 +62,10 @@ inline constexpr const char* PORT_CHOOSER_ENTRY_TEXT = "Serial port...";
 inline constexpr int16_t CTRL_STATE_LINE = 27;
 inline constexpr const char* STATE_LINE_LABEL = "Instrument";
 
+// The file popups of saving and recording add ".sig" to a name typed
+// without an extension. It rides on the recording entry: our menu bar's File
+// menu, the one that offers saving beyond the contract's restricted popup.
+
 struct PanelOffers {
     bool unit_readouts = false;
     bool probe_volts = false;
@@ -69,6 +73,7 @@ struct PanelOffers {
     bool recording_entry = false;
     bool recording_text = false;
     bool port_chooser = false;
+    bool adds_data_extension = false;
 
     bool state_line = false;
 };

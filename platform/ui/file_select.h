@@ -25,7 +25,8 @@ namespace ui {
 class FileSelect : public PopupPanel {
   public:
     FileSelect(const Toolkit& tk, std::string directory, std::string_view file_spec,
-               std::string_view title, bool restrict_directory, bool restrict_extension);
+               std::string_view title, bool restrict_directory, bool restrict_extension,
+               bool add_extension = false);
 
     void paint(const Toolkit& tk, PaintContext& ctx) const override;
     bool on_input(Toolkit& tk, const input::InputEvent& event) override;
@@ -67,7 +68,8 @@ class FileSelect : public PopupPanel {
     void set_field(int field);
 
     std::string pattern_;
-    std::string extension_; // the restriction, "" none
+    std::string extension_;       // the restriction, "" none
+    std::string added_extension_; // given to a name typed without one, "" none
     bool restrict_directory_ = false;
     DirectoryListing listing_;
     std::string name_;

@@ -33,6 +33,7 @@ enum class Uir {
     missing,        // a copy of the program in a directory without the file
     corrupted,      // the built file with a broken magic word, in the run's directory
     newer,          // the built file claiming format version 8, in the run's directory
+    contract,       // a panel and menu bar with only the contract's, in the run's directory
 };
 
 struct FileExpect {
@@ -386,6 +387,22 @@ const std::vector<Scenario> SCENARIOS = {
      .files = {{.name = "capture.sig",
                 .kind = FileExpect::Kind::capture,
                 .header = HEADER_TB8_V6}}},
+    {.name = "SaveGivesANameTypedWithoutExtensionTheDataExtension",
+     .sim_args = {HELD, SIGNAL},
+     .script = "idle 1;set 9 1;menu 1;file capture;menu 768",
+     .bytes = "240 244 240",
+     .shown = {std::string(SELECT_FILE) + "{dir}/capture.sig (2)", "message: delta_t = 5.0e-005",
+               "exit: 0"},
+     .files = {{.name = "capture.sig",
+                .kind = FileExpect::Kind::capture,
+                .header = HEADER_TB8_V6}}},
+    {.name = "ContractPanelSaveRefusesANameWithoutTheExtension",
+     .sim_args = {HELD, SIGNAL},
+     .script = "idle 1;set 9 1;menu 1;file capture;cancel;menu 768;yes",
+     .bytes = "240 244 240",
+     .shown = {"message: Selection limited to files with \".sig\" extension",
+               "file: Select the file name : -> cancel (0)", NOT_SAVED, EXIT_ANYWAY_YES, "exit: 0"},
+     .uir = Uir::contract},
     {.name = "SavingWhileAcquiringLeavesDataUnsavedAgain",
      .sim_args = {HELD, SIGNAL},
      .script = "idle 1;menu 1;file run.sig;menu 768;yes",
@@ -404,7 +421,7 @@ const std::vector<Scenario> SCENARIOS = {
      .sim_args = {HELD, SIGNAL},
      .script = "menu 5;file run;idle 2;menu 768",
      .bytes = "240 244{4}",
-     .shown = {"file: Record waveforms as : -> {dir}/run (2)", "exit: 0"},
+     .shown = {"file: Record waveforms as : -> {dir}/run.sig (2)", "exit: 0"},
      .files = recorded(4)},
     {.name = "QuittingWhileRecordingAsksNothing",
      .sim_args = {HELD, SIGNAL},
@@ -634,6 +651,9 @@ void prepare(const Scenario& s, const std::string& dir, RunOptions& options) {
         uir[0] = 8;
         uir[1] = 0;
         write_file(dir + "/dravik.UIR", uir);
+        break;
+    case Uir::contract:
+        write_file(dir + "/dravik.UIR", read_file(DRAVIK_CONTRACT_UIR));
         break;
     }
 }

@@ -64,6 +64,7 @@ PanelOffers find_panel_offers(PanelHandle panel, MenuBarHandle menu_bar) {
     o.recording_text = is_text_message(panel, CTRL_RECORDING, RECORDING_LABEL);
     o.adds_data_extension = o.recording_entry;
     o.port_chooser = is_menu_item(menu_bar, MENU_CHOOSE_PORT, PORT_CHOOSER_ENTRY_TEXT);
+    o.graph_click_keeps_cursors = o.unit_readouts;
     o.state_line = is_text_message(panel, CTRL_STATE_LINE, STATE_LINE_LABEL);
     return o;
 }

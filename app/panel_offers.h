@@ -76,6 +76,10 @@ struct PanelOffers {
     bool adds_data_extension = false;
 
     bool state_line = false;
+    // A click on the graph away from every cursor leaves the cursors (and so
+    // the trigger levels) where they are; a drag, or a click on a cursor,
+    // moves them. It rides on `unit_readouts`, our panel's.
+    bool graph_click_keeps_cursors = false;
 };
 
 // Looks at the loaded panel and menu bar; reads only, changes nothing.

@@ -140,6 +140,11 @@ int16_t ui_set_cursor_attribute(PanelHandle panel, int16_t graph, int16_t cursor
 // waits for the instrument, so it may only get and set control values and
 // texts. nullptr removes it.
 using CursorMoveHook = void (*)(void* context);
+// Whether a press in the graph's plot area away from every cursor brings the
+// active cursor there (on, as a graph starts) or leaves every cursor where it
+// is (off): then only a drag from there moves the active cursor, once the
+// pointer has gone more than two pixels from the press.
+int16_t ui_set_graph_press_moves_cursor(PanelHandle panel, int16_t graph, int16_t on);
 int16_t ui_set_cursor_move_hook(PanelHandle panel, int16_t graph, CursorMoveHook hook,
                                 void* context);
 

@@ -152,6 +152,9 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
     if (event.kind == InputKind::key) {
         return on_key(tk, event.key);
     }
+    if (on_list_scroll(tk, event)) {
+        return false;
+    }
     if (event.kind == InputKind::mouse_down && list_.rect().contains(event.x, event.y)) {
         return on_list_press(tk, event);
     }
@@ -207,6 +210,36 @@ bool FileSelect::on_key(Toolkit& tk, uint16_t key) {
         set_field(FIELD_NAME);
     }
     return false;
+}
+
+bool FileSelect::on_list_scroll(Toolkit& tk, const input::InputEvent& event) {
+    using input::InputKind;
+    const int count = entry_count();
+    bool taken = false;
+    switch (event.kind) {
+    case InputKind::wheel:
+        taken = list_.rect().contains(event.x, event.y);
+        if (taken) {
+            list_.scroll_by(-event.wheel * PopupList::WHEEL_LINES, count);
+        }
+        break;
+    case InputKind::mouse_down:
+        taken = list_.press_scroll_bar(event.x, event.y, count);
+        break;
+    case InputKind::mouse_move:
+        taken = list_.drag_thumb(event.y, count);
+        break;
+    case InputKind::mouse_up:
+        taken = list_.drag_thumb(event.y, count);
+        list_.release();
+        break;
+    default:
+        break;
+    }
+    if (taken) {
+        tk.screen().invalidate(list_.rect());
+    }
+    return taken;
 }
 
 bool FileSelect::on_list_press(Toolkit& tk, const input::InputEvent& event) {

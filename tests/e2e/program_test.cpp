@@ -326,6 +326,13 @@ const std::vector<Scenario> SCENARIOS = {
      .script = "set 10 1;cursor 0 3 120 200;values;graph 0;menu 768",
      .bytes = "240 103 240 240",
      .shown = {"values: 3=143", "graph: 0 active=2 2=60,143 3=120,200", "exit: 0"}},
+    // The wheel over a ring steps it a choice a notch, as Up and Down do:
+    // Time/div from 8 up two, Volts/div from 6 down one.
+    {.name = "WheelOverARingStepsItANotchAChoice",
+     .sim_args = {HELD},
+     .script = "set 9 1;wheel 500 117 1;wheel 500 117 1;wheel 580 117 -1;values;menu 768",
+     .bytes = "240 240 240 99 97 240 99 97 240 115 81",
+     .shown = {"values: 1=10 4=5", "exit: 0"}},
     // (250, 230) lies in the plot area, far from every cursor.
     {.name = "ClickAwayFromTheCursorsKeepsTheLevelADragMovesIt",
      .sim_args = {RUNNING},

@@ -62,7 +62,9 @@ PanelOffers find_panel_offers(PanelHandle panel, MenuBarHandle menu_bar) {
         o.unit_readouts && is_control(panel, CTRL_PROBE, CONTROL_TYPE_SWITCH, PROBE_LABEL);
     o.recording_entry = is_menu_item(menu_bar, MENU_RECORD_WAVEFORMS, RECORDING_ENTRY_TEXT);
     o.recording_text = is_text_message(panel, CTRL_RECORDING, RECORDING_LABEL);
+    o.adds_data_extension = o.recording_entry;
     o.port_chooser = is_menu_item(menu_bar, MENU_CHOOSE_PORT, PORT_CHOOSER_ENTRY_TEXT);
+    o.graph_click_keeps_cursors = o.unit_readouts;
     o.state_line = is_text_message(panel, CTRL_STATE_LINE, STATE_LINE_LABEL);
     o.setup_entries = is_menu_item(menu_bar, MENU_SAVE_SETTINGS, SAVE_SETTINGS_TEXT) &&
                       is_menu_item(menu_bar, MENU_LOAD_SETTINGS, LOAD_SETTINGS_TEXT);

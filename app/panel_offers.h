@@ -88,6 +88,10 @@ inline constexpr int16_t MENU_HELP_ABOUT = 911;
 inline constexpr const char* HELP_CONTENTS_TEXT = "Contents";
 inline constexpr const char* HELP_ABOUT_TEXT = "About dravik";
 
+// The file popups of saving and recording add ".sig" to a name typed
+// without an extension. It rides on the recording entry: our menu bar's File
+// menu, the one that offers saving beyond the contract's restricted popup.
+
 struct PanelOffers {
     bool unit_readouts = false;
     bool probe_volts = false;
@@ -95,6 +99,7 @@ struct PanelOffers {
     bool recording_entry = false;
     bool recording_text = false;
     bool port_chooser = false;
+    bool adds_data_extension = false;
 
     bool state_line = false;
     bool setup_entries = false;
@@ -102,6 +107,11 @@ struct PanelOffers {
     bool reference_readout = false;
     bool help_contents = false;
     bool help_about = false;
+
+    // A click on the graph away from every cursor leaves the cursors (and so
+    // the trigger levels) where they are; a drag, or a click on a cursor,
+    // moves them. It rides on `unit_readouts`, our panel's.
+    bool graph_click_keeps_cursors = false;
 };
 
 // Looks at the loaded panel and menu bar; reads only, changes nothing.

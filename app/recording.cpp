@@ -142,9 +142,13 @@ void stop_on_failure(MainState& state, const std::string& file) {
 
 void start(MainState& state) {
     char chosen[SAVE_PATH_SIZE] = "";
-    // A recording is named by the base of its files, so a name without
-    // ".sig" is taken as it is (the list still shows the data files).
-    const int16_t rc = FileSelectPopup("", "*.sig", "Record waveforms as :", 0, 0, 1, chosen);
+    // A recording is named by the base of its files: a name typed without an
+    // extension is given ".sig" as on saving, and that is taken off again
+    // (the list still shows the data files).
+    const int16_t rc =
+        state.offers.adds_data_extension
+            ? ui_file_select_adding_extension("", "*.sig", "Record waveforms as :", 0, 0, chosen)
+            : FileSelectPopup("", "*.sig", "Record waveforms as :", 0, 0, 1, chosen);
     if (rc == 0) {
         return;
     }

@@ -32,7 +32,13 @@ std::string shortened_path(std::string_view path, std::size_t room) {
 
 // true when the user wants the chosen file written.
 bool choose_file(MainState& state) {
-    const int16_t rc = FileSelectPopup("", "*.sig", "Select the file name :", 0, 1, 1, save_path);
+    // Our menu bar's popup adds ".sig" to a name typed without it; with any
+    // other the contract's popup refuses such a name.
+    const int16_t rc =
+        state.offers.adds_data_extension
+            ? ui_file_select_adding_extension("", "*.sig", "Select the file name :", 0, 1,
+                                              save_path)
+            : FileSelectPopup("", "*.sig", "Select the file name :", 0, 1, 1, save_path);
     if (rc == 0) {
         show_message("Data not saved !");
         return false;

@@ -169,6 +169,9 @@ void run_startup(MainState& state) {
         state.quit_requested = true;
     } else {
         state.offers = find_panel_offers(state.panel, state.menu_bar);
+        if (state.offers.graph_click_keeps_cursors) {
+            ui_set_graph_press_moves_cursor(state.panel, CTRL_GRAPH, 0);
+        }
         if (state.offers.port_chooser && port_refused_at_start(state)) {
             update_unit_readouts(state);
             return;

@@ -17,6 +17,7 @@ enum class InputKind : uint8_t {
     mouse_up,   // left button released at (x, y)
     mouse_move, // pointer moved to (x, y); `buttons` bit 0 while the left button is held
     close,      // the window's close button
+    wheel,      // the mouse wheel turned `wheel` notches with the pointer at (x, y)
 };
 
 struct InputEvent {
@@ -28,6 +29,8 @@ struct InputEvent {
     // Presses of a mouse_down in quick succession at one place: 2 for the
     // second press of a double click.
     uint8_t clicks = 1;
+    // Of a wheel event: notches, positive turned away from the user (up).
+    int wheel = 0;
 };
 
 } // namespace input

@@ -665,6 +665,22 @@ void SdlWindow::translate(const SDL_Event& e) {
         set_mouse(input::InputKind::mouse_move, e.motion.x, e.motion.y,
                   (e.motion.state & SDL_BUTTON_LMASK) ? 1 : 0, false);
         break;
+    case SDL_MOUSEWHEEL: {
+        int notches = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            notches = -notches;
+        }
+        int wx = 0;
+        int wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        input::InputEvent ev;
+        ev.kind = input::InputKind::wheel;
+        ev.wheel = notches;
+        if (notches != 0 && window_to_frame(view(), wx, wy, ev.x, ev.y)) {
+            queue_.push_back(ev);
+        }
+        break;
+    }
     default:
         break;
     }

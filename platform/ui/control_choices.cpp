@@ -390,6 +390,9 @@ InputResult ring_input(Toolkit& tk, Panel& panel, int index, const input::InputE
     case input::InputKind::key:
         return open ? list_key(tk, panel, index, *b, ev.key)
                     : ring_key(tk, panel, index, *b, ev.key);
+    case input::InputKind::wheel:
+        // A notch away from the user steps as Up does, towards the user as Down.
+        return open || ev.wheel == 0 ? InputResult::handled : step_ring(*b, ev.wheel);
     default:
         return InputResult::ignored;
     }

@@ -150,6 +150,9 @@ int visible_rows(const uir::ListBody& b) {
     return std::max(1, static_cast<int>(b.visible_rows));
 }
 
+// Lines one notch of the mouse wheel scrolls.
+constexpr int WHEEL_LINES = 3;
+
 // A press on the arrows or the bar scrolls, on the thumb starts dragging
 // it, on a line selects it.
 InputResult on_mouse_down(Toolkit& tk, Panel& panel, int index, uir::ListBody& b,
@@ -241,6 +244,10 @@ InputResult on_input(Toolkit& tk, Panel& panel, int index, const input::InputEve
         return InputResult::handled;
     case input::InputKind::key:
         return on_key(panel, index, *b, ev.key);
+    case input::InputKind::wheel:
+        // The wheel scrolls the view, as on any desktop; the selection stays.
+        scroll_by(*b, -ev.wheel * WHEEL_LINES);
+        return InputResult::handled;
     default:
         return InputResult::ignored;
     }

@@ -41,6 +41,7 @@ constexpr ScriptVerb SCRIPT_VERBS[] = {
     {"key", VerbKind::action, script_key},
     {"click", VerbKind::action, script_click},
     {"drag", VerbKind::action, script_drag},
+    {"wheel", VerbKind::action, script_wheel},
     {"idle", VerbKind::action, script_idle},
     {"sleep", VerbKind::action, script_sleep},
     {"menu", VerbKind::action, script_menu},

@@ -27,7 +27,8 @@ bool name_character(char c) {
 } // namespace
 
 FileSelect::FileSelect(const Toolkit& tk, std::string directory, std::string_view file_spec,
-                       std::string_view title, bool restrict_directory, bool restrict_extension)
+                       std::string_view title, bool restrict_directory, bool restrict_extension,
+                       bool add_extension)
     : restrict_directory_(restrict_directory) {
     // The file pattern's last part is the pattern the list shows.
     const size_t slash = file_spec.find_last_of('/');
@@ -36,6 +37,9 @@ FileSelect::FileSelect(const Toolkit& tk, std::string directory, std::string_vie
     pattern_ = pattern.empty() ? std::string_view("*") : pattern;
     if (restrict_extension) {
         extension_ = spec_extension(pattern_);
+    }
+    if (add_extension) {
+        added_extension_ = spec_extension(pattern_);
     }
     listing_.directory = std::move(directory);
     reload();
@@ -115,7 +119,8 @@ void FileSelect::set_field(int field) {
 }
 
 bool FileSelect::confirm(Toolkit& tk) {
-    const NameDecision d = decide_name(listing_.directory, name_, restrict_directory_, extension_);
+    const NameDecision d =
+        decide_name(listing_.directory, name_, restrict_directory_, extension_, added_extension_);
     switch (d.kind) {
     case NameDecision::Kind::refused:
         ui_message(d.text.c_str());
@@ -146,6 +151,9 @@ bool FileSelect::on_input(Toolkit& tk, const input::InputEvent& event) {
     }
     if (event.kind == InputKind::key) {
         return on_key(tk, event.key);
+    }
+    if (on_list_scroll(tk, event)) {
+        return false;
     }
     if (event.kind == InputKind::mouse_down && list_.rect().contains(event.x, event.y)) {
         return on_list_press(tk, event);
@@ -202,6 +210,36 @@ bool FileSelect::on_key(Toolkit& tk, uint16_t key) {
         set_field(FIELD_NAME);
     }
     return false;
+}
+
+bool FileSelect::on_list_scroll(Toolkit& tk, const input::InputEvent& event) {
+    using input::InputKind;
+    const int count = entry_count();
+    bool taken = false;
+    switch (event.kind) {
+    case InputKind::wheel:
+        taken = list_.rect().contains(event.x, event.y);
+        if (taken) {
+            list_.scroll_by(-event.wheel * PopupList::WHEEL_LINES, count);
+        }
+        break;
+    case InputKind::mouse_down:
+        taken = list_.press_scroll_bar(event.x, event.y, count);
+        break;
+    case InputKind::mouse_move:
+        taken = list_.drag_thumb(event.y, count);
+        break;
+    case InputKind::mouse_up:
+        taken = list_.drag_thumb(event.y, count);
+        list_.release();
+        break;
+    default:
+        break;
+    }
+    if (taken) {
+        tk.screen().invalidate(list_.rect());
+    }
+    return taken;
 }
 
 bool FileSelect::on_list_press(Toolkit& tk, const input::InputEvent& event) {
@@ -272,10 +310,11 @@ void FileSelect::paint(const Toolkit& tk, PaintContext& ctx) const {
 
 } // namespace ui
 
-int16_t FileSelectPopup(const char* directory, const char* file_spec, const char* title,
-                        int16_t restrict_directory, int16_t restrict_extension,
-                        int16_t third_option, char* path) {
-    (void)third_option; // no effect in this toolkit
+namespace {
+
+int16_t select_file(const char* directory, const char* file_spec, const char* title,
+                    int16_t restrict_directory, int16_t restrict_extension, bool add_extension,
+                    char* path) {
     ui::Toolkit& tk = ui::toolkit();
     if (path == nullptr) {
         return ui::UI_ERR_VALUE;
@@ -294,7 +333,7 @@ int16_t FileSelectPopup(const char* directory, const char* file_spec, const char
     }
     const std::string_view t = title != nullptr ? title : "";
     ui::FileSelect popup(tk, dir, file_spec != nullptr ? file_spec : "*", t,
-                         restrict_directory != 0, restrict_extension != 0);
+                         restrict_directory != 0, restrict_extension != 0, add_extension);
     if (from_last_choice) {
         popup.start_with_name(tk.last_file_choice.name);
     }
@@ -315,4 +354,21 @@ int16_t FileSelectPopup(const char* directory, const char* file_spec, const char
         tk.transcript.line("file: " + ui::Transcript::escape(t) + " -> cancel (0)");
     }
     return result;
+}
+
+} // namespace
+
+int16_t FileSelectPopup(const char* directory, const char* file_spec, const char* title,
+                        int16_t restrict_directory, int16_t restrict_extension,
+                        int16_t third_option, char* path) {
+    (void)third_option; // no effect in this toolkit
+    return select_file(directory, file_spec, title, restrict_directory, restrict_extension, false,
+                       path);
+}
+
+int16_t ui_file_select_adding_extension(const char* directory, const char* file_spec,
+                                        const char* title, int16_t restrict_directory,
+                                        int16_t restrict_extension, char* path) {
+    return select_file(directory, file_spec, title, restrict_directory, restrict_extension, true,
+                       path);
 }

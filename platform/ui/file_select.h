@@ -9,7 +9,9 @@
 // has the focus); Enter confirms the name (a directory is entered); Tab
 // moves the focus from the name to OK, Cancel, the list and back; Esc
 // cancels. Mouse: a click on a list line takes it, a second click on the
-// same line confirms it; a click in the name places the caret.
+// same line confirms it; a click in the name places the caret. The wheel
+// scrolls the list three lines a notch; a list longer than its ten rows has a
+// scroll bar (drag the thumb, press the track for a page).
 
 #include <cstdint>
 #include <string>
@@ -25,7 +27,8 @@ namespace ui {
 class FileSelect : public PopupPanel {
   public:
     FileSelect(const Toolkit& tk, std::string directory, std::string_view file_spec,
-               std::string_view title, bool restrict_directory, bool restrict_extension);
+               std::string_view title, bool restrict_directory, bool restrict_extension,
+               bool add_extension = false);
 
     void paint(const Toolkit& tk, PaintContext& ctx) const override;
     bool on_input(Toolkit& tk, const input::InputEvent& event) override;
@@ -41,6 +44,7 @@ class FileSelect : public PopupPanel {
     const std::string& name() const { return name_; }
     const DirectoryListing& listing() const { return listing_; }
     const Rect& list_rect() const { return list_.rect(); }
+    const PopupList& list() const { return list_; }
     const Rect& entry_rect() const { return entry_.rect; }
     int caret() const { return caret_; }
     // Fills the name entry (the caret at its end).
@@ -56,6 +60,8 @@ class FileSelect : public PopupPanel {
     // whether the popup is done, as on_input does.
     bool on_key(Toolkit& tk, uint16_t key);
     bool on_list_press(Toolkit& tk, const input::InputEvent& event);
+    // The wheel over the list and the list's scroll bar; true when taken.
+    bool on_list_scroll(Toolkit& tk, const input::InputEvent& event);
     void on_name_press(const Toolkit& tk, const input::InputEvent& event);
     void cancel() { result_ = 0; }
     void reload();
@@ -67,7 +73,8 @@ class FileSelect : public PopupPanel {
     void set_field(int field);
 
     std::string pattern_;
-    std::string extension_; // the restriction, "" none
+    std::string extension_;       // the restriction, "" none
+    std::string added_extension_; // given to a name typed without one, "" none
     bool restrict_directory_ = false;
     DirectoryListing listing_;
     std::string name_;

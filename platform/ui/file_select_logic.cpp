@@ -106,7 +106,8 @@ bool list_directory(const std::string& directory, std::string_view pattern,
 }
 
 NameDecision decide_name(const std::string& directory, std::string_view name,
-                         bool restrict_directory, std::string_view restrict_to_extension) {
+                         bool restrict_directory, std::string_view restrict_to_extension,
+                         std::string_view added_extension) {
     NameDecision d;
     if (name.empty()) {
         d.text = "Please enter a file name !";
@@ -124,7 +125,7 @@ NameDecision decide_name(const std::string& directory, std::string_view name,
     if (p.is_relative()) {
         p = fs::path(directory) / p;
     }
-    const std::string full = without_trailing_slash(p.lexically_normal().string());
+    std::string full = without_trailing_slash(p.lexically_normal().string());
     std::error_code ec;
     if (fs::is_directory(full, ec)) {
         if (restrict_directory) {
@@ -140,6 +141,10 @@ NameDecision decide_name(const std::string& directory, std::string_view name,
     if (fs::path(full).filename().string().find_first_of("*?") != std::string::npos) {
         d.text = "Wildcards * and ? cannot be part of a file name !";
         return d;
+    }
+    if (!added_extension.empty() && extension_of(full).empty()) {
+        full += '.';
+        full += added_extension;
     }
     if (!restrict_to_extension.empty() && extension_of(full) != restrict_to_extension) {
         char text[128];

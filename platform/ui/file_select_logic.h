@@ -48,8 +48,10 @@ struct NameDecision {
     std::string text;
 };
 
-// Decides a typed or picked name in `directory` (absolute).
+// Decides a typed or picked name in `directory` (absolute). A file name
+// without an extension gets `added_extension` when that is not empty.
 NameDecision decide_name(const std::string& directory, std::string_view name,
-                         bool restrict_directory, std::string_view restrict_to_extension);
+                         bool restrict_directory, std::string_view restrict_to_extension,
+                         std::string_view added_extension = {});
 
 } // namespace ui

@@ -532,10 +532,19 @@ InputResult graph_input(Toolkit& tk, Panel& panel, int index, const input::Input
     case InputKind::mouse_down: {
         g->drag = -1;
         g->drag_changed = false;
+        g->drag_waits_for_move = false;
         if (g->cursors.empty() || !g->geometry.area.contains(event.x, event.y)) {
             return InputResult::handled;
         }
         int c = cursor_at(*g, event.x, event.y);
+        if (c < 0 && !g->press_moves_cursor) {
+            // A click away from every cursor leaves them all where they are.
+            g->drag = g->active >= 0 ? g->active : 0;
+            g->drag_waits_for_move = true;
+            g->press_x = event.x;
+            g->press_y = event.y;
+            return InputResult::handled;
+        }
         if (c < 0) {
             // A press away from every cursor brings the active one there.
             c = g->active >= 0 ? g->active : 0;
@@ -560,6 +569,20 @@ InputResult graph_input(Toolkit& tk, Panel& panel, int index, const input::Input
         if (g->drag < 0 || g->drag >= static_cast<int>(g->cursors.size())) {
             g->drag = -1;
             return event.kind == InputKind::mouse_up ? InputResult::handled : InputResult::ignored;
+        }
+        // A pointer that trembles by a pixel or two is still a click.
+        constexpr int DRAG_START = 2;
+        if (g->drag_waits_for_move && std::abs(event.x - g->press_x) <= DRAG_START &&
+            std::abs(event.y - g->press_y) <= DRAG_START) {
+            if (event.kind == InputKind::mouse_up) {
+                g->drag = -1;
+            }
+            return InputResult::handled;
+        }
+        g->drag_waits_for_move = false;
+        if (g->active != g->drag) {
+            g->active = g->drag;
+            g->drag_changed = true;
         }
         Cursor& c = g->cursors[static_cast<size_t>(g->drag)];
         const double old_x = c.x;

@@ -35,6 +35,13 @@ struct GraphState : ControlExtension {
     // or activated a cursor.
     int drag = -1;
     bool drag_changed = false;
+    // Whether a press away from every cursor brings the active one there
+    // (ui_set_graph_press_moves_cursor). When not, that press only starts a
+    // drag of the active cursor, which follows once the pointer has moved.
+    bool press_moves_cursor = true;
+    bool drag_waits_for_move = false;
+    int press_x = 0;
+    int press_y = 0;
     // The program's hook for the user's cursor moves (ui_set_cursor_move_hook)
     // and the count of those moves, which tells the input path when to call it.
     CursorMoveHook move_hook = nullptr;

@@ -159,6 +159,17 @@ int16_t ui_set_cursor_position(PanelHandle handle, int16_t graph, int16_t cursor
     return ui::UI_OK;
 }
 
+int16_t ui_set_graph_press_moves_cursor(PanelHandle handle, int16_t graph, int16_t on) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = ui::find_graph(handle, graph, uir::CONTROL_GRAPH, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    g->press_moves_cursor = on != 0;
+    return ui::UI_OK;
+}
+
 int16_t ui_set_cursor_move_hook(PanelHandle handle, int16_t graph, CursorMoveHook hook,
                                 void* context) {
     Panel* panel = nullptr;

@@ -181,7 +181,11 @@ void paint_line(PaintContext& ctx, const Toolkit& tk, uir::FontNumber font, cons
         }
     }
     if (with_caret) {
-        vline(ctx, x_of(line.caret), field.top, field.bottom - 1, text_colour);
+        // Every glyph leaves its right-hand column blank: the caret takes
+        // that column of the glyph before it, between the two glyphs. At the
+        // start of what is shown it stays on the field's first column.
+        const int x = x_of(line.caret);
+        vline(ctx, x > field.left ? x - 1 : x, field.top, field.bottom - 1, text_colour);
     }
 }
 

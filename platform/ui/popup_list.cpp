@@ -21,6 +21,52 @@ bool PopupList::select(int i, int count) {
     return true;
 }
 
+PopupList::ScrollBar PopupList::scroll_bar(int count) const {
+    if (count <= rows_) {
+        return {};
+    }
+    const Rect inside = grow(rect_, -2);
+    ScrollBar b;
+    b.track = Rect{inside.right - SCROLL_BAR_WIDTH, inside.top, inside.right, inside.bottom};
+    const int track_h = b.track.height();
+    const int thumb_h = std::clamp(track_h * rows_ / count, std::min(8, track_h), track_h);
+    const int top = b.track.top + (track_h - thumb_h) * top_line_ / (count - rows_);
+    b.thumb = Rect{b.track.left, top, b.track.right, top + thumb_h};
+    return b;
+}
+
+void PopupList::scroll_by(int lines, int count) {
+    top_line_ = std::clamp(top_line_ + lines, 0, std::max(0, count - rows_));
+}
+
+bool PopupList::press_scroll_bar(int x, int y, int count) {
+    const ScrollBar b = scroll_bar(count);
+    if (!b.track.contains(x, y)) {
+        return false;
+    }
+    if (b.thumb.contains(x, y)) {
+        thumb_grab_ = y - b.thumb.top;
+    } else {
+        const int page = std::max(1, rows_ - 1);
+        scroll_by(y < b.thumb.top ? -page : page, count);
+    }
+    return true;
+}
+
+bool PopupList::drag_thumb(int y, int count) {
+    if (thumb_grab_ < 0) {
+        return false;
+    }
+    const ScrollBar b = scroll_bar(count);
+    const int travel = b.track.height() - b.thumb.height();
+    if (travel > 0) {
+        const int span = count - rows_;
+        const int moved = y - thumb_grab_ - b.track.top;
+        top_line_ = std::clamp((moved * span + travel / 2) / travel, 0, span);
+    }
+    return true;
+}
+
 int PopupList::line_for_key(uint16_t key, int count, bool ends) const {
     const int page = std::max(1, rows_ - 1);
     switch (key) {
@@ -68,6 +114,13 @@ void PopupList::paint(const Toolkit& tk, PaintContext& ctx, int count,
             }
             draw_text(ctx, tk, 0, inside.left + 3, y, text(i), lit ? back : ink);
         }
+    }
+    if (const ScrollBar bar = scroll_bar(count); !bar.track.empty()) {
+        const int light = colour_index(tk, tk.scheme()[1]);
+        const int dark = colour_index(tk, tk.scheme()[2]);
+        fill_rect(ctx, bar.track, dark);
+        fill_rect(ctx, bar.thumb, back);
+        edge_3d(ctx, bar.thumb, light, dark, true);
     }
     if (focused) {
         dotted_rect(ctx, inside, ink);

@@ -14,10 +14,19 @@
 namespace ui {
 
 // A list of lines, `rows` of them shown from `top_line`, with the bar on
-// `selected` (-1: none).
+// `selected` (-1: none). A list with more lines than rows has a scroll bar
+// at its right: its thumb drags, a press on its track pages, and the mouse
+// wheel scrolls the list. The bar over the chosen line does not move.
 class PopupList {
   public:
     static constexpr int NOT_A_LIST_KEY = -2;
+    static constexpr int SCROLL_BAR_WIDTH = 12;
+    static constexpr int WHEEL_LINES = 3; // scrolled by one notch of the wheel
+
+    struct ScrollBar {
+        Rect track; // empty when every line shows
+        Rect thumb;
+    };
 
     void place(const Rect& rect, int rows) {
         rect_ = rect;
@@ -26,11 +35,26 @@ class PopupList {
     const Rect& rect() const { return rect_; }
     int rows() const { return rows_; }
     int selected() const { return selected_; }
+    int top_line() const { return top_line_; }
     // No bar, the first line at the top.
     void clear() {
         selected_ = -1;
         top_line_ = 0;
+        thumb_grab_ = -1;
     }
+
+    // The scroll bar of a list of `count` lines, in screen pixels.
+    ScrollBar scroll_bar(int count) const;
+    // Scrolls by `lines` (negative: towards the first), kept within the list.
+    void scroll_by(int lines, int count);
+    // A press at (x, y): on the thumb it starts a drag, on the track above
+    // or below it scrolls a page. False when the press is not on the bar.
+    bool press_scroll_bar(int x, int y, int count);
+    // While the thumb is dragged, the pointer at height `y` scrolls the list
+    // in proportion to the track; false when no drag is going on.
+    bool drag_thumb(int y, int count);
+    // The button released: a drag ends.
+    void release() { thumb_grab_ = -1; }
 
     // Puts the bar on line `i` of `count`, kept within them, and scrolls so
     // that it shows. False (nothing changed) when there are no lines.
@@ -50,6 +74,7 @@ class PopupList {
     int rows_ = 10;
     int top_line_ = 0;
     int selected_ = -1;
+    int thumb_grab_ = -1; // the press's height within the thumb while dragging it
 };
 
 // A one-line text field in a popup, its label to the left of it.

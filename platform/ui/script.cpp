@@ -484,6 +484,28 @@ ScriptStep script_drag(ScriptCall& call) {
     return press_and_release(call, "drag", 4);
 }
 
+ScriptStep script_wheel(ScriptCall& call) {
+    std::string_view args = call.argument;
+    int v[3] = {};
+    for (int& n : v) {
+        const std::string_view w = take_word(args);
+        if (!(&n == &v[2] ? parse_int(w, n) : parse_coordinate(w, n))) {
+            return call.refuse("wheel needs X Y NOTCHES, not " + quoted(call.argument));
+        }
+    }
+    if (!take_word(args).empty()) {
+        return call.refuse("wheel needs X Y NOTCHES, not " + quoted(call.argument));
+    }
+    call.carried();
+    input::InputEvent ev;
+    ev.kind = input::InputKind::wheel;
+    ev.x = v[0];
+    ev.y = v[1];
+    ev.wheel = v[2];
+    call.tk.dispatch_input(ev);
+    return ScriptStep::done;
+}
+
 ScriptStep script_idle(ScriptCall& call) {
     int n = 0;
     if (!parse_int(call.argument, n) || n < 0) {

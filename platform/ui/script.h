@@ -79,6 +79,9 @@ ScriptStep script_event(ScriptCall& call);
 ScriptStep script_key(ScriptCall& call);
 ScriptStep script_click(ScriptCall& call);
 ScriptStep script_drag(ScriptCall& call);
+// `wheel X Y N`: the mouse wheel turned N notches (positive away from the
+// user) with the pointer at (X, Y).
+ScriptStep script_wheel(ScriptCall& call);
 ScriptStep script_idle(ScriptCall& call);
 ScriptStep script_sleep(ScriptCall& call);
 ScriptStep script_values(ScriptCall& call);

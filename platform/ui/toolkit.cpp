@@ -346,7 +346,7 @@ bool Toolkit::dispatch_input(const input::InputEvent& event) {
 
 input::InputEvent event_in_body(const ControlState& st, const input::InputEvent& event) {
     input::InputEvent local = event;
-    if (is_mouse(event)) {
+    if (is_mouse(event) || event.kind == input::InputKind::wheel) {
         local.x -= st.body_rect.left;
         local.y -= st.body_rect.top;
     }
@@ -387,6 +387,8 @@ bool Toolkit::dispatch_to_panel(Panel& panel, const input::InputEvent& event) {
         if (event.kind != InputKind::mouse_down) {
             return false;
         }
+    }
+    if (event.kind == InputKind::mouse_down || event.kind == InputKind::wheel) {
         // Topmost control under the pointer: the last one in the list.
         for (int i = panel.control_count() - 1; i >= 0; --i) {
             const uir::Control& c = panel.control(i);
@@ -411,6 +413,9 @@ bool Toolkit::dispatch_to_panel(Panel& panel, const input::InputEvent& event) {
             }
             if (mode == uir::MODE_INDICATOR && !control_ops(c.type).focus_as_indicator) {
                 return true;
+            }
+            if (event.kind == InputKind::wheel) {
+                return deliver(i); // the wheel takes neither the focus nor the mouse
             }
             if (can_take_focus(*this, panel, i)) {
                 set_focus(*this, panel, i);

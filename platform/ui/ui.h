@@ -91,6 +91,14 @@ int16_t ui_get_resource_version(int16_t* version);
 int16_t FileSelectPopup(const char* directory, const char* file_spec, const char* title,
                         int16_t restrict_directory, int16_t restrict_extension,
                         int16_t third_option, char* path);
+// FileSelectPopup for a program whose users type names without their
+// extension: a typed name without one gets the file specification's plain
+// extension (".sig" for "*.sig") before it is decided. A name with another
+// extension is kept as typed (and refused under `restrict_extension`), and so
+// is a directory's name.
+int16_t ui_file_select_adding_extension(const char* directory, const char* file_spec,
+                                        const char* title, int16_t restrict_directory,
+                                        int16_t restrict_extension, char* path);
 
 // Sample types of ui_plot_waveform.
 inline constexpr int16_t SAMPLE_INT16 = 1;
@@ -139,6 +147,11 @@ int16_t ui_set_cursor_attribute(PanelHandle panel, int16_t graph, int16_t cursor
 // waits for the instrument, so it may only get and set control values and
 // texts. nullptr removes it.
 using CursorMoveHook = void (*)(void* context);
+// Whether a press in the graph's plot area away from every cursor brings the
+// active cursor there (on, as a graph starts) or leaves every cursor where it
+// is (off): then only a drag from there moves the active cursor, once the
+// pointer has gone more than two pixels from the press.
+int16_t ui_set_graph_press_moves_cursor(PanelHandle panel, int16_t graph, int16_t on);
 int16_t ui_set_cursor_move_hook(PanelHandle panel, int16_t graph, CursorMoveHook hook,
                                 void* context);
 

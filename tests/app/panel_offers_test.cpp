@@ -187,6 +187,9 @@ TEST_P(PanelOffersRule, OffersOnlyWhatIsThereExactly) {
     EXPECT_EQ(o.probe_volts, c.probe_volts);
     EXPECT_EQ(o.state_line, c.state_line);
     EXPECT_EQ(o.setup_entries, c.setup_entries);
+    // Adding ".sig" to a typed name comes with our menu bar's recording entry.
+    EXPECT_EQ(o.adds_data_extension, c.recording_entry);
+    EXPECT_EQ(o.graph_click_keeps_cursors, c.unit_readouts);
     // Our readouts' font draws the micro sign; readouts that are not there
     // draw nothing.
     EXPECT_EQ(o.micro_sign, c.unit_readouts);

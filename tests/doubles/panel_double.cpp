@@ -40,6 +40,7 @@ struct PanelState {
     int16_t display_result = 0;
     CursorMoveHook move_hook = nullptr;
     void* move_context = nullptr;
+    bool press_moves_cursor = true;
 };
 
 PanelState& panel() {
@@ -469,6 +470,14 @@ int16_t ui_set_cursor_attribute(PanelHandle panel_handle, int16_t graph, int16_t
         return ui_double::ERR_BAD_CONTROL;
     }
     ui_double::cursor(cursor).crosshair_style = value;
+    return 0;
+}
+
+int16_t ui_set_graph_press_moves_cursor(PanelHandle panel_handle, int16_t graph, int16_t on) {
+    if (!ui_double::graph_ok(panel_handle, graph)) {
+        return ui_double::ERR_BAD_CONTROL;
+    }
+    ui_double::panel().press_moves_cursor = on != 0;
     return 0;
 }
 

@@ -120,13 +120,12 @@ int16_t ui_confirm_or_save(const char* text) {
     return confirm(ui_double::PopupKind::confirm_or_save, text);
 }
 
-int16_t FileSelectPopup(const char* directory, const char* file_spec, const char* title,
-                        int16_t restrict_directory, int16_t restrict_extension,
-                        int16_t third_option, char* path) {
+namespace {
+
+int16_t file_select(const ui_double::FileSelectCall& call, char* path) {
     PopupState& s = state();
-    s.popups.push_back({ui_double::PopupKind::file_select, text_of(title)});
-    s.file_select_calls.push_back({text_of(directory), text_of(file_spec), text_of(title),
-                                   restrict_directory, restrict_extension, third_option});
+    s.popups.push_back({ui_double::PopupKind::file_select, call.title});
+    s.file_select_calls.push_back(call);
     if (s.file_selects.empty()) {
         return 0;
     }
@@ -139,4 +138,22 @@ int16_t FileSelectPopup(const char* directory, const char* file_spec, const char
         path[n] = '\0';
     }
     return answer.result;
+}
+
+} // namespace
+
+int16_t FileSelectPopup(const char* directory, const char* file_spec, const char* title,
+                        int16_t restrict_directory, int16_t restrict_extension,
+                        int16_t third_option, char* path) {
+    return file_select({text_of(directory), text_of(file_spec), text_of(title), restrict_directory,
+                        restrict_extension, third_option, false},
+                       path);
+}
+
+int16_t ui_file_select_adding_extension(const char* directory, const char* file_spec,
+                                        const char* title, int16_t restrict_directory,
+                                        int16_t restrict_extension, char* path) {
+    return file_select({text_of(directory), text_of(file_spec), text_of(title), restrict_directory,
+                        restrict_extension, 0, true},
+                       path);
 }

@@ -54,6 +54,7 @@ struct FileSelectCall {
     int16_t restrict_directory = 0;
     int16_t restrict_extension = 0;
     int16_t third_option = 0;
+    bool adds_extension = false; // ui_file_select_adding_extension
 };
 
 // Answers for FileSelectPopup, used in order: its result and the path it

@@ -81,6 +81,7 @@ struct NameCase {
     NameDecision::Kind kind;
     std::string path_tail; // the path relative to the temporary directory
     std::string text;
+    const char* added = ""; // the extension a name typed without one gets
 };
 
 void PrintTo(const NameCase& c, std::ostream* os) {
@@ -91,7 +92,7 @@ class Names : public FileSelectLogic, public ::testing::WithParamInterface<NameC
 
 TEST_P(Names, DecisionOnAConfirmedName) {
     const auto& c = GetParam();
-    const NameDecision d = decide_name(dir(), c.typed, c.restrict_directory, c.extension);
+    const NameDecision d = decide_name(dir(), c.typed, c.restrict_directory, c.extension, c.added);
     EXPECT_EQ(d.kind, c.kind);
     if (c.kind == NameDecision::Kind::refused) {
         EXPECT_EQ(d.text, c.text);
@@ -106,34 +107,43 @@ TEST_P(Names, DecisionOnAConfirmedName) {
 using K = NameDecision::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Table, Names,
-    ::testing::Values(NameCase{"ExistingFile", "a.sig", false, "sig", K::existing, "a.sig", ""},
-                      NameCase{"NewName", "new.sig", false, "sig", K::new_name, "new.sig", ""},
-                      NameCase{"NewNameInSubdirectory", "sub/../sub/n.sig", false, "sig",
-                               K::new_name, "sub/n.sig", ""},
-                      NameCase{"RefusedExtension", "notes.txt", false, "sig", K::refused, "",
-                               "Selection limited to files with \".sig\" extension"},
-                      NameCase{"NoExtensionIsRefused", "plain", false, "sig", K::refused, "",
-                               "Selection limited to files with \".sig\" extension"},
-                      NameCase{"AnyExtensionWithoutRestriction", "notes.txt", false, "",
-                               K::existing, "notes.txt", ""},
-                      NameCase{"DirectoryIsEntered", "sub", false, "sig", K::enter, "sub", ""},
-                      NameCase{"ParentIsEntered", "sub/..", false, "sig", K::enter, "", ""},
-                      NameCase{"DirectoryRestrictionRefusesPaths", "sub/x.sig", true, "sig",
-                               K::refused, "", "Selection limited to the current directory !"},
-                      NameCase{"DirectoryRestrictionRefusesEntering", "sub", true, "sig",
-                               K::refused, "", "Selection limited to the current directory !"},
-                      NameCase{"MissingDirectoryPart", "nope/x.sig", false, "sig", K::refused, "",
-                               "Directory does not exist !"},
-                      NameCase{"PatternAsNameIsRefused", "*.sig", false, "sig", K::refused, "",
-                               "Wildcards * and ? cannot be part of a file name !"},
-                      NameCase{"OneCharacterWildcardIsRefused", "sub/trace?.sig", false, "",
-                               K::refused, "", "Wildcards * and ? cannot be part of a file name !"},
-                      NameCase{"EmptyName", "", false, "sig", K::refused, "",
-                               "Please enter a file name !"},
-                      NameCase{"NameOf79Fits", "/" + std::string(74, 'n') + ".sig", false, "sig",
-                               K::new_name, "/" + std::string(74, 'n') + ".sig", ""},
-                      NameCase{"NameOf80IsRefused", std::string(76, 'n') + ".sig", false, "sig",
-                               K::refused, "", "File name is longer than 79 characters !"}),
+    ::testing::Values(
+        NameCase{"ExistingFile", "a.sig", false, "sig", K::existing, "a.sig", ""},
+        NameCase{"NewName", "new.sig", false, "sig", K::new_name, "new.sig", ""},
+        NameCase{"NewNameInSubdirectory", "sub/../sub/n.sig", false, "sig", K::new_name,
+                 "sub/n.sig", ""},
+        NameCase{"RefusedExtension", "notes.txt", false, "sig", K::refused, "",
+                 "Selection limited to files with \".sig\" extension"},
+        NameCase{"NoExtensionIsRefused", "plain", false, "sig", K::refused, "",
+                 "Selection limited to files with \".sig\" extension"},
+        NameCase{"AnyExtensionWithoutRestriction", "notes.txt", false, "", K::existing, "notes.txt",
+                 ""},
+        NameCase{"DirectoryIsEntered", "sub", false, "sig", K::enter, "sub", ""},
+        NameCase{"ParentIsEntered", "sub/..", false, "sig", K::enter, "", ""},
+        NameCase{"DirectoryRestrictionRefusesPaths", "sub/x.sig", true, "sig", K::refused, "",
+                 "Selection limited to the current directory !"},
+        NameCase{"DirectoryRestrictionRefusesEntering", "sub", true, "sig", K::refused, "",
+                 "Selection limited to the current directory !"},
+        NameCase{"MissingDirectoryPart", "nope/x.sig", false, "sig", K::refused, "",
+                 "Directory does not exist !"},
+        NameCase{"PatternAsNameIsRefused", "*.sig", false, "sig", K::refused, "",
+                 "Wildcards * and ? cannot be part of a file name !"},
+        NameCase{"OneCharacterWildcardIsRefused", "sub/trace?.sig", false, "", K::refused, "",
+                 "Wildcards * and ? cannot be part of a file name !"},
+        NameCase{"EmptyName", "", false, "sig", K::refused, "", "Please enter a file name !"},
+        NameCase{"NameOf79Fits", "/" + std::string(74, 'n') + ".sig", false, "sig", K::new_name,
+                 "/" + std::string(74, 'n') + ".sig", ""},
+        NameCase{"NameOf80IsRefused", std::string(76, 'n') + ".sig", false, "sig", K::refused, "",
+                 "File name is longer than 79 characters !"},
+        NameCase{"NoExtensionGetsTheAddedOne", "plain", false, "sig", K::new_name, "plain.sig", "",
+                 "sig"},
+        NameCase{"AddedExtensionCanNameAnExistingFile", "a", false, "sig", K::existing, "a.sig", "",
+                 "sig"},
+        NameCase{"AnotherExtensionIsNotReplaced", "notes.txt", false, "sig", K::refused, "",
+                 "Selection limited to files with \".sig\" extension", "sig"},
+        NameCase{"AnotherExtensionKeptWithoutRestriction", "notes.txt", false, "", K::existing,
+                 "notes.txt", "", "sig"},
+        NameCase{"DirectoryGetsNoExtension", "sub", false, "sig", K::enter, "sub", "", "sig"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileSelectLogic, AbsolutePathLongerThanTheBufferIsRefused) {

@@ -392,4 +392,61 @@ TEST_F(FileSelectTest, DirectoryRestrictionRefusesOtherDirectories) {
 }
 
 } // namespace
+// A list longer than its rows: the wheel scrolls it three lines a notch, a
+// press on the scroll bar's track pages, the thumb drags; none of them moves
+// the bar over the chosen line. A list that fits has no scroll bar.
+TEST_F(FileSelectTest, WheelAndScrollBarScrollALongList) {
+    {
+        FileSelect fits(toolkit(), dir_, "*.sig", "T", false, true);
+        EXPECT_TRUE(fits.list().scroll_bar(fits.listing().files.size() + 2).track.empty());
+    }
+    for (int i = 0; i < 30; ++i) {
+        std::ofstream(dir_ + "/f" + std::to_string(100 + i) + ".sig") << "x";
+    }
+    FileSelect popup(toolkit(), dir_, "*.sig", "T", false, true);
+    const int count =
+        static_cast<int>(popup.listing().subdirs.size() + popup.listing().files.size());
+    ASSERT_EQ(count, 34); // "..", "sub", a.sig, b.sig and the 30
+    const Rect list = popup.list_rect();
+    const auto send = [&](input::InputKind kind, int x, int y, int wheel = 0) {
+        input::InputEvent ev;
+        ev.kind = kind;
+        ev.x = x;
+        ev.y = y;
+        ev.wheel = wheel;
+        ev.buttons = kind == input::InputKind::mouse_up ? 0 : 1;
+        EXPECT_FALSE(popup.on_input(toolkit(), ev));
+    };
+    const int mid_x = (list.left + list.right) / 2;
+    const int mid_y = (list.top + list.bottom) / 2;
+    send(input::InputKind::wheel, mid_x, mid_y, -2); // towards the user: down
+    EXPECT_EQ(popup.list().top_line(), 6);
+    send(input::InputKind::wheel, mid_x, mid_y, 1);
+    EXPECT_EQ(popup.list().top_line(), 3);
+    send(input::InputKind::wheel, mid_x, list.bottom + 40, -1); // not over the list
+    EXPECT_EQ(popup.list().top_line(), 3);
+    send(input::InputKind::wheel, mid_x, mid_y, 50);
+    EXPECT_EQ(popup.list().top_line(), 0);
+
+    PopupList::ScrollBar bar = popup.list().scroll_bar(count);
+    ASSERT_FALSE(bar.track.empty());
+    EXPECT_EQ(bar.track.right, list.right - 2);
+    const int bar_x = (bar.track.left + bar.track.right) / 2;
+    send(input::InputKind::mouse_down, bar_x, bar.track.bottom - 1); // the track below the thumb
+    send(input::InputKind::mouse_up, bar_x, bar.track.bottom - 1);
+    EXPECT_EQ(popup.list().top_line(), 9); // a page: the rows less one
+    EXPECT_EQ(popup.list().selected(), -1);
+
+    bar = popup.list().scroll_bar(count);
+    send(input::InputKind::mouse_down, bar_x, bar.thumb.top + 1);
+    send(input::InputKind::mouse_move, bar_x, bar.track.bottom + 100); // held below: the end
+    EXPECT_EQ(popup.list().top_line(), count - 10);
+    send(input::InputKind::mouse_up, bar_x, bar.track.top - 100);
+    EXPECT_EQ(popup.list().top_line(), 0);
+    send(input::InputKind::mouse_move, bar_x, bar.track.bottom); // released: no drag
+    EXPECT_EQ(popup.list().top_line(), 0);
+    EXPECT_EQ(popup.list().selected(), -1);
+    EXPECT_EQ(popup.name(), "");
+}
+
 } // namespace ui

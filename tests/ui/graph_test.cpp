@@ -421,6 +421,49 @@ TEST_F(GraphTest, DraggingACursorMakesItActiveAndReportsOnRelease) {
     EXPECT_DOUBLE_EQ(y, 10);
 }
 
+// With presses kept from moving cursors, a click away from every cursor
+// (trembling by up to two pixels) moves nothing and reports nothing; a drag
+// from there moves the active cursor, and a press on a cursor still takes it.
+TEST_F(GraphTest, PressAwayFromTheCursorsCanBeKeptFromMovingThem) {
+    using input::InputKind;
+    const PanelHandle h = show(graph_panel(5));
+    ASSERT_EQ(ui_set_graph_press_moves_cursor(h, 0, 0), 0);
+    ASSERT_EQ(ui_set_active_cursor(h, 0, 2), 0);
+    const auto at = [&](int cursor) {
+        double x = 0;
+        double y = 0;
+        EXPECT_EQ(ui_get_cursor_position(h, 0, cursor, &x, &y), 0);
+        return std::pair{x, y};
+    };
+    const auto before = at(2);
+    click(InputKind::mouse_down, area_left() + 10, area_top() + 290);
+    click(InputKind::mouse_move, area_left() + 12, area_top() + 288);
+    click(InputKind::mouse_up, area_left() + 12, area_top() + 288);
+    EXPECT_TRUE(events().empty());
+    EXPECT_EQ(at(2), before);
+
+    click(InputKind::mouse_down, area_left() + 10, area_top() + 290);
+    click(InputKind::mouse_move, area_left() + 20, area_top() + 280);
+    click(InputKind::mouse_up, area_left() + 30, area_top() + 270);
+    EXPECT_EQ(events(), (std::vector<std::pair<int16_t, int16_t>>{{h, 0}}));
+    EXPECT_EQ(at(2), (std::pair{30.0, 30.0}));
+
+    // Cursor 3 sits at (300, 150): a press on it makes it the active one.
+    click(InputKind::mouse_down, area_left() + 301, area_top() + 150);
+    click(InputKind::mouse_up, area_left() + 301, area_top() + 150);
+    EXPECT_EQ(events().size(), 1u);
+    int16_t active = 0;
+    ASSERT_EQ(ui_get_active_cursor(h, 0, &active), 0);
+    EXPECT_EQ(active, 3);
+
+    // Back on, a press away brings the active cursor there again.
+    ASSERT_EQ(ui_set_graph_press_moves_cursor(h, 0, 1), 0);
+    click(InputKind::mouse_down, area_left() + 10, area_top() + 290);
+    click(InputKind::mouse_up, area_left() + 10, area_top() + 290);
+    EXPECT_EQ(events().size(), 1u);
+    EXPECT_EQ(at(3), (std::pair{10.0, 10.0}));
+}
+
 TEST_F(GraphTest, ArrowKeysMoveTheActiveCursorShiftInLargerSteps) {
     const PanelHandle h = show(graph_panel(5));
     ASSERT_EQ(ui_set_active_cursor(h, 0, 2), 0);

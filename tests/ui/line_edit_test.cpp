@@ -9,6 +9,9 @@
 
 #include <string>
 
+#include "platform/gfx/framebuffer.h"
+#include "platform/gfx/painter.h"
+
 namespace {
 
 using namespace ui_test;
@@ -70,5 +73,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"LongLineShowsItsEnd", std::string(16384, 'm'), 16384, 101, 16374,
                                 55, 16379}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The caret is drawn in the blank right-hand column of the glyph before it,
+// so that it never covers a pixel of the glyph after it. "mix" in the box
+// font: m inks columns 0..8, i column 10, x 12..16.
+TEST_F(LineShown, TheCaretSitsInTheBlankColumnBetweenTwoGlyphs) {
+    const struct {
+        int caret;
+        int column;
+    } cases[] = {{0, 0}, {1, 9}, {2, 11}, {3, 17}};
+    constexpr int INK = 1;
+    for (const auto& c : cases) {
+        gfx::Framebuffer frame;
+        frame.width = 40;
+        frame.height = 12;
+        frame.pixels.assign(40 * 12, 0);
+        gfx::Painter painter(frame);
+        ui::PaintContext ctx{painter};
+        const ui::LineView line{"mix", c.caret, c.caret};
+        ui::paint_line(ctx, ui::toolkit(), NARROW_WIDE, line, ui::Rect{0, 0, 40, 11}, INK, 0, true);
+        // Below the glyphs' boxes only the caret is drawn.
+        std::string row;
+        for (int x = 0; x < frame.width; ++x) {
+            row += frame.at(x, FONT_HEIGHT + 1) == INK ? '#' : '.';
+        }
+        std::string expected(40, '.');
+        expected[static_cast<size_t>(c.column)] = '#';
+        EXPECT_EQ(row, expected) << "caret " << c.caret;
+        // Beside the caret the glyphs' pixels are all there.
+        if (c.caret == 2) {
+            EXPECT_EQ(frame.at(10, 0), INK);
+            EXPECT_EQ(frame.at(12, 0), INK);
+        }
+    }
+}
 
 } // namespace

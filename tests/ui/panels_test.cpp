@@ -292,6 +292,37 @@ TEST_F(Panels, ListSelectionSetByTheProgramIsScrolledIntoView) {
     EXPECT_EQ(std::get<uir::ListBody>(panel(h).control(LIST).body).top_line, 0);
 }
 
+// The wheel over a list box scrolls its view three lines a notch, kept
+// within its lines, and leaves the selection and the focus as they were.
+TEST_F(Panels, WheelOverAListScrollsItsViewOnly) {
+    uir::Panel p = every_type_panel();
+    auto& l = std::get<uir::ListBody>(p.controls[LIST].body);
+    l.visible_rows = 1;
+    PanelHandle h = show(std::move(p));
+    const int focus = panel(h).record.active_control;
+    const auto [x, y] = centre(h, LIST);
+    const auto wheel = [&](int notches) {
+        input::InputEvent ev;
+        ev.kind = input::InputKind::wheel;
+        ev.x = x;
+        ev.y = y;
+        ev.wheel = notches;
+        ui::toolkit().dispatch_input(ev);
+        return std::get<uir::ListBody>(panel(h).control(LIST).body).top_line;
+    };
+    const int lines =
+        static_cast<int>(std::get<uir::ListBody>(panel(h).control(LIST).body).lines.size());
+    ASSERT_GE(lines, 2);
+    EXPECT_EQ(wheel(-1), std::min(3, lines - 1));
+    EXPECT_EQ(wheel(1), 0);
+    EXPECT_EQ(wheel(5), 0);
+    EXPECT_EQ(std::get<uir::ListBody>(panel(h).control(LIST).body).selected_line, 0);
+    EXPECT_EQ(panel(h).record.active_control, focus);
+    int16_t source = 0;
+    int16_t id = 0;
+    EXPECT_EQ(poll(source, id), 0); // no event
+}
+
 // Each control draws only where its damage reaches, so repainting just the
 // damage of a change leaves the screen a full redraw would.
 TEST_F(Panels, AChangeRepaintedThroughItsDamageLooksAsAfterAFullRedraw) {

@@ -38,6 +38,7 @@ void run_acquisition_cycle(MainState& state) {
         n = SHOWN_SAMPLES;
     }
     if (n != 0) {
+        views_before_trace(state, n);
         if (!state.keep_traces && state.last_plot != 0) {
             ui_delete_plot(state.panel, CTRL_GRAPH, state.last_plot, 1);
         }
@@ -47,6 +48,7 @@ void run_acquisition_cycle(MainState& state) {
                                            TRACE_POINT_STYLE, TRACE_LINE_STYLE, TRACE_COLOUR);
         // A bad transfer answered yes leaves no trace shown.
         note_trace(state.trace, n);
+        views_after_trace(state, n);
         if (n > 0) {
             record_waveform(state);
         }

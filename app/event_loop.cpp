@@ -24,6 +24,7 @@ void handle_menu_command(MainState& state, int16_t id) {
         state.quit_requested = true;
         break;
     default:
+        handle_view_menu(state, id);
         break;
     }
 }
@@ -40,6 +41,7 @@ void dispatch_control(MainState& state, int16_t control) {
         break;
     default:
         handle_setting_control(state, control);
+        note_view_settings(state);
         break;
     }
 }

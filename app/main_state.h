@@ -8,6 +8,7 @@
 #include "app/latest_trace.h"
 #include "app/panel_offers.h"
 #include "app/readouts.h"
+#include "app/views.h"
 #include "platform/serial/clock.h"
 #include "platform/ui/ui.h"
 #include "scope/scope_link.h"
@@ -91,4 +92,6 @@ struct MainState {
     // The optional readouts in seconds and volts (app/readouts.h).
     UnitReadouts readouts;
     Recording recording;
+    // The analysis views of our panel (app/views.h).
+    Views views;
 };

@@ -47,6 +47,13 @@ bool readouts_draw_micro_sign(PanelHandle panel) {
     return true;
 }
 
+bool has_views(PanelHandle panel, MenuBarHandle bar) {
+    int16_t type = 0;
+    return is_menu_item(bar, MENU_VIEW_WAVEFORM, VIEW_WAVEFORM_TEXT) &&
+           ui_get_control_type(panel, CTRL_SPECTRUM, &type) == 0 && type == CONTROL_TYPE_GRAPH &&
+           is_text_message(panel, CTRL_SPECTRUM_READOUT, SPECTRUM_LABEL);
+}
+
 } // namespace
 
 PanelOffers find_panel_offers(PanelHandle panel, MenuBarHandle menu_bar) {
@@ -55,5 +62,6 @@ PanelOffers find_panel_offers(PanelHandle panel, MenuBarHandle menu_bar) {
     o.micro_sign = o.unit_readouts && readouts_draw_micro_sign(panel);
     o.recording_entry = is_menu_item(menu_bar, MENU_RECORD_WAVEFORMS, RECORDING_ENTRY_TEXT);
     o.recording_text = is_text_message(panel, CTRL_RECORDING, RECORDING_LABEL);
+    o.views = has_views(panel, menu_bar);
     return o;
 }

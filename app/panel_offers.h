@@ -37,11 +37,23 @@ inline constexpr const char* RECORDING_ENTRY_TEXT = "Record waveforms...";
 inline constexpr int16_t CTRL_RECORDING = 26;
 inline constexpr const char* RECORDING_LABEL = "Recording";
 
+// The analysis views (app/views.h): the menu bar item 801 with the text
+// "Waveform" (the View menu, entries 801 to 899), control 27 a graph (the
+// spectrum) and control 28 a text message labelled "Spectrum" (its readout
+// row).
+inline constexpr int16_t MENU_VIEW_WAVEFORM = 801;
+inline constexpr const char* VIEW_WAVEFORM_TEXT = "Waveform";
+inline constexpr int16_t CTRL_SPECTRUM = 27;
+inline constexpr int16_t CTRL_SPECTRUM_READOUT = 28;
+inline constexpr const char* SPECTRUM_LABEL = "Spectrum";
+inline constexpr int16_t CONTROL_TYPE_GRAPH = 14;
+
 struct PanelOffers {
     bool unit_readouts = false;
     bool micro_sign = false; // every readout's font draws the micro sign; else "u"
     bool recording_entry = false;
     bool recording_text = false;
+    bool views = false;
 };
 
 // Looks at the loaded panel and menu bar; reads only, changes nothing.

@@ -138,6 +138,7 @@ void run_startup(MainState& state) {
     }
     if (!state.quit_requested) {
         state.offers = find_panel_offers(state.panel, state.menu_bar);
+        start_views(state);
         update_unit_readouts(state);
     }
 }

@@ -164,6 +164,8 @@ void update_graph(Toolkit& tk, Panel& panel, int index) {
     } else {
         g->x_scale = compute_axis_scale(body->x_axis, unite_ranges(g->plots, true));
         g->y_scale = compute_axis_scale(body->y_axis, unite_ranges(g->plots, false));
+        g->x_scale.given = g->given_x.empty() ? nullptr : &g->given_x;
+        g->y_scale.given = g->given_y.empty() ? nullptr : &g->given_y;
     }
     g->geometry = layout_graph(*body, panel.state(index).body_rect, g->x_scale, g->y_scale,
                                toolkit_metrics(tk));

@@ -27,6 +27,10 @@ struct GraphState : ControlExtension {
     int active = -1;             // index from 0, -1 none
     AxisScale x_scale;
     AxisScale y_scale;
+    // The program's scale numbers per axis (values in `fraction`); empty:
+    // the automatic ones.
+    std::vector<ScaleNumber> given_x;
+    std::vector<ScaleNumber> given_y;
     GraphGeometry geometry;
     // Mouse: the cursor being dragged (-1 none) and whether the press moved
     // or activated a cursor.

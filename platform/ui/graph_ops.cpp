@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -309,3 +310,85 @@ ScriptStep script_graph(ScriptCall& call) {
 }
 
 } // namespace ui
+
+int16_t ui_set_axis_labels(PanelHandle handle, int16_t graph, int16_t axis, const double* values,
+                           const char* const* texts, int16_t count) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = ui::find_graph(handle, graph, uir::CONTROL_GRAPH, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    if ((axis != 0 && axis != 1) || count < 0 || count > MAX_AXIS_LABELS ||
+        (count > 0 && (values == nullptr || texts == nullptr))) {
+        return ui::UI_ERR_VALUE;
+    }
+    for (int16_t i = 0; i < count; ++i) {
+        if (texts[i] == nullptr || std::strlen(texts[i]) > MAX_AXIS_LABEL_TEXT) {
+            return ui::UI_ERR_VALUE;
+        }
+    }
+    std::vector<ui::ScaleNumber>& given = axis == 0 ? g->given_x : g->given_y;
+    // Element by element, so that texts within the strings' own room and a
+    // list no longer than before allocate nothing.
+    given.resize(static_cast<size_t>(count));
+    for (int16_t i = 0; i < count; ++i) {
+        given[static_cast<size_t>(i)].fraction = values[i];
+        given[static_cast<size_t>(i)].text.assign(texts[i]);
+    }
+    ui::update_graph(ui::toolkit(), *panel, graph);
+    redraw(*panel, graph);
+    return ui::UI_OK;
+}
+
+int16_t ui_set_graph_bounds(PanelHandle handle, int16_t graph, int16_t left, int16_t top,
+                            int16_t width, int16_t height) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = ui::find_graph(handle, graph, uir::CONTROL_GRAPH, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    constexpr int16_t SMALLEST = 16;
+    if (width < SMALLEST || height < SMALLEST) {
+        return ui::UI_ERR_VALUE;
+    }
+    ui::Toolkit& tk = ui::toolkit();
+    tk.screen().invalidate_control(*panel, graph);
+    uir::Control& c = panel->control(graph);
+    c.left = left;
+    c.top = top;
+    uir::GraphBody* body = ui::graph_body(*panel, graph);
+    body->plot_width = width;
+    body->plot_height = height;
+    ui::layout_control(tk, *panel, graph);
+    // Cursors keep their graph coordinates and land on the new pixels.
+    redraw(*panel, graph);
+    return ui::UI_OK;
+}
+
+int16_t ui_set_control_hidden(PanelHandle handle, int16_t control, int16_t hidden) {
+    ui::Toolkit& tk = ui::toolkit();
+    Panel* panel = tk.panels().find(handle);
+    if (panel == nullptr) {
+        return ui::UI_ERR_HANDLE;
+    }
+    if (control < 0 || control >= panel->control_count()) {
+        return ui::UI_ERR_CONTROL;
+    }
+    uir::Control& c = panel->control(control);
+    const bool was = uir::control_hidden(c);
+    const bool now = hidden != 0;
+    if (was != now) {
+        c.control_flags = static_cast<uint8_t>(now ? (c.control_flags | uir::CONTROL_HIDDEN)
+                                                   : (c.control_flags & ~uir::CONTROL_HIDDEN));
+        // The panel's background covers what a hidden control leaves.
+        tk.screen().invalidate(ui::control_extent(panel->state(control)));
+    }
+    return ui::UI_OK;
+}
+
+int16_t ui_display_colours() {
+    ui::Toolkit& tk = ui::toolkit();
+    return tk.is_open() ? static_cast<int16_t>(tk.screen().frame().colours) : 0;
+}

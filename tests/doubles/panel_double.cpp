@@ -134,7 +134,26 @@ void set_up_program_panel() {
                           {264, "Calibrate"},
                           {265, "Self test"},
                           {513, "Contents"},
-                          {514, "About dravik"}};
+                          {514, "About dravik"},
+                          {801, "Waveform"},
+                          {802, "Spectrum"},
+                          {803, "Both"},
+                          {811, "Persistence off"},
+                          {812, "Persistence 8"},
+                          {813, "Persistence 32"},
+                          {814, "Persistence infinite"},
+                          {815, "Clear persistence"},
+                          {821, "Average off"},
+                          {822, "Average 4"},
+                          {823, "Average 16"},
+                          {824, "Average 64"},
+                          {831, "Hann window"},
+                          {832, "Rectangular window"},
+                          {833, "Flat-top window"},
+                          {834, "Linear frequency"},
+                          {835, "Log frequency"},
+                          {841, "Statistics..."},
+                          {842, "Reset statistics"}};
 }
 
 bool menu_item_checked(int16_t id) {
@@ -468,4 +487,24 @@ int16_t ui_set_menu_item_checked(MenuBarHandle bar, int16_t id, int16_t checked)
     }
     ui_double::panel().checked[id] = checked != 0;
     return 0;
+}
+
+// The views' graph operations: the double's panel has one graph and draws
+// nothing, so they only check the graph and the control.
+int16_t ui_set_axis_labels(PanelHandle panel_handle, int16_t graph, int16_t, const double*,
+                           const char* const*, int16_t) {
+    return ui_double::graph_ok(panel_handle, graph) ? 0 : ui_double::ERR_BAD_CONTROL;
+}
+
+int16_t ui_set_graph_bounds(PanelHandle panel_handle, int16_t graph, int16_t, int16_t, int16_t,
+                            int16_t) {
+    return ui_double::graph_ok(panel_handle, graph) ? 0 : ui_double::ERR_BAD_CONTROL;
+}
+
+int16_t ui_set_control_hidden(PanelHandle panel_handle, int16_t control, int16_t) {
+    return ui_double::find(panel_handle, control) != nullptr ? 0 : ui_double::ERR_BAD_CONTROL;
+}
+
+int16_t ui_display_colours() {
+    return 16;
 }

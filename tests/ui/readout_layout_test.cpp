@@ -27,6 +27,7 @@ const LongText LONGEST[] = {
     {23, "Cursors     dt -888.8 ms     dV -88.8 V     1/dt 888.8 kHz"},
     {24, "-88.8 V"},
     {25, "-88.8 V"},
+    {28, "888.8 kHz  -88.8 dBV  THD 88.88 %"}, // the spectrum's peak
 };
 
 std::string rect_text(const Rect& r) {

@@ -1,5 +1,6 @@
 #include "app/axis_labels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr std::size_t MAX_TIME_TICKS = 7;
-constexpr std::size_t MAX_VOLT_TICKS = 9;
 constexpr std::size_t MAX_FREQUENCY_TICKS = 7;
 // Tolerance of a multiple of the step against rounding of the ends.
 constexpr double EDGE = 1e-9;
@@ -107,16 +107,31 @@ AxisTicks time_ticks(double delta_t_s, double trigger_sample, int samples, const
     return linear_ticks(lo, hi, MAX_TIME_TICKS, trigger_sample, delta_t_s, p, "s", "T");
 }
 
-AxisTicks volt_ticks(double volts_per_count, int lowest, int highest, const char* micro) {
-    if (!usable(volts_per_count) || highest <= lowest) {
+AxisTicks volt_ticks(double volts_per_count, int lowest, int highest, std::size_t most,
+                     const char* micro) {
+    if (!usable(volts_per_count) || highest <= lowest || most < 2) {
         return {};
     }
     const double lo = (lowest - analysis::ZERO_VOLT_COUNT) * volts_per_count;
     const double hi = (highest - analysis::ZERO_VOLT_COUNT) * volts_per_count;
     const Prefix prefixes[] = {{1e6, micro}, {1e3, "m"}, {1.0, ""}};
     const Prefix p = pick_prefix(std::fmax(std::fabs(lo), std::fabs(hi)), prefixes, 3);
-    return linear_ticks(lo, hi, MAX_VOLT_TICKS, analysis::ZERO_VOLT_COUNT, volts_per_count, p, "V",
-                        nullptr);
+    return linear_ticks(lo, hi, std::min(most, MAX_TICKS), analysis::ZERO_VOLT_COUNT,
+                        volts_per_count, p, "V", nullptr);
+}
+
+AxisTicks level_ticks(double lowest, double highest, double step) {
+    AxisTicks t;
+    if (!usable(step) || !(highest > lowest)) {
+        return t;
+    }
+    t.step = step;
+    for (double v = lowest; v <= highest + EDGE && t.count < MAX_TICKS; v += step) {
+        t.at[t.count] = v;
+        std::snprintf(t.text[t.count].data(), TICK_TEXT_SIZE, "%.0f", v);
+        ++t.count;
+    }
+    return t;
 }
 
 double log_frequency_x(double hz, double bin_hz, int bins, int columns) {

@@ -28,8 +28,14 @@ struct AxisTicks {
 AxisTicks time_ticks(double delta_t_s, double trigger_sample, int samples, const char* micro);
 
 // The vertical axis over counts `lowest`..`highest`: 0 V at ZERO_VOLT_COUNT,
-// `volts_per_count` already including the probe's factor.
-AxisTicks volt_ticks(double volts_per_count, int lowest, int highest, const char* micro);
+// `volts_per_count` already including the probe's factor; at most `most`
+// ticks (up to MAX_TICKS), fewer on a low graph.
+AxisTicks volt_ticks(double volts_per_count, int lowest, int highest, std::size_t most,
+                     const char* micro);
+
+// Levels in dB from `lowest` to `highest` every `step` dB, at graph y =
+// the level ("-40 dB" reads "-40").
+AxisTicks level_ticks(double lowest, double highest, double step);
 
 // The frequency axis of a spectrum drawn over graph x = 0..`columns` - 1. A
 // linear axis puts bin k at x = k (columns = the bin count, `bin_hz` apart);

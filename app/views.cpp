@@ -13,12 +13,12 @@
 
 namespace {
 
-// The graphs' places: the waveform alone, or the two stacked.
-constexpr int16_t GRAPH_LEFT = 6;
-constexpr int16_t GRAPH_TOP = 6;
-constexpr int16_t GRAPH_WIDTH = 442;
-constexpr int16_t GRAPH_HEIGHT = 272;
-constexpr int16_t HALF_HEIGHT = GRAPH_HEIGHT / 2;
+// Scale numbers that stay apart on a full graph and on one of the two
+// stacked.
+constexpr std::size_t VOLT_TICKS = 9;
+constexpr std::size_t LOW_GRAPH_VOLT_TICKS = 5;
+constexpr double DB_STEP = 20.0;
+constexpr double LOW_GRAPH_DB_STEP = 40.0;
 
 // The live trace's line style, as the acquisition draws it.
 constexpr int16_t LINE_PLOT_STYLE = 0;
@@ -80,8 +80,12 @@ void label_axes(MainState& state) {
     const char* micro = micro_text(state);
     set_ticks(state, CTRL_GRAPH, 0,
               time_ticks(sampling_interval_s(t), trigger, static_cast<int>(VIEW_SAMPLES), micro));
+    const bool low = state.views.mode == ViewMode::both;
     set_ticks(state, CTRL_GRAPH, 1,
-              volt_ticks(vertical_scale(value_of(state, CTRL_VERTICAL)) * probe, 0, 255, micro));
+              volt_ticks(vertical_scale(value_of(state, CTRL_VERTICAL)) * probe, 0, 255,
+                         low ? LOW_GRAPH_VOLT_TICKS : VOLT_TICKS, micro));
+    set_ticks(state, CTRL_SPECTRUM, 1,
+              level_ticks(SPECTRUM_FLOOR_DBV, SPECTRUM_TOP_DBV, low ? LOW_GRAPH_DB_STEP : DB_STEP));
     set_ticks(state, CTRL_SPECTRUM, 0,
               frequency_ticks(spectrum_bin_hz(state), static_cast<int>(SPECTRUM_BINS),
                               static_cast<int>(SPECTRUM_BINS), state.views.log_frequency));
@@ -133,10 +137,14 @@ void place_graphs(MainState& state) {
     ui_set_control_hidden(p, CTRL_GRAPH, m == ViewMode::spectrum ? 1 : 0);
     ui_set_control_hidden(p, CTRL_SPECTRUM, m == ViewMode::waveform ? 1 : 0);
     ui_set_control_hidden(p, CTRL_SPECTRUM_READOUT, m == ViewMode::waveform ? 1 : 0);
-    const int16_t h = m == ViewMode::both ? HALF_HEIGHT : GRAPH_HEIGHT;
-    ui_set_graph_bounds(p, CTRL_GRAPH, GRAPH_LEFT, GRAPH_TOP, GRAPH_WIDTH, h);
-    ui_set_graph_bounds(p, CTRL_SPECTRUM, GRAPH_LEFT,
-                        m == ViewMode::both ? GRAPH_TOP + HALF_HEIGHT : GRAPH_TOP, GRAPH_WIDTH, h);
+    // The waveform graph's place as loaded: alone, each graph takes it all;
+    // both, the waveform its upper half and the spectrum the rest.
+    const GraphPlace& a = state.views.place;
+    const int16_t upper = m == ViewMode::both ? static_cast<int16_t>(a.height / 2) : a.height;
+    ui_set_graph_bounds(p, CTRL_GRAPH, a.left, a.top, a.width, upper);
+    const int16_t below = m == ViewMode::both ? upper : 0;
+    ui_set_graph_bounds(p, CTRL_SPECTRUM, a.left, static_cast<int16_t>(a.top + below), a.width,
+                        static_cast<int16_t>(a.height - below));
 }
 
 std::array<int16_t, 8> current_settings(const MainState& state) {
@@ -288,6 +296,8 @@ void start_views(MainState& state) {
         return;
     }
     state.views.colours = ui_display_colours();
+    GraphPlace& a = state.views.place;
+    ui_get_graph_bounds(state.panel, CTRL_GRAPH, &a.left, &a.top, &a.width, &a.height);
     state.views.settings = current_settings(state);
     state.views.settings_known = true;
     place_graphs(state);
@@ -323,6 +333,7 @@ void handle_view_menu(MainState& state, int16_t id) {
                  : id == MENU_VIEW_SPECTRUM ? ViewMode::spectrum
                                             : ViewMode::both;
         place_graphs(state);
+        label_axes(state);
         break;
     case MENU_PERSISTENCE_OFF:
     case MENU_PERSISTENCE_8:

@@ -56,8 +56,13 @@ inline constexpr std::size_t VIEW_SAMPLES = 500;
 inline constexpr std::size_t SPECTRUM_BINS = VIEW_SAMPLES / 2 + 1;
 // The spectrum graph's level range (its axis in the panel file).
 inline constexpr double SPECTRUM_FLOOR_DBV = -120.0;
+inline constexpr double SPECTRUM_TOP_DBV = 40.0;
 
 enum class ViewMode : std::uint8_t { waveform, spectrum, both };
+
+struct GraphPlace {
+    int16_t left = 0, top = 0, width = 0, height = 0;
+};
 
 struct Views {
     ViewMode mode = ViewMode::waveform;
@@ -74,6 +79,7 @@ struct Views {
     std::size_t persistence_plotted = 0;
     int16_t spectrum_plot = 0;
     int16_t colours = 16; // of the display, for the persistence's colours
+    GraphPlace place;     // the waveform graph's, as loaded
     // The settings the axes and the history were made for.
     std::array<int16_t, 8> settings{};
     bool settings_known = false;

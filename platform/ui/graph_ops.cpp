@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/ui/graph.h"
 #include "platform/ui/install.h"
@@ -364,6 +365,26 @@ int16_t ui_set_graph_bounds(PanelHandle handle, int16_t graph, int16_t left, int
     ui::layout_control(tk, *panel, graph);
     // Cursors keep their graph coordinates and land on the new pixels.
     redraw(*panel, graph);
+    return ui::UI_OK;
+}
+
+int16_t ui_get_graph_bounds(PanelHandle handle, int16_t graph, int16_t* left, int16_t* top,
+                            int16_t* width, int16_t* height) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = ui::find_graph(handle, graph, uir::CONTROL_GRAPH, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    const uir::Control& c = panel->control(graph);
+    const uir::GraphBody* body = ui::graph_body(*panel, graph);
+    for (auto [out, value] :
+         {std::pair{left, c.left}, std::pair{top, c.top}, std::pair{width, body->plot_width},
+          std::pair{height, body->plot_height}}) {
+        if (out != nullptr) {
+            *out = value;
+        }
+    }
     return ui::UI_OK;
 }
 

@@ -134,6 +134,10 @@ int16_t ui_set_axis_labels(PanelHandle panel, int16_t graph, int16_t axis, const
 // lookup's error, or -14 for a size below 16 pixels either way.
 int16_t ui_set_graph_bounds(PanelHandle panel, int16_t graph, int16_t left, int16_t top,
                             int16_t width, int16_t height);
+// The same four as the graph has them now (a file's are scaled to the
+// display mode at loading).
+int16_t ui_get_graph_bounds(PanelHandle panel, int16_t graph, int16_t* left, int16_t* top,
+                            int16_t* width, int16_t* height);
 // Hides (hidden != 0) or shows a control: a hidden one is neither drawn
 // nor takes input. 0, -4 for no such panel, -13 for no such control.
 int16_t ui_set_control_hidden(PanelHandle panel, int16_t control, int16_t hidden);

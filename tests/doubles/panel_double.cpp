@@ -501,6 +501,11 @@ int16_t ui_set_graph_bounds(PanelHandle panel_handle, int16_t graph, int16_t, in
     return ui_double::graph_ok(panel_handle, graph) ? 0 : ui_double::ERR_BAD_CONTROL;
 }
 
+int16_t ui_get_graph_bounds(PanelHandle panel_handle, int16_t graph, int16_t*, int16_t*, int16_t*,
+                            int16_t*) {
+    return ui_double::graph_ok(panel_handle, graph) ? 0 : ui_double::ERR_BAD_CONTROL;
+}
+
 int16_t ui_set_control_hidden(PanelHandle panel_handle, int16_t control, int16_t) {
     return ui_double::find(panel_handle, control) != nullptr ? 0 : ui_double::ERR_BAD_CONTROL;
 }

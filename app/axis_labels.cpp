@@ -54,7 +54,8 @@ void write_value(std::array<char, TICK_TEXT_SIZE>& out, double value, const Unit
     if (end > number && end[-1] == '.') {
         *--end = '\0';
     }
-    std::snprintf(out.data(), out.size(), "%s %s%s", number, prefix, unit.name);
+    // Zero needs no prefix: "0 V" on an axis of millivolts.
+    std::snprintf(out.data(), out.size(), "%s %s%s", number, shown == 0.0 ? "" : prefix, unit.name);
 }
 
 // The prefix that puts `magnitude` at 1 or more, from `first` (the

@@ -98,7 +98,9 @@ const OffersCase CASES[] = {
      [](uir::ResourceFile& f) { recording_item(f).id = 6; }, true, false, true},
 };
 
-class PanelOffersRule : public ::testing::TestWithParam<OffersCase> {
+// The real toolkit, open headless at 640x480, and the resource file a case
+// writes, removed afterwards.
+class ToolkitOpen : public ::testing::Test {
   protected:
     void SetUp() override {
         ui::Toolkit& tk = ui::toolkit();
@@ -115,6 +117,8 @@ class PanelOffersRule : public ::testing::TestWithParam<OffersCase> {
     }
     std::string path;
 };
+
+class PanelOffersRule : public ToolkitOpen, public ::testing::WithParamInterface<OffersCase> {};
 
 TEST_P(PanelOffersRule, OffersOnlyWhatIsThereExactly) {
     const OffersCase& c = GetParam();
@@ -139,6 +143,73 @@ TEST_P(PanelOffersRule, OffersOnlyWhatIsThereExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PanelOffersRule, ::testing::ValuesIn(CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The analysis views: the View menu's first entry, the spectrum graph and
+// its readout row.
+struct ViewsCase {
+    const char* name;
+    const char* file;
+    void (*change)(uir::ResourceFile&);
+    bool views;
+};
+
+void PrintTo(const ViewsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+uir::MenuItem& item(uir::ResourceFile& f, int16_t id) {
+    for (uir::Menu& m : f.menu_bars.at(0).menus) {
+        for (uir::MenuItem& i : m.items) {
+            if (i.id == id) {
+                return i;
+            }
+        }
+    }
+    ADD_FAILURE() << "our menu bar has no item " << id;
+    static uir::MenuItem none;
+    return none;
+}
+
+const ViewsCase VIEWS_CASES[] = {
+    {"OurPanelAndMenuBar", OURS, [](uir::ResourceFile&) {}, true},
+    {"ContractOnlyPanelAndMenuBar", CONTRACT, [](uir::ResourceFile&) {}, false},
+    {"WaveformEntryWithAnotherText", OURS,
+     [](uir::ResourceFile& f) { item(f, MENU_VIEW_WAVEFORM).text = uir::make_text("Waveforms"); },
+     false},
+    {"SpectrumLabelInLowerCase", OURS,
+     [](uir::ResourceFile& f) {
+         control(f, CTRL_SPECTRUM_READOUT).label = uir::make_text("spectrum");
+     },
+     false},
+    {"SpectrumGraphOfAnotherKind", OURS,
+     [](uir::ResourceFile& f) {
+         uir::Control text = control(f, CTRL_RECORDING);
+         text.control_id = CTRL_SPECTRUM;
+         control(f, CTRL_SPECTRUM) = text;
+     },
+     false},
+    {"OurMenuBarWithoutTheSpectrumControls", OURS,
+     [](uir::ResourceFile& f) { f.panels.at(0).controls.resize(CTRL_SPECTRUM); }, false},
+};
+
+class PanelOffersViews : public ToolkitOpen, public ::testing::WithParamInterface<ViewsCase> {};
+
+TEST_P(PanelOffersViews, OfferedOnlyWhenEveryPartIsThereExactly) {
+    const ViewsCase& c = GetParam();
+    uir::ResourceFile file;
+    ASSERT_EQ(uir::read_resource_file(file_bytes(c.file), 640, file), 0) << c.file;
+    c.change(file);
+    path = ::testing::TempDir() + "views." + std::to_string(::getpid()) + ".uir";
+    ASSERT_EQ(uir::write_resource_file(file, path).code, uir::UIR_WRITE_OK);
+    const int16_t bar = ui_load_menu_bar(path.c_str(), 0);
+    ASSERT_EQ(bar, MENU_BAR_HANDLE);
+    const int16_t panel = ui_load_panel(path.c_str(), 0);
+    ASSERT_GT(panel, 0);
+    EXPECT_EQ(find_panel_offers(panel, bar).views, c.views);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PanelOffersViews, ::testing::ValuesIn(VIEWS_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

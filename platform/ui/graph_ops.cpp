@@ -34,6 +34,15 @@ int16_t find_cursor(PanelHandle handle, int16_t control, int16_t cursor, Panel*&
     return ui::UI_OK;
 }
 
+// Keeps a deleted plot's storage for a later plot, up to as many as a
+// graph is likely to replace at once.
+void keep_spare(GraphState& g, std::vector<uint8_t>&& storage) {
+    constexpr std::size_t MOST_SPARES = 64;
+    if (storage.capacity() != 0 && g.spare_copies.size() < MOST_SPARES) {
+        g.spare_copies.push_back(std::move(storage));
+    }
+}
+
 void redraw(Panel& panel, int16_t control) {
     ui::toolkit().screen().invalidate_control(panel, control);
 }
@@ -52,9 +61,14 @@ int16_t ui_plot_waveform(PanelHandle handle, int16_t graph, const void* samples,
     }
     const uir::GraphBody* body = ui::graph_body(*panel, graph);
     const bool own_copy = (body->graph_flags & ui::GRAPH_OWN_COPY) != 0;
-    auto plot = ui::make_plot(samples, count, sample_type, y_gain, y_offset, initial_x, x_increment,
-                              plot_style, point_style, line_style, colour, own_copy,
-                              std::move(g->spare_copy));
+    std::vector<uint8_t> storage;
+    if (!g->spare_copies.empty()) {
+        storage = std::move(g->spare_copies.back());
+        g->spare_copies.pop_back();
+    }
+    auto plot =
+        ui::make_plot(samples, count, sample_type, y_gain, y_offset, initial_x, x_increment,
+                      plot_style, point_style, line_style, colour, own_copy, std::move(storage));
     if (!plot) {
         return ui::UI_ERR_VALUE;
     }
@@ -79,8 +93,8 @@ int16_t ui_delete_plot(PanelHandle handle, int16_t graph, int16_t plot, int16_t 
         return r;
     }
     if (plot == -1) {
-        if (!g->plots.empty()) {
-            g->spare_copy = std::move(g->plots.back().own_copy);
+        for (ui::Plot& p : g->plots) {
+            keep_spare(*g, std::move(p.own_copy));
         }
         g->plots.clear();
     } else {
@@ -89,7 +103,7 @@ int16_t ui_delete_plot(PanelHandle handle, int16_t graph, int16_t plot, int16_t 
         if (plot < 1 || it == g->plots.end()) {
             return ui::UI_ERR_VALUE;
         }
-        g->spare_copy = std::move(it->own_copy);
+        keep_spare(*g, std::move(it->own_copy));
         g->plots.erase(it);
     }
     ui::Toolkit& tk = ui::toolkit();

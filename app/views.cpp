@@ -28,7 +28,7 @@ constexpr int16_t SPECTRUM_COLOUR = 14; // yellow
 
 // Persistence: greens of the 256-colour cube from light to dark, oldest
 // darkest; a 16-colour display has one dim green.
-constexpr std::array<int16_t, 4> FADING_GREENS = {40, 34, 28, 22};
+constexpr std::array<int16_t, 3> FADING_GREENS = {34, 28, 22};
 constexpr int16_t DIM_GREEN = 2;
 
 // The settings whose change makes past traces another signal's.
@@ -372,7 +372,7 @@ void handle_view_menu(MainState& state, int16_t id) {
         break;
     case MENU_STATISTICS: {
         static char text[2048];
-        write_statistics_text(v, text, sizeof text, false);
+        write_statistics_text(v, text, sizeof text, state.offers.micro_sign);
         ui_message(text);
         break;
     }
@@ -460,6 +460,7 @@ void write_statistics_text(const Views& views, char* out, std::size_t size, bool
     if (size == 0) {
         return;
     }
+    out[0] = '\0';
     const analysis::MicroSign sign =
         micro ? analysis::MicroSign::latin1 : analysis::MicroSign::ascii;
     std::size_t used = 0;
@@ -467,34 +468,37 @@ void write_statistics_text(const Views& views, char* out, std::size_t size, bool
         const int w = std::snprintf(out + used, size - used, "%s", text);
         used = std::min(size - 1, used + static_cast<std::size_t>(std::max(w, 0)));
     };
-    put("             Current     Minimum     Mean        Maximum     Std dev     Count\n");
+    put("Since the last reset (n: acquisitions that gave a value)\n\n");
+    // Each value carries its own name: the popup's font is proportional, so
+    // a table's columns would not line up.
+    constexpr std::array<const char*, 5> NAMES = {"", "   min ", "   mean ", "   max ", "   sd "};
     for (std::size_t q = 0; q < analysis::QUANTITY_COUNT; ++q) {
         const QuantityName& n = QUANTITY_NAMES[q];
         const analysis::RunningStatistics& s =
             views.statistics.of(static_cast<analysis::Quantity>(q));
-        char cell[32];
-        std::snprintf(cell, sizeof cell, "%-12s ", n.name);
-        put(cell);
-        // A percentage is plain, every other unit takes its prefix.
-        const bool plain = n.unit[0] == '%';
-        for (std::optional<double> v :
-             {s.current(), s.minimum(), s.mean(), s.maximum(), s.standard_deviation()}) {
-            v = times(v, n.factor);
-            if (plain) {
+        put(n.name);
+        put(":  ");
+        const std::array<std::optional<double>, 5> values = {s.current(), s.minimum(), s.mean(),
+                                                             s.maximum(), s.standard_deviation()};
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            put(NAMES[k]);
+            const std::optional<double> v = times(values[k], n.factor);
+            char number[32] = {};
+            if (n.unit[0] == '%') {
+                // A percentage is plain, every other unit takes its prefix.
                 if (v) {
-                    std::snprintf(cell, sizeof cell, "%-12.2f", *v);
+                    std::snprintf(number, sizeof number, "%.2f %%", *v);
                 } else {
-                    std::snprintf(cell, sizeof cell, "%-12s", "---");
+                    std::snprintf(number, sizeof number, "---");
                 }
-                put(cell);
-                continue;
+            } else {
+                analysis::format_si(number, v, n.unit, 4, sign);
             }
-            char number[32];
-            analysis::format_si(number, v, n.unit, 4, sign);
-            std::snprintf(cell, sizeof cell, "%-12s", number);
-            put(cell);
+            put(number);
         }
-        std::snprintf(cell, sizeof cell, "%llu\n", static_cast<unsigned long long>(s.count()));
-        put(cell);
+        char count[32];
+        std::snprintf(count, sizeof count, "   n %llu\n",
+                      static_cast<unsigned long long>(s.count()));
+        put(count);
     }
 }

@@ -101,14 +101,14 @@ std::array<std::array<int16_t, 500>, 32> past_traces() {
     return t;
 }
 
-constexpr std::array<int16_t, 4> FADING = {40, 34, 28, 22};
+constexpr std::array<int16_t, 3> FADING = {34, 28, 22};
 
 void plot_past(const Program& p, const std::array<std::array<int16_t, 500>, 32>& past, int traces,
                std::array<int16_t, 32>& ids) {
     for (int k = traces; k-- > 0;) {
         ids[static_cast<size_t>(k)] = ui_plot_waveform(
             p.panel, 0, past[static_cast<size_t>(k)].data(), 500, SAMPLE_INT16, 1.0, 0.0, 0.0, 1.0,
-            0, 11, 1, FADING[static_cast<size_t>(k * 4 / traces)]);
+            0, 11, 1, FADING[static_cast<size_t>(k * 3 / traces)]);
     }
 }
 

@@ -50,11 +50,8 @@ bool open_program(benchmark::State& state, Program& p) {
     return p.plot >= 1;
 }
 
-void BM_FullRedrawWithTraceAndCursors(benchmark::State& state) {
-    Program p;
-    if (!open_program(state, p)) {
-        return;
-    }
+// Full redraws of whatever the panel holds, then the toolkit closed.
+void full_redraws(benchmark::State& state) {
     ui::Toolkit& tk = ui::toolkit();
     for (auto _ : state) {
         tk.screen().invalidate_all();
@@ -62,6 +59,14 @@ void BM_FullRedrawWithTraceAndCursors(benchmark::State& state) {
         benchmark::DoNotOptimize(tk.screen().frame().pixels.data());
     }
     tk.close();
+}
+
+void BM_FullRedrawWithTraceAndCursors(benchmark::State& state) {
+    Program p;
+    if (!open_program(state, p)) {
+        return;
+    }
+    full_redraws(state);
 }
 BENCHMARK(BM_FullRedrawWithTraceAndCursors)->Unit(benchmark::kMicrosecond);
 
@@ -112,25 +117,26 @@ void plot_past(const Program& p, const std::array<std::array<int16_t, 500>, 32>&
     }
 }
 
-void BM_FullRedrawWithPersistence(benchmark::State& state) {
-    Program p;
+// The program's panel with the benchmark's argument of past traces plotted
+// first and the live trace over them.
+bool open_with_persistence(benchmark::State& state, Program& p, std::array<int16_t, 32>& ids) {
     if (!open_program(state, p)) {
-        return;
+        return false;
     }
-    const int traces = static_cast<int>(state.range(0));
     static const auto past = past_traces();
-    std::array<int16_t, 32> ids{};
     ui_delete_plot(p.panel, 0, p.plot, 0);
-    plot_past(p, past, traces, ids);
+    plot_past(p, past, static_cast<int>(state.range(0)), ids);
     p.plot = ui_plot_waveform(p.panel, 0, p.samples.data(), 500, SAMPLE_INT16, 1.0, 0.0, 0.0, 1.0,
                               0, 11, 1, 10);
-    ui::Toolkit& tk = ui::toolkit();
-    for (auto _ : state) {
-        tk.screen().invalidate_all();
-        tk.paint_now();
-        benchmark::DoNotOptimize(tk.screen().frame().pixels.data());
+    return true;
+}
+
+void BM_FullRedrawWithPersistence(benchmark::State& state) {
+    Program p;
+    std::array<int16_t, 32> ids{};
+    if (open_with_persistence(state, p, ids)) {
+        full_redraws(state);
     }
-    tk.close();
 }
 BENCHMARK(BM_FullRedrawWithPersistence)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 
@@ -139,13 +145,12 @@ BENCHMARK(BM_FullRedrawWithPersistence)->Arg(8)->Arg(32)->Unit(benchmark::kMicro
 // repainted.
 void BM_ReplaceTraceWithPersistence(benchmark::State& state) {
     Program p;
-    if (!open_program(state, p)) {
+    std::array<int16_t, 32> ids{};
+    if (!open_with_persistence(state, p, ids)) {
         return;
     }
-    const int traces = static_cast<int>(state.range(0));
     static const auto past = past_traces();
-    std::array<int16_t, 32> ids{};
-    plot_past(p, past, traces, ids);
+    const int traces = static_cast<int>(state.range(0));
     ui::Toolkit& tk = ui::toolkit();
     for (auto _ : state) {
         for (int k = 0; k < traces; ++k) {

@@ -63,13 +63,7 @@ class LiveWindowTest : public ::testing::Test {
         display->look = [this](const gfx::Framebuffer& frame) { shown.push_back(look_at(frame)); };
     }
 
-    void TearDown() override {
-        com_set_wait_hook(nullptr);
-        ui::toolkit().close();
-        com_close_all();
-        com_set_device_opener({});
-        set_serial_clock(nullptr);
-    }
+    void TearDown() override { end_live_program(); }
 
     ui::Panel& panel() { return *ui::toolkit().panels().find(state.panel); }
     ui::GraphState& graph() { return *ui::graph_state(panel(), CTRL_GRAPH); }

@@ -45,17 +45,21 @@ uir::Control& control(uir::ResourceFile& f, int id) {
     return f.panels.at(0).controls.at(static_cast<size_t>(id));
 }
 
-uir::MenuItem& recording_item(uir::ResourceFile& f) {
+uir::MenuItem& item(uir::ResourceFile& f, int16_t id) {
     for (uir::Menu& m : f.menu_bars.at(0).menus) {
         for (uir::MenuItem& i : m.items) {
-            if (i.id == MENU_RECORD_WAVEFORMS) {
+            if (i.id == id) {
                 return i;
             }
         }
     }
-    ADD_FAILURE() << "our menu bar has no item " << MENU_RECORD_WAVEFORMS;
+    ADD_FAILURE() << "our menu bar has no item " << id;
     static uir::MenuItem none;
     return none;
+}
+
+uir::MenuItem& recording_item(uir::ResourceFile& f) {
+    return item(f, MENU_RECORD_WAVEFORMS);
 }
 
 const char* const OURS = DRAVIK_UIR_PATH;
@@ -156,19 +160,6 @@ struct ViewsCase {
 
 void PrintTo(const ViewsCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-uir::MenuItem& item(uir::ResourceFile& f, int16_t id) {
-    for (uir::Menu& m : f.menu_bars.at(0).menus) {
-        for (uir::MenuItem& i : m.items) {
-            if (i.id == id) {
-                return i;
-            }
-        }
-    }
-    ADD_FAILURE() << "our menu bar has no item " << id;
-    static uir::MenuItem none;
-    return none;
 }
 
 const ViewsCase VIEWS_CASES[] = {

@@ -33,13 +33,7 @@ using Record = std::array<int16_t, 500>;
 
 class ViewsTest : public ::testing::Test {
   protected:
-    void TearDown() override {
-        com_set_wait_hook(nullptr);
-        ui::toolkit().close();
-        com_close_all();
-        com_set_device_opener({});
-        set_serial_clock(nullptr);
-    }
+    void TearDown() override { end_live_program(); }
 
     // Our panel at that display mode, acquiring `signal`.
     void start(const sim::Signal& signal, int mode = 72, int16_t vertical = 7) {

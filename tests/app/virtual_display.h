@@ -11,6 +11,8 @@
 
 #include "platform/display/backend.h"
 #include "platform/serial/clock.h"
+#include "platform/serial/com.h"
+#include "platform/ui/toolkit.h"
 
 class VirtualDisplay final : public display::Backend {
   public:
@@ -47,3 +49,14 @@ class VirtualDisplay final : public display::Backend {
   private:
     VirtualClock& clock_;
 };
+
+// After a test of the program with the real toolkit on the virtual clock:
+// the toolkit closed, the ports closed and the serial library back to its
+// own clock and devices.
+inline void end_live_program() {
+    com_set_wait_hook(nullptr);
+    ui::toolkit().close();
+    com_close_all();
+    com_set_device_opener({});
+    set_serial_clock(nullptr);
+}

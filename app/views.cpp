@@ -289,6 +289,16 @@ void show_spectrum(MainState& state, const RecordScales& scales, bool averaged) 
     write_spectrum_text(state, scales.delta_t_s);
 }
 
+// The spectrum of the trace shown, when a spectrum is in view and the trace
+// is a whole record.
+void refresh_spectrum(MainState& state, const RecordScales& scales) {
+    const Views& v = state.views;
+    if (v.mode != ViewMode::waveform &&
+        static_cast<std::size_t>(state.trace.samples) == VIEW_SAMPLES) {
+        show_spectrum(state, scales, v.average.depth() > 1 && v.average.held() > 0);
+    }
+}
+
 } // namespace
 
 void start_views(MainState& state) {
@@ -382,6 +392,10 @@ void handle_view_menu(MainState& state, int16_t id) {
     default:
         break;
     }
+    // A held trace gets its spectrum in the new view, window or axis at once.
+    if (id <= MENU_VIEW_BOTH || (id >= MENU_WINDOW_HANN && id <= MENU_FREQUENCY_LOG)) {
+        refresh_spectrum(state, panel_scales(state.panel));
+    }
     check_marks(state);
 }
 
@@ -415,9 +429,7 @@ void views_after_trace(MainState& state, int16_t n) {
         v.history.add(shown);
     }
     const RecordScales scales = panel_scales(state.panel);
-    if (v.mode != ViewMode::waveform && static_cast<std::size_t>(n) == VIEW_SAMPLES) {
-        show_spectrum(state, scales, v.average.depth() > 1 && v.average.held() > 0);
-    }
+    refresh_spectrum(state, scales);
     v.pulses = analysis::measure_pulses(shown, scales.delta_t_s, scales.volts_per_count);
     v.statistics.update(trace_measurements(state.trace, state.samples, scales), v.pulses);
 }

@@ -197,10 +197,11 @@ TEST_F(ViewsTest, SpectrumViewReadsTheSignalsFrequencyAndStacksUnderTheWaveform)
     start(noisy_sine(0.01));
     int16_t left = 0, top = 0, width = 0, height = 0;
     ASSERT_EQ(ui_get_graph_bounds(state.panel, CTRL_GRAPH, &left, &top, &width, &height), 0);
+    pass();
     handle_menu_command(state, MENU_VIEW_SPECTRUM);
     EXPECT_TRUE(uir::control_hidden(panel().control(CTRL_GRAPH)));
     EXPECT_FALSE(uir::control_hidden(panel().control(CTRL_SPECTRUM)));
-    pass();
+    EXPECT_EQ(graph(CTRL_SPECTRUM).plots.size(), 1u) << "the trace shown gets its spectrum at once";
     pass();
     ASSERT_EQ(graph(CTRL_SPECTRUM).plots.size(), 1u);
     EXPECT_EQ(graph(CTRL_SPECTRUM).plots[0].count, 251);

@@ -170,6 +170,7 @@ void run_startup(MainState& state) {
     } else {
         state.offers = find_panel_offers(state.panel, state.menu_bar);
         if (state.offers.port_chooser && port_refused_at_start(state)) {
+            start_views(state);
             update_unit_readouts(state);
             return;
         }
@@ -197,6 +198,7 @@ void run_startup(MainState& state) {
         }
     }
     if (!state.quit_requested) {
+        start_views(state);
         update_unit_readouts(state);
         update_state_line(state);
     }

@@ -124,6 +124,26 @@ TEST_F(ViewsTest, PersistenceDrawsThePastTracesUnderTheLiveOneUntilASettingChang
     EXPECT_EQ(state.views.history.traces(), 0u);
 }
 
+TEST_F(ViewsTest, PersistenceLiesUnderAReferenceAndTheLiveTraceOverBoth) {
+    start(noisy_sine(0.2));
+    handle_menu_command(state, MENU_PERSISTENCE_8);
+    for (int i = 0; i < 4; ++i) {
+        pass();
+    }
+    keep_trace_as_reference(state);
+    ASSERT_GT(state.reference.plot, 0);
+    for (int i = 0; i < 10; ++i) {
+        pass();
+    }
+    const std::vector<ui::Plot>& plots = graph(CTRL_GRAPH).plots;
+    ASSERT_EQ(plots.size(), 10u);
+    for (std::size_t k = 0; k < 8; ++k) {
+        EXPECT_NE(plots[k].id, state.reference.plot) << "persistence trace " << k;
+    }
+    EXPECT_EQ(plots[8].id, state.reference.plot);
+    EXPECT_EQ(plots[9].id, state.last_plot);
+}
+
 TEST_F(ViewsTest, PersistenceFadesWithAgeAtTwoHundredFiftySixColours) {
     start(noisy_sine(0.2), 99);
     handle_menu_command(state, MENU_PERSISTENCE_32);

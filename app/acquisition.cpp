@@ -30,6 +30,7 @@ void run_acquisition_cycle(MainState& state) {
     if (n > 0 && state.watch.follow_pending) {
         state.watch.follow_pending = false;
         show_instrument_settings(state);
+        note_view_settings(state);
     }
     if (n <= 0 && scope_link_gone(state.link)) {
         // Nothing can come from a line that has gone away: no question that
@@ -48,6 +49,7 @@ void run_acquisition_cycle(MainState& state) {
         n = SHOWN_SAMPLES;
     }
     if (n != 0) {
+        views_before_trace(state, n);
         if (!state.keep_traces && state.last_plot != 0) {
             ui_delete_plot(state.panel, CTRL_GRAPH, state.last_plot, 1);
         }
@@ -55,6 +57,7 @@ void run_acquisition_cycle(MainState& state) {
         state.last_plot = draw_trace(state, n);
         // A bad transfer answered yes leaves no trace shown.
         note_trace(state.trace, n);
+        views_after_trace(state, n);
         if (n > 0) {
             record_waveform(state);
         }

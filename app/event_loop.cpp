@@ -29,6 +29,8 @@ void handle_offered_menu_command(MainState& state, int16_t id) {
         show_help(state);
     } else if (o.help_about && id == MENU_HELP_ABOUT) {
         show_about(state);
+    } else {
+        handle_view_menu(state, id);
     }
 }
 
@@ -101,6 +103,9 @@ void run_event_pass(MainState& state) {
         } else if (r > 0 && source == state.panel) {
             dispatch_control(state, id);
         }
+        // A setting changed by a control or a menu command (a loaded setup, a
+        // port switched) places the reference and labels the axes again.
+        note_view_settings(state);
         update_reference(state);
         update_unit_readouts(state);
         update_state_line(state);

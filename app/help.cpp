@@ -42,6 +42,18 @@ MENUS
                                 line settings are fixed; Load reference and
                                 Save or Load settings stand in for Load
                                 waveform, Save setup and Load setup
+  View > Waveform, Spectrum, Both  the trace, its spectrum in dBV against
+                                Hz, or the two stacked
+  View > Persistence 8, 32, infinite  older traces under the live one and
+                                a reference; Clear persistence or any
+                                setting change empties them
+  View > Hann, Rectangular, Flat-top window; Linear, Log frequency
+                                the spectrum's window and frequency axis
+  Analysis > Average 4, 16, 64  the running mean of the last records is
+                                drawn, measured, kept and saved
+  Analysis > Statistics...      current, min, mean, max, sd and count of
+                                every measurement, rise and fall time,
+                                widths and overshoot since Reset statistics
   Help > About dravik           version, licence and the port in use
 
 READOUTS
@@ -56,6 +68,8 @@ READOUTS
   Instrument      what the instrument is doing: acquiring, waiting for the
                   trigger, held, or no status
   Ref             the reference's frequency, Vpp and RMS, from its own scales
+  Spectrum        the highest peak's frequency and level, and the THD of
+                  harmonics 2 to 5 (with the spectrum in view)
   Recording       REC and the count of files while recording
 
 FILES

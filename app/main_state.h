@@ -10,6 +10,7 @@
 #include "app/readouts.h"
 #include "app/reference.h"
 #include "app/state_line.h"
+#include "app/views.h"
 #include "platform/serial/clock.h"
 #include "platform/ui/ui.h"
 #include "scope/scope_link.h"
@@ -96,4 +97,6 @@ struct MainState {
     // What the instrument has been seen doing (app/state_line.h).
     InstrumentWatch watch;
     Reference reference; // the reference waveform under the live trace, if any
+    // The analysis views of our panel (app/views.h).
+    Views views;
 };

@@ -52,6 +52,13 @@ bool readouts_draw_micro_sign(PanelHandle panel) {
     return true;
 }
 
+bool has_views(PanelHandle panel, MenuBarHandle bar) {
+    int16_t type = 0;
+    return is_menu_item(bar, MENU_VIEW_WAVEFORM, VIEW_WAVEFORM_TEXT) &&
+           ui_get_control_type(panel, CTRL_SPECTRUM, &type) == 0 && type == CONTROL_TYPE_GRAPH &&
+           is_text_message(panel, CTRL_SPECTRUM_READOUT, SPECTRUM_LABEL);
+}
+
 } // namespace
 
 PanelOffers find_panel_offers(PanelHandle panel, MenuBarHandle menu_bar) {
@@ -74,5 +81,6 @@ PanelOffers find_panel_offers(PanelHandle panel, MenuBarHandle menu_bar) {
     o.reference_readout = is_text_message(panel, CTRL_REFERENCE, REFERENCE_LABEL);
     o.help_contents = is_menu_item(menu_bar, MENU_HELP_CONTENTS, HELP_CONTENTS_TEXT);
     o.help_about = is_menu_item(menu_bar, MENU_HELP_ABOUT, HELP_ABOUT_TEXT);
+    o.views = has_views(panel, menu_bar);
     return o;
 }

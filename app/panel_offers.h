@@ -92,6 +92,17 @@ inline constexpr const char* HELP_ABOUT_TEXT = "About dravik";
 // without an extension. It rides on the recording entry: our menu bar's File
 // menu, the one that offers saving beyond the contract's restricted popup.
 
+// The analysis views (app/views.h): the menu bar item 801 with the text
+// "Waveform" (the View menu, entries 801 to 899), control 29 a graph (the
+// spectrum) and control 30 a text message labelled "Spectrum" (its readout
+// row).
+inline constexpr int16_t MENU_VIEW_WAVEFORM = 801;
+inline constexpr const char* VIEW_WAVEFORM_TEXT = "Waveform";
+inline constexpr int16_t CTRL_SPECTRUM = 29;
+inline constexpr int16_t CTRL_SPECTRUM_READOUT = 30;
+inline constexpr const char* SPECTRUM_LABEL = "Spectrum";
+inline constexpr int16_t CONTROL_TYPE_GRAPH = 14;
+
 struct PanelOffers {
     bool unit_readouts = false;
     bool probe_volts = false;
@@ -112,6 +123,8 @@ struct PanelOffers {
     // the trigger levels) where they are; a drag, or a click on a cursor,
     // moves them. It rides on `unit_readouts`, our panel's.
     bool graph_click_keeps_cursors = false;
+
+    bool views = false;
 };
 
 // Looks at the loaded panel and menu bar; reads only, changes nothing.

@@ -108,15 +108,22 @@ MicroSign micro_sign(const MainState& state) {
     return state.offers.micro_sign ? MicroSign::latin1 : MicroSign::ascii;
 }
 
+} // namespace
+
+double probe_tip_factor(const MainState& state) {
+    return state.offers.probe_volts && panel_value(state, CTRL_PROBE) != 0 ? PROBE_X10_FACTOR : 1.0;
+}
+
+namespace {
+
 // The panel's scales in the volts shown: ten times the instrument's input
 // with a x10 probe.
 VoltScale shown_volts(const MainState& state, const RecordScales& instrument) {
     VoltScale v;
     v.scales = instrument;
-    v.probe_tip = state.offers.probe_volts && panel_value(state, CTRL_PROBE) != 0;
-    if (v.probe_tip) {
-        v.scales.volts_per_count *= PROBE_X10_FACTOR;
-    }
+    const double factor = probe_tip_factor(state);
+    v.probe_tip = factor != 1.0;
+    v.scales.volts_per_count *= factor;
     v.resolution = v.scales.volts_per_count * RESOLVED_FRACTION_OF_A_COUNT;
     return v;
 }

@@ -26,6 +26,11 @@ inline constexpr std::size_t READOUT_TEXT_SIZE = 96;
 inline constexpr double PROBE_X10_FACTOR = 10.0;
 inline constexpr const char* PROBE_TIP_NOTE = "x10 probe tip";
 
+// From the instrument's input to the volts shown: 10 at the tip of a x10
+// probe (the Probe switch on a panel that offers probe volts), else 1. The
+// readouts and the graph's volt axis both go by it.
+double probe_tip_factor(const MainState& state);
+
 struct UnitReadouts {
     bool set_once = false;   // every readout has been set at least once
     bool pair_shown = false; // dX and dY are shown (the measurement pair is selected)

@@ -40,12 +40,11 @@ void remove_plot(MainState& state) {
     state.reference.plot = 0;
 }
 
-// Draws the reference at the panel's scales, under the live trace: the
-// newest plot is drawn last, so the live trace is drawn again after it.
-void place(MainState& state) {
+// Draws the reference where its placement for the live scales puts it, over
+// every plot drawn so far.
+void plot_reference(MainState& state) {
     Reference& ref = state.reference;
     remove_plot(state);
-    ref.placed_at = panel_scales(state.panel);
     const ReferencePlacement at = place_reference(static_cast<int>(ref.samples.size()), ref.scales,
                                                   ref.placed_at, GRAPH_X_MIN, GRAPH_X_MAX);
     if (at.count > 0) {
@@ -55,11 +54,29 @@ void place(MainState& state) {
             REFERENCE_PLOT_STYLE, REFERENCE_POINT_STYLE, REFERENCE_LINE_STYLE, REFERENCE_COLOUR);
         ref.plot = id > 0 ? id : 0;
     }
+}
+
+// Draws the reference at the panel's scales, under the live trace: the
+// newest plot is drawn last, so the live trace is drawn again after it.
+void place(MainState& state) {
+    Reference& ref = state.reference;
+    ref.placed_at = panel_scales(state.panel);
+    plot_reference(state);
     if (ref.plot > 0 && state.trace.samples > 0 && state.last_plot > 0) {
         ui_delete_plot(state.panel, CTRL_GRAPH, state.last_plot, 0);
         state.last_plot = draw_trace(state, state.trace.samples);
     }
 }
+
+} // namespace
+
+void raise_reference(MainState& state) {
+    if (state.reference.plot > 0) {
+        plot_reference(state);
+    }
+}
+
+namespace {
 
 void take(MainState& state, std::span<const int16_t> samples, const RecordScales& scales) {
     Reference& ref = state.reference;

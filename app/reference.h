@@ -55,6 +55,11 @@ void load_reference(MainState& state);
 void keep_trace_as_reference(MainState& state);
 void clear_reference(MainState& state);
 
+// Draws the shown reference again over every plot drawn so far, so that
+// plots made anew for each trace (the views' persistence) lie under it;
+// nothing while no reference is shown.
+void raise_reference(MainState& state);
+
 // Places the reference again when the panel's settings changed since it was
 // placed; nothing while no reference is shown.
 void update_reference(MainState& state);

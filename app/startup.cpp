@@ -173,6 +173,7 @@ void run_startup(MainState& state) {
             ui_set_graph_press_moves_cursor(state.panel, CTRL_GRAPH, 0);
         }
         if (state.offers.port_chooser && port_refused_at_start(state)) {
+            start_views(state);
             update_unit_readouts(state);
             return;
         }
@@ -200,6 +201,7 @@ void run_startup(MainState& state) {
         }
     }
     if (!state.quit_requested) {
+        start_views(state);
         update_unit_readouts(state);
         update_state_line(state);
     }

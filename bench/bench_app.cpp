@@ -20,7 +20,10 @@
 // every acquisition; argument 1 a panel with only the contract's controls
 // (the test fixture), which has none, for comparison; argument 2 our panel
 // recording every waveform it acquires (File > Record waveforms), with the
-// counter `files`: the data files written, one per request while recording.
+// counter `files`: the data files written, one per request while recording;
+// argument 3 our panel with the views on (View > Both, Persistence 32,
+// Analysis > Average 16): the spectrum, 33 traces and the average on every
+// acquisition.
 
 #include "bench/protocol_limit.h"
 #include "bench/run_figures.h"
@@ -173,6 +176,7 @@ long first_rx(const std::string& sim_log, int byte, long after_ms) {
 RunFigures run_once(int mode) {
     const bool contract_panel = mode == 1;
     const bool record = mode == 2;
+    const bool views = mode == 3;
     RunFigures f;
     char tmpl[] = "/tmp/dravik-bench-XXXXXX";
     if (mkdtemp(tmpl) == nullptr) {
@@ -196,7 +200,12 @@ RunFigures run_once(int mode) {
         // more toggles the instrument into running (command 17), and setting
         // it holds the instrument again (17).
         std::ofstream s(script);
-        s << "values\nset 9 0\n";
+        s << "values\n";
+        if (views) {
+            // Both graphs, persistence of 32 traces, an average of 16.
+            s << "menu 803\nmenu 813\nmenu 823\n";
+        }
+        s << "set 9 0\n";
         if (record) {
             s << "menu 5\nfile " << dir << "/rec.sig\n";
         }
@@ -328,6 +337,7 @@ BENCHMARK(BM_ProgramAgainstSimulator)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

@@ -5,6 +5,8 @@
 // seconds and volts change on every pass. A counting operator new counts
 // what the pass allocates; the goal is none once the program runs.
 //
+// The argument picks the views on our panel (VIEW_SETS below).
+//
 // Counters: allocs = allocations per pass, bytes = bytes they asked for.
 
 #include "app/handlers.h"
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,9 +91,21 @@ class InstantInstrument final : public PortDevice {
     std::size_t next_ = 0;
 };
 
+// The views picked before the passes, by the benchmark's argument: none
+// (the waveform as always), the spectrum with persistence of 32 traces and
+// an average of 16, and both graphs with infinite persistence, an average
+// of 4, the log frequency axis and the flat-top window.
+const std::array<std::vector<int16_t>, 3> VIEW_SETS = {{
+    {},
+    {MENU_VIEW_SPECTRUM, MENU_PERSISTENCE_32, MENU_AVERAGE_16},
+    {MENU_VIEW_BOTH, MENU_PERSISTENCE_INFINITE, MENU_AVERAGE_4, MENU_FREQUENCY_LOG,
+     MENU_WINDOW_FLAT_TOP},
+}};
+
 // With `reference`, the trace kept as a reference stays drawn under the live
 // one and its readout row shown.
 void event_passes(benchmark::State& st, bool reference) {
+    const std::vector<int16_t>& views = VIEW_SETS.at(static_cast<std::size_t>(st.range(0)));
     const std::string dir = DRAVIK_BIN_DIR;
     const std::string script = "/tmp/dravik-bench-cycle-alloc.txt";
     if (std::FILE* f = std::fopen(script.c_str(), "w")) {
@@ -118,7 +133,17 @@ void event_passes(benchmark::State& st, bool reference) {
         return;
     }
     ui_set_value(state.panel, CTRL_HOLD, 0);
-    for (int i = 0; i < 5; ++i) {
+    if (!views.empty() && !state.offers.views) {
+        st.SkipWithError("the panel offers no views");
+        return;
+    }
+    for (int16_t id : views) {
+        handle_menu_command(state, id);
+    }
+    // Warming up past the deepest history and average, so that the graph's
+    // list of plots has reached its size.
+    const int warm_passes = views.empty() ? 5 : 70;
+    for (int i = 0; i < warm_passes; ++i) {
         run_event_pass(state); // warming up: the first plots, fonts, buffers
     }
     if (reference) {
@@ -152,10 +177,16 @@ void event_passes(benchmark::State& st, bool reference) {
         counting_new::count(false);
         ++passes;
         read_readouts(after);
+        // An average moves slowly: with one, some readout changes on every
+        // pass, if not each of them.
+        bool all = true;
+        bool any = false;
         for (std::size_t i = 0; i < FOLLOWING.size(); ++i) {
-            every_pass_changed =
-                every_pass_changed && std::strcmp(before[i].data(), after[i].data()) != 0;
+            const bool changed = std::strcmp(before[i].data(), after[i].data()) != 0;
+            all = all && changed;
+            any = any || changed;
         }
+        every_pass_changed = every_pass_changed && (views.empty() ? all : any);
         before = after;
     }
     if (state.data_saved || state.last_result != 1) {
@@ -175,12 +206,12 @@ void event_passes(benchmark::State& st, bool reference) {
 void BM_EventPassWithAcquisition(benchmark::State& st) {
     event_passes(st, false);
 }
-BENCHMARK(BM_EventPassWithAcquisition)->Iterations(200);
+BENCHMARK(BM_EventPassWithAcquisition)->Arg(0)->Arg(1)->Arg(2)->Iterations(200);
 
 void BM_EventPassWithAcquisitionAndReference(benchmark::State& st) {
     event_passes(st, true);
 }
-BENCHMARK(BM_EventPassWithAcquisitionAndReference)->Iterations(200);
+BENCHMARK(BM_EventPassWithAcquisitionAndReference)->Arg(0)->Arg(1)->Arg(2)->Iterations(200);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // trace as the acquisition cycle does. Goal: a full redraw under 1 ms. With
 // the argument 1 a 500-sample reference lies under the trace, placed at
 // another timebase and volts/div; goal: at most 20 % more a frame.
+// With persistence, the same with 8 and 32 older traces under the live one.
 
 #include <array>
 #include <cmath>
@@ -64,11 +65,8 @@ bool open_program(benchmark::State& state, Program& p, bool with_reference) {
     return p.plot >= 1;
 }
 
-void BM_FullRedrawWithTraceAndCursors(benchmark::State& state) {
-    Program p;
-    if (!open_program(state, p, state.range(0) != 0)) {
-        return;
-    }
+// Full redraws of whatever the panel holds, then the toolkit closed.
+void full_redraws(benchmark::State& state) {
     ui::Toolkit& tk = ui::toolkit();
     for (auto _ : state) {
         tk.screen().invalidate_all();
@@ -76,6 +74,14 @@ void BM_FullRedrawWithTraceAndCursors(benchmark::State& state) {
         benchmark::DoNotOptimize(tk.screen().frame().pixels.data());
     }
     tk.close();
+}
+
+void BM_FullRedrawWithTraceAndCursors(benchmark::State& state) {
+    Program p;
+    if (!open_program(state, p, state.range(0) != 0)) {
+        return;
+    }
+    full_redraws(state);
 }
 BENCHMARK(BM_FullRedrawWithTraceAndCursors)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -99,6 +105,82 @@ void BM_ReplaceTrace(benchmark::State& state) {
     tk.close();
 }
 BENCHMARK(BM_ReplaceTrace)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Persistence: `traces` older traces (each a little shifted) drawn under the
+// live one in the fading greens of the 256-colour cube, as the views plot
+// them. Against BM_FullRedrawWithTraceAndCursors this is what persistence
+// adds to a frame (goal: at most 3 ms at 32 traces).
+std::array<std::array<int16_t, 500>, 32> past_traces() {
+    std::array<std::array<int16_t, 500>, 32> t{};
+    for (size_t k = 0; k < t.size(); ++k) {
+        for (size_t i = 0; i < 500; ++i) {
+            t[k][i] = static_cast<int16_t>(128 + 100 * std::sin(static_cast<double>(i) / 20.0 +
+                                                                0.02 * static_cast<double>(k)));
+        }
+    }
+    return t;
+}
+
+constexpr std::array<int16_t, 3> FADING = {34, 28, 22};
+
+void plot_past(const Program& p, const std::array<std::array<int16_t, 500>, 32>& past, int traces,
+               std::array<int16_t, 32>& ids) {
+    for (int k = traces; k-- > 0;) {
+        ids[static_cast<size_t>(k)] = ui_plot_waveform(
+            p.panel, 0, past[static_cast<size_t>(k)].data(), 500, SAMPLE_INT16, 1.0, 0.0, 0.0, 1.0,
+            0, 11, 1, FADING[static_cast<size_t>(k * 3 / traces)]);
+    }
+}
+
+// The program's panel with the benchmark's argument of past traces plotted
+// first and the live trace over them.
+bool open_with_persistence(benchmark::State& state, Program& p, std::array<int16_t, 32>& ids) {
+    if (!open_program(state, p, false)) {
+        return false;
+    }
+    static const auto past = past_traces();
+    ui_delete_plot(p.panel, 0, p.plot, 0);
+    plot_past(p, past, static_cast<int>(state.range(0)), ids);
+    p.plot = ui_plot_waveform(p.panel, 0, p.samples.data(), 500, SAMPLE_INT16, 1.0, 0.0, 0.0, 1.0,
+                              0, 11, 1, 10);
+    return true;
+}
+
+void BM_FullRedrawWithPersistence(benchmark::State& state) {
+    Program p;
+    std::array<int16_t, 32> ids{};
+    if (open_with_persistence(state, p, ids)) {
+        full_redraws(state);
+    }
+}
+BENCHMARK(BM_FullRedrawWithPersistence)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+// One acquisition's drawing work with persistence: every past trace plotted
+// again (a trace older by one), the live trace replaced, the damage
+// repainted.
+void BM_ReplaceTraceWithPersistence(benchmark::State& state) {
+    Program p;
+    std::array<int16_t, 32> ids{};
+    if (!open_with_persistence(state, p, ids)) {
+        return;
+    }
+    static const auto past = past_traces();
+    const int traces = static_cast<int>(state.range(0));
+    ui::Toolkit& tk = ui::toolkit();
+    for (auto _ : state) {
+        for (int k = 0; k < traces; ++k) {
+            ui_delete_plot(p.panel, 0, ids[static_cast<size_t>(k)], 0);
+        }
+        plot_past(p, past, traces, ids);
+        ui_delete_plot(p.panel, 0, p.plot, 0);
+        p.plot = ui_plot_waveform(p.panel, 0, p.samples.data(), 500, SAMPLE_INT16, 1.0, 0.0, 0.0,
+                                  1.0, 0, 11, 1, 10);
+        tk.paint_now();
+        benchmark::DoNotOptimize(tk.screen().frame().pixels.data());
+    }
+    tk.close();
+}
+BENCHMARK(BM_ReplaceTraceWithPersistence)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

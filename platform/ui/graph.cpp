@@ -163,8 +163,15 @@ void update_graph(Toolkit& tk, Panel& panel, int index) {
         g->x_scale = strip_chart_x_scale(*body, *g->strip);
         g->y_scale = compute_axis_scale(body->y_axis, std::nullopt);
     } else {
-        g->x_scale = compute_axis_scale(body->x_axis, unite_ranges(g->plots, true));
-        g->y_scale = compute_axis_scale(body->y_axis, unite_ranges(g->plots, false));
+        // Only an autoscaled axis looks at the plots' points.
+        auto data = [&](const uir::AxisRecord& a, bool x_axis) {
+            return (a.axis_flags & AXIS_AUTOSCALE) != 0 ? unite_ranges(g->plots, x_axis)
+                                                        : std::nullopt;
+        };
+        g->x_scale = compute_axis_scale(body->x_axis, data(body->x_axis, true));
+        g->y_scale = compute_axis_scale(body->y_axis, data(body->y_axis, false));
+        g->x_scale.given = g->given_x.empty() ? nullptr : &g->given_x;
+        g->y_scale.given = g->given_y.empty() ? nullptr : &g->given_y;
     }
     g->geometry = layout_graph(*body, local_body(panel.state(index)), g->x_scale, g->y_scale,
                                toolkit_metrics(tk));

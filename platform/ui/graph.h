@@ -20,13 +20,18 @@ struct StripChartState;
 
 struct GraphState : ControlExtension {
     std::vector<Plot> plots;
-    // The sample storage of the last deleted plot, for the next plot to reuse.
-    std::vector<uint8_t> spare_copy;
+    // The sample storage of deleted plots, for the next plots to reuse: a
+    // program that replaces many plots on every trace allocates nothing.
+    std::vector<std::vector<uint8_t>> spare_copies;
     int16_t last_plot_id = 0;
     std::vector<Cursor> cursors; // the graph's cursors, 1 to cursor_count
     int active = -1;             // index from 0, -1 none
     AxisScale x_scale;
     AxisScale y_scale;
+    // The program's scale numbers per axis (values in `fraction`); empty:
+    // the automatic ones.
+    std::vector<ScaleNumber> given_x;
+    std::vector<ScaleNumber> given_y;
     // In the coordinates of the control's body, (0, 0) its top-left corner,
     // for painting and input alike: nothing of it depends on where the body
     // lies on the screen.

@@ -191,7 +191,27 @@ std::vector<double> division_fractions(const AxisScale& s) {
     return out;
 }
 
+namespace {
+
+// Whether a given number's value lies on the axis; `f` its fraction.
+bool given_on_axis(const AxisScale& s, double value, double& f) {
+    f = axis_fraction(s, value);
+    return std::isfinite(f) && f >= -1e-9 && f <= 1.0 + 1e-9;
+}
+
+} // namespace
+
 void grid_fractions(const AxisScale& s, std::vector<double>& out) {
+    if (s.given != nullptr) {
+        out.clear();
+        for (const ScaleNumber& n : *s.given) {
+            double f = 0.0;
+            if (given_on_axis(s, n.fraction, f)) {
+                out.push_back(f);
+            }
+        }
+        return;
+    }
     division_fractions(s, out);
     if (s.log) {
         for (int k = 0; k < s.divisions; ++k) {
@@ -242,6 +262,15 @@ std::string scale_number_text(const AxisScale& s, double value) {
 
 void scale_numbers(const AxisScale& s, std::vector<ScaleNumber>& out) {
     out.clear();
+    if (s.given != nullptr) {
+        for (const ScaleNumber& n : *s.given) {
+            double f = 0.0;
+            if (given_on_axis(s, n.fraction, f)) {
+                out.push_back({f, n.text});
+            }
+        }
+        return;
+    }
     for (int k = 0; k <= s.divisions; k += s.label_step) {
         const double f = static_cast<double>(k) / s.divisions;
         double v = axis_value(s, f);

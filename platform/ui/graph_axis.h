@@ -32,6 +32,8 @@ struct DataRange {
     double high = 0.0;
 };
 
+struct ScaleNumber;
+
 struct AxisScale {
     uint16_t flags = 0;
     bool log = false;
@@ -42,6 +44,10 @@ struct AxisScale {
     int digits = 0;     // digits after the point of the scale numbers
     int exponent = 0;   // numbers are shown divided by 10 to this power
     bool exponent_form = false;
+    // Scale numbers the program gave (ui_set_axis_labels), their `fraction`
+    // holding the value; they replace the automatic numbers and the grid's
+    // division lines. Owned by the graph's state; null for automatic ones.
+    const std::vector<ScaleNumber>* given = nullptr;
 };
 
 // The scale of an axis as the file gives it, autoscaled to `data` when the

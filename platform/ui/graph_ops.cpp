@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/ui/graph.h"
 #include "platform/ui/install.h"
@@ -32,6 +34,15 @@ int16_t find_cursor(PanelHandle handle, int16_t control, int16_t cursor, Panel*&
     return ui::UI_OK;
 }
 
+// Keeps a deleted plot's storage for a later plot, up to as many as a
+// graph is likely to replace at once.
+void keep_spare(GraphState& g, std::vector<uint8_t>&& storage) {
+    constexpr std::size_t MOST_SPARES = 64;
+    if (storage.capacity() != 0 && g.spare_copies.size() < MOST_SPARES) {
+        g.spare_copies.push_back(std::move(storage));
+    }
+}
+
 void redraw(Panel& panel, int16_t control) {
     ui::toolkit().screen().invalidate_control(panel, control);
 }
@@ -50,9 +61,14 @@ int16_t ui_plot_waveform(PanelHandle handle, int16_t graph, const void* samples,
     }
     const uir::GraphBody* body = ui::graph_body(*panel, graph);
     const bool own_copy = (body->graph_flags & ui::GRAPH_OWN_COPY) != 0;
-    auto plot = ui::make_plot(samples, count, sample_type, y_gain, y_offset, initial_x, x_increment,
-                              plot_style, point_style, line_style, colour, own_copy,
-                              std::move(g->spare_copy));
+    std::vector<uint8_t> storage;
+    if (!g->spare_copies.empty()) {
+        storage = std::move(g->spare_copies.back());
+        g->spare_copies.pop_back();
+    }
+    auto plot =
+        ui::make_plot(samples, count, sample_type, y_gain, y_offset, initial_x, x_increment,
+                      plot_style, point_style, line_style, colour, own_copy, std::move(storage));
     if (!plot) {
         return ui::UI_ERR_VALUE;
     }
@@ -77,8 +93,8 @@ int16_t ui_delete_plot(PanelHandle handle, int16_t graph, int16_t plot, int16_t 
         return r;
     }
     if (plot == -1) {
-        if (!g->plots.empty()) {
-            g->spare_copy = std::move(g->plots.back().own_copy);
+        for (ui::Plot& p : g->plots) {
+            keep_spare(*g, std::move(p.own_copy));
         }
         g->plots.clear();
     } else {
@@ -87,7 +103,7 @@ int16_t ui_delete_plot(PanelHandle handle, int16_t graph, int16_t plot, int16_t 
         if (plot < 1 || it == g->plots.end()) {
             return ui::UI_ERR_VALUE;
         }
-        g->spare_copy = std::move(it->own_copy);
+        keep_spare(*g, std::move(it->own_copy));
         g->plots.erase(it);
     }
     ui::Toolkit& tk = ui::toolkit();
@@ -333,3 +349,105 @@ ScriptStep script_graph(ScriptCall& call) {
 }
 
 } // namespace ui
+
+int16_t ui_set_axis_labels(PanelHandle handle, int16_t graph, int16_t axis, const double* values,
+                           const char* const* texts, int16_t count) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = ui::find_graph(handle, graph, uir::CONTROL_GRAPH, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    if ((axis != 0 && axis != 1) || count < 0 || count > MAX_AXIS_LABELS ||
+        (count > 0 && (values == nullptr || texts == nullptr))) {
+        return ui::UI_ERR_VALUE;
+    }
+    for (int16_t i = 0; i < count; ++i) {
+        if (texts[i] == nullptr || std::strlen(texts[i]) > MAX_AXIS_LABEL_TEXT) {
+            return ui::UI_ERR_VALUE;
+        }
+    }
+    std::vector<ui::ScaleNumber>& given = axis == 0 ? g->given_x : g->given_y;
+    // Element by element, so that texts within the strings' own room and a
+    // list no longer than before allocate nothing.
+    given.resize(static_cast<size_t>(count));
+    for (int16_t i = 0; i < count; ++i) {
+        given[static_cast<size_t>(i)].fraction = values[i];
+        given[static_cast<size_t>(i)].text.assign(texts[i]);
+    }
+    ui::update_graph(ui::toolkit(), *panel, graph);
+    redraw(*panel, graph);
+    return ui::UI_OK;
+}
+
+int16_t ui_set_graph_bounds(PanelHandle handle, int16_t graph, int16_t left, int16_t top,
+                            int16_t width, int16_t height) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = ui::find_graph(handle, graph, uir::CONTROL_GRAPH, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    constexpr int16_t SMALLEST = 16;
+    if (width < SMALLEST || height < SMALLEST) {
+        return ui::UI_ERR_VALUE;
+    }
+    ui::Toolkit& tk = ui::toolkit();
+    tk.screen().invalidate_control(*panel, graph);
+    uir::Control& c = panel->control(graph);
+    c.left = left;
+    c.top = top;
+    uir::GraphBody* body = ui::graph_body(*panel, graph);
+    body->plot_width = width;
+    body->plot_height = height;
+    ui::layout_control(tk, *panel, graph);
+    // Cursors keep their graph coordinates and land on the new pixels.
+    redraw(*panel, graph);
+    return ui::UI_OK;
+}
+
+int16_t ui_get_graph_bounds(PanelHandle handle, int16_t graph, int16_t* left, int16_t* top,
+                            int16_t* width, int16_t* height) {
+    Panel* panel = nullptr;
+    GraphState* g = nullptr;
+    const int16_t r = ui::find_graph(handle, graph, uir::CONTROL_GRAPH, panel, g);
+    if (r != ui::UI_OK) {
+        return r;
+    }
+    const uir::Control& c = panel->control(graph);
+    const uir::GraphBody* body = ui::graph_body(*panel, graph);
+    for (auto [out, value] :
+         {std::pair{left, c.left}, std::pair{top, c.top}, std::pair{width, body->plot_width},
+          std::pair{height, body->plot_height}}) {
+        if (out != nullptr) {
+            *out = value;
+        }
+    }
+    return ui::UI_OK;
+}
+
+int16_t ui_set_control_hidden(PanelHandle handle, int16_t control, int16_t hidden) {
+    ui::Toolkit& tk = ui::toolkit();
+    Panel* panel = tk.panels().find(handle);
+    if (panel == nullptr) {
+        return ui::UI_ERR_HANDLE;
+    }
+    if (control < 0 || control >= panel->control_count()) {
+        return ui::UI_ERR_CONTROL;
+    }
+    uir::Control& c = panel->control(control);
+    const bool was = uir::control_hidden(c);
+    const bool now = hidden != 0;
+    if (was != now) {
+        c.control_flags = static_cast<uint8_t>(now ? (c.control_flags | uir::CONTROL_HIDDEN)
+                                                   : (c.control_flags & ~uir::CONTROL_HIDDEN));
+        // The panel's background covers what a hidden control leaves.
+        tk.screen().invalidate(ui::control_extent(panel->state(control)));
+    }
+    return ui::UI_OK;
+}
+
+int16_t ui_display_colours() {
+    ui::Toolkit& tk = ui::toolkit();
+    return tk.is_open() ? static_cast<int16_t>(tk.screen().frame().colours) : 0;
+}

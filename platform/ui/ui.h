@@ -154,6 +154,31 @@ using CursorMoveHook = void (*)(void* context);
 int16_t ui_set_graph_press_moves_cursor(PanelHandle panel, int16_t graph, int16_t on);
 int16_t ui_set_cursor_move_hook(PanelHandle panel, int16_t graph, CursorMoveHook hook,
                                 void* context);
+// Scale numbers the program supplies for axis 0 (x) or 1 (y) of a graph:
+// `count` values in graph coordinates, each with its text (at most
+// MAX_AXIS_LABEL_TEXT characters), drawn with a tick and a grid line in place
+// of the automatic numbers and division lines; a value outside the axis's
+// range is left out. A count of 0 returns to the automatic numbers. 0, the
+// graph lookup's error, or -14 for another axis, a count outside 0 to
+// MAX_AXIS_LABELS or a text too long (nothing changes then).
+inline constexpr int16_t MAX_AXIS_LABELS = 64;
+inline constexpr int MAX_AXIS_LABEL_TEXT = 15;
+int16_t ui_set_axis_labels(PanelHandle panel, int16_t graph, int16_t axis, const double* values,
+                           const char* const* texts, int16_t count);
+// Moves a graph's body to (left, top) of the panel's client area and gives
+// it that size in pixels, laid out again as at loading. 0, the graph
+// lookup's error, or -14 for a size below 16 pixels either way.
+int16_t ui_set_graph_bounds(PanelHandle panel, int16_t graph, int16_t left, int16_t top,
+                            int16_t width, int16_t height);
+// The same four as the graph has them now (a file's are scaled to the
+// display mode at loading).
+int16_t ui_get_graph_bounds(PanelHandle panel, int16_t graph, int16_t* left, int16_t* top,
+                            int16_t* width, int16_t* height);
+// Hides (hidden != 0) or shows a control: a hidden one is neither drawn
+// nor takes input. 0, -4 for no such panel, -13 for no such control.
+int16_t ui_set_control_hidden(PanelHandle panel, int16_t control, int16_t hidden);
+// How many colours the display shows: 2, 16 or 256; 0 before it is open.
+int16_t ui_display_colours();
 
 // Nearest integer, ties to even.
 int16_t nearest_int(double value);

@@ -29,6 +29,7 @@
 #include "scope/scope_status.h"
 #include "sim/session.h"
 #include "tests/app/simulated_line.h"
+#include "tests/app/virtual_display.h"
 
 namespace {
 
@@ -40,45 +41,6 @@ constexpr uint8_t TRACE_COLOUR = 10;
 struct Shown {
     int64_t at_ms = 0;     // on the display's clock
     int trace_columns = 0; // plot area columns with a trace pixel
-};
-
-// A display on the serial library's virtual clock: waits for input let the
-// clock run until the next scripted input or the time-out; every present is
-// looked at through `look`.
-class VirtualDisplay final : public display::Backend {
-  public:
-    explicit VirtualDisplay(VirtualClock& clock) : clock_(clock) {}
-
-    int open(const common::DisplayMode&) override { return 0; }
-    void present(const gfx::Framebuffer& frame) override {
-        if (look) {
-            look(frame);
-        }
-    }
-    bool next_input(input::InputEvent& event, int timeout_ms) override {
-        const ClockTime until = clock_.now() + milliseconds(timeout_ms);
-        if (!inputs.empty() && inputs.front().first <= until) {
-            clock_.advance_to(inputs.front().first);
-            event = inputs.front().second;
-            inputs.pop_front();
-            return true;
-        }
-        clock_.advance_to(until);
-        return false;
-    }
-    int screenshot(const gfx::Framebuffer& frame, const char* path) override {
-        return display::write_png_screenshot(frame, path);
-    }
-    int refresh_interval_ms() const override { return 16; }
-    int64_t now_ms() const override {
-        return std::chrono::duration_cast<milliseconds>(clock_.now()).count();
-    }
-
-    std::deque<std::pair<ClockTime, input::InputEvent>> inputs; // in time order
-    std::function<void(const gfx::Framebuffer&)> look;
-
-  private:
-    VirtualClock& clock_;
 };
 
 class LiveWindowTest : public ::testing::Test {
@@ -102,13 +64,7 @@ class LiveWindowTest : public ::testing::Test {
         display->look = [this](const gfx::Framebuffer& frame) { shown.push_back(look_at(frame)); };
     }
 
-    void TearDown() override {
-        com_set_wait_hook(nullptr);
-        ui::toolkit().close();
-        com_close_all();
-        com_set_device_opener({});
-        set_serial_clock(nullptr);
-    }
+    void TearDown() override { end_live_program(); }
 
     ui::Panel& panel() { return *ui::toolkit().panels().find(state.panel); }
     ui::GraphState& graph() { return *ui::graph_state(panel(), CTRL_GRAPH); }

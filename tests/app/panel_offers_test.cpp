@@ -287,4 +287,53 @@ TEST_P(PanelAdditionsRule, OffersOnlyWhatIsThereExactly) {
 INSTANTIATE_TEST_SUITE_P(Cases, PanelAdditionsRule, ::testing::ValuesIn(ADDITIONS),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The analysis views: the View menu's first entry, the spectrum graph and
+// its readout row.
+struct ViewsCase {
+    const char* name;
+    const char* file;
+    void (*change)(uir::ResourceFile&);
+    bool views;
+};
+
+void PrintTo(const ViewsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ViewsCase VIEWS_CASES[] = {
+    {"OurPanelAndMenuBar", OURS, [](uir::ResourceFile&) {}, true},
+    {"ContractOnlyPanelAndMenuBar", CONTRACT, [](uir::ResourceFile&) {}, false},
+    {"WaveformEntryWithAnotherText", OURS,
+     [](uir::ResourceFile& f) {
+         menu_item(f, MENU_VIEW_WAVEFORM).text = uir::make_text("Waveforms");
+     },
+     false},
+    {"SpectrumLabelInLowerCase", OURS,
+     [](uir::ResourceFile& f) {
+         control(f, CTRL_SPECTRUM_READOUT).label = uir::make_text("spectrum");
+     },
+     false},
+    {"SpectrumGraphOfAnotherKind", OURS,
+     [](uir::ResourceFile& f) {
+         uir::Control text = control(f, CTRL_RECORDING);
+         text.control_id = CTRL_SPECTRUM;
+         control(f, CTRL_SPECTRUM) = text;
+     },
+     false},
+    {"OurMenuBarWithoutTheSpectrumControls", OURS,
+     [](uir::ResourceFile& f) { f.panels.at(0).controls.resize(CTRL_SPECTRUM); }, false},
+};
+
+class PanelOffersViews : public OffersFixture, public ::testing::WithParamInterface<ViewsCase> {};
+
+TEST_P(PanelOffersViews, OfferedOnlyWhenEveryPartIsThereExactly) {
+    const ViewsCase& c = GetParam();
+    PanelOffers o;
+    ASSERT_NO_FATAL_FAILURE(offers_of(c.file, c.change, o));
+    EXPECT_EQ(o.views, c.views);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PanelOffersViews, ::testing::ValuesIn(VIEWS_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

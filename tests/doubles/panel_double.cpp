@@ -36,6 +36,7 @@ struct PanelState {
     int16_t menu_bar_result = MENU_BAR_HANDLE;
     std::map<int16_t, bool> checked; // check marks of menu items by id
     std::map<int16_t, std::string> menu_items;
+    int beyond_contract = 0; // calls of the views' graph operations
     int16_t panel_result = PANEL_HANDLE;
     int16_t display_result = 0;
     CursorMoveHook move_hook = nullptr;
@@ -142,13 +143,36 @@ void set_up_program_panel() {
                           {901, "Keep trace as reference"},
                           {902, "Clear reference"},
                           {910, "Contents"},
-                          {911, "About dravik"}};
+                          {911, "About dravik"},
+                          {801, "Waveform"},
+                          {802, "Spectrum"},
+                          {803, "Both"},
+                          {811, "Persistence off"},
+                          {812, "Persistence 8"},
+                          {813, "Persistence 32"},
+                          {814, "Persistence infinite"},
+                          {815, "Clear persistence"},
+                          {821, "Average off"},
+                          {822, "Average 4"},
+                          {823, "Average 16"},
+                          {824, "Average 64"},
+                          {831, "Hann window"},
+                          {832, "Rectangular window"},
+                          {833, "Flat-top window"},
+                          {834, "Linear frequency"},
+                          {835, "Log frequency"},
+                          {841, "Statistics..."},
+                          {842, "Reset statistics"}};
     panel().menu_items.emplace(266, "Serial port...");
 }
 
 bool menu_item_checked(int16_t id) {
     const auto it = panel().checked.find(id);
     return it != panel().checked.end() && it->second;
+}
+
+int beyond_contract_calls() {
+    return panel().beyond_contract;
 }
 
 std::map<int16_t, std::string>& menu_items() {
@@ -523,4 +547,34 @@ int16_t ui_set_menu_item_checked(MenuBarHandle bar, int16_t id, int16_t checked)
     }
     ui_double::panel().checked[id] = checked != 0;
     return 0;
+}
+
+// The views' graph operations: the double's panel has one graph and draws
+// nothing, so they only check the graph or control and count the call.
+int16_t ui_set_axis_labels(PanelHandle panel_handle, int16_t graph, int16_t, const double*,
+                           const char* const*, int16_t) {
+    ++ui_double::panel().beyond_contract;
+    return ui_double::graph_ok(panel_handle, graph) ? 0 : ui_double::ERR_BAD_CONTROL;
+}
+
+int16_t ui_set_graph_bounds(PanelHandle panel_handle, int16_t graph, int16_t, int16_t, int16_t,
+                            int16_t) {
+    ++ui_double::panel().beyond_contract;
+    return ui_double::graph_ok(panel_handle, graph) ? 0 : ui_double::ERR_BAD_CONTROL;
+}
+
+int16_t ui_get_graph_bounds(PanelHandle panel_handle, int16_t graph, int16_t*, int16_t*, int16_t*,
+                            int16_t*) {
+    ++ui_double::panel().beyond_contract;
+    return ui_double::graph_ok(panel_handle, graph) ? 0 : ui_double::ERR_BAD_CONTROL;
+}
+
+int16_t ui_set_control_hidden(PanelHandle panel_handle, int16_t control, int16_t) {
+    ++ui_double::panel().beyond_contract;
+    return ui_double::find(panel_handle, control) != nullptr ? 0 : ui_double::ERR_BAD_CONTROL;
+}
+
+int16_t ui_display_colours() {
+    ++ui_double::panel().beyond_contract;
+    return 16;
 }

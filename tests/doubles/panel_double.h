@@ -87,6 +87,9 @@ const std::vector<int16_t>& plot_history();
 const std::vector<int16_t>& delete_calls();
 // Whether the program last set the check mark of menu item `id`.
 bool menu_item_checked(int16_t id);
+// Calls of the graph operations only our panel's views use (axis labels,
+// graph bounds, hidden controls, display colours).
+int beyond_contract_calls();
 // The menu bar's item texts by identifier, as ui_get_menu_item_text reads
 // them; set_up_program_panel puts in those of the program's menu bar.
 std::map<int16_t, std::string>& menu_items();

@@ -593,3 +593,67 @@ TEST_F(GraphTest, ScriptCursorLineEndsExactlyThereAndGraphLineReportsState) {
 
 } // namespace
 } // namespace ui
+
+namespace ui {
+namespace {
+
+constexpr uint8_t GRID = 8; // grid colour index of graph_panel
+
+TEST_F(GraphTest, ProgramScaleNumbersReplaceTheAutomaticOnesAndTheirGridLines) {
+    const PanelHandle h = show(graph_panel(0, AXIS_GRID, AXIS_GRID));
+    const int mid_row = area_top() + 150 + 5; // off every horizontal grid line
+    // Automatic: a division line every 60.
+    EXPECT_EQ(painted().at(area_left() + 60, mid_row), GRID);
+
+    const double at[] = {150.0, 450.0, 700.0}; // the last lies beyond the axis
+    const char* const texts[] = {"-1 ms", "T", "9 ms"};
+    ASSERT_EQ(ui_set_axis_labels(h, 0, 0, at, texts, 3), 0);
+    const std::vector<ScaleNumber> numbers = scale_numbers(state(h).x_scale);
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_DOUBLE_EQ(numbers[0].fraction, 0.25);
+    EXPECT_EQ(numbers[1].text, "T");
+    const gfx::Framebuffer& f = painted();
+    EXPECT_EQ(f.at(area_left() + 150, mid_row), GRID);
+    EXPECT_EQ(f.at(area_left() + 450, mid_row), GRID);
+    EXPECT_EQ(f.at(area_left() + 60, mid_row), AREA);
+
+    // Refusals change nothing.
+    const char* const long_text[] = {"1234567890123456"};
+    EXPECT_EQ(ui_set_axis_labels(h, 0, 2, at, texts, 1), UI_ERR_VALUE);
+    EXPECT_EQ(ui_set_axis_labels(h, 0, 0, at, texts, MAX_AXIS_LABELS + 1), UI_ERR_VALUE);
+    EXPECT_EQ(ui_set_axis_labels(h, 0, 0, at, long_text, 1), UI_ERR_VALUE);
+    EXPECT_EQ(ui_set_axis_labels(h, 1, 0, at, texts, 1), UI_ERR_WRONG_TYPE);
+    EXPECT_EQ(scale_numbers(state(h).x_scale).size(), 2u);
+
+    // None: the automatic numbers again.
+    ASSERT_EQ(ui_set_axis_labels(h, 0, 0, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(painted().at(area_left() + 60, mid_row), GRID);
+}
+
+TEST_F(GraphTest, GraphMovesAndResizesAndAHiddenControlIsNotDrawn) {
+    const PanelHandle h = show(graph_panel(0));
+    ASSERT_EQ(ui_set_graph_bounds(h, 0, GRAPH_LEFT, GRAPH_TOP + 100, 303, 153), 0);
+    int16_t left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(ui_get_graph_bounds(h, 0, &left, &top, &width, &height), 0);
+    EXPECT_EQ(top, GRAPH_TOP + 100);
+    EXPECT_EQ(width, 303);
+    EXPECT_EQ(height, 153);
+    EXPECT_EQ(state(h).geometry.area.width(), 301); // x 0..600 on columns 0..300
+    // The plot area lies in the body's own coordinates: on the screen, where
+    // the body went.
+    EXPECT_EQ(toolkit().panels().find(h)->state(0).body_rect.top + state(h).geometry.area.top,
+              area_top() + 100);
+    EXPECT_EQ(painted().at(area_left() + 10, area_top() + 50), 7) << "the panel where it was";
+    EXPECT_EQ(painted().at(area_left() + 10, area_top() + 150), AREA);
+    EXPECT_EQ(ui_set_graph_bounds(h, 0, 0, 0, 15, 100), UI_ERR_VALUE);
+
+    ASSERT_EQ(ui_set_control_hidden(h, 0, 1), 0);
+    EXPECT_EQ(painted().at(area_left() + 10, area_top() + 150), 7);
+    ASSERT_EQ(ui_set_control_hidden(h, 0, 0), 0);
+    EXPECT_EQ(painted().at(area_left() + 10, area_top() + 150), AREA);
+    EXPECT_EQ(ui_set_control_hidden(h, 2, 1), UI_ERR_CONTROL);
+    EXPECT_EQ(ui_display_colours(), 16);
+}
+
+} // namespace
+} // namespace ui

@@ -31,6 +31,7 @@ const LongText LONGEST[] = {
     {27, "Single shot armed   Trigger 224"},
     {27, "No status from the instrument"},
     {28, "888.8 kHz  Vpp 88.8 V  RMS 88.8 V"},
+    {30, "888.8 kHz  -88.8 dBV  THD 88.88 %"}, // the spectrum's peak
 };
 
 std::string rect_text(const Rect& r) {

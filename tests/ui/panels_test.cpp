@@ -300,12 +300,12 @@ TEST_F(Panels, WheelOverAListScrollsItsViewOnly) {
     l.visible_rows = 1;
     PanelHandle h = show(std::move(p));
     const int focus = panel(h).record.active_control;
-    const auto [x, y] = centre(h, LIST);
+    const auto at = centre(h, LIST);
     const auto wheel = [&](int notches) {
         input::InputEvent ev;
         ev.kind = input::InputKind::wheel;
-        ev.x = x;
-        ev.y = y;
+        ev.x = at.first;
+        ev.y = at.second;
         ev.wheel = notches;
         ui::toolkit().dispatch_input(ev);
         return std::get<uir::ListBody>(panel(h).control(LIST).body).top_line;

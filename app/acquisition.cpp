@@ -51,7 +51,11 @@ void run_acquisition_cycle(MainState& state) {
     if (n != 0) {
         views_before_trace(state, n);
         if (!state.keep_traces && state.last_plot != 0) {
-            ui_delete_plot(state.panel, CTRL_GRAPH, state.last_plot, 1);
+            // Under a reference (our panel only) the graph is not painted
+            // between the two plots: the frame shown is the same, and the
+            // reference is drawn once a pass instead of twice.
+            const int16_t redraw_now = state.reference.plot > 0 ? 0 : 1;
+            ui_delete_plot(state.panel, CTRL_GRAPH, state.last_plot, redraw_now);
         }
         state.last_result = 1;
         state.last_plot = draw_trace(state, n);

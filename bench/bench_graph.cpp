@@ -96,7 +96,9 @@ void BM_ReplaceTrace(benchmark::State& state) {
     int shift = 0;
     for (auto _ : state) {
         p.samples[static_cast<size_t>(shift++ % 500)] ^= 0x10;
-        ui_delete_plot(p.panel, 0, p.plot, 1);
+        // As the acquisition does: under a reference the graph is not
+        // painted between the two plots.
+        ui_delete_plot(p.panel, 0, p.plot, state.range(0) != 0 ? 0 : 1);
         p.plot = ui_plot_waveform(p.panel, 0, p.samples.data(), 500, SAMPLE_INT16, 1.0, 0.0, 0.0,
                                   1.0, 0, 11, 1, 10);
         tk.paint_now();

@@ -92,8 +92,8 @@ int16_t FileSelectPopup(const char* directory, const char* file_spec, const char
                         int16_t restrict_directory, int16_t restrict_extension,
                         int16_t third_option, char* path);
 // FileSelectPopup for a program whose users type names without their
-// extension: a typed name without one gets the file specification's plain
-// extension (".sig" for "*.sig") before it is decided. A name with another
+// extension: a typed name without one gets the plain extension of
+// `file_spec` (".sig" for "*.sig") before it is decided. A name with another
 // extension is kept as typed (and refused under `restrict_extension`), and so
 // is a directory's name.
 int16_t ui_file_select_adding_extension(const char* directory, const char* file_spec,

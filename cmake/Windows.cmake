@@ -22,3 +22,7 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${DRAVIK_JSON_INCLUDE})
 
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+
+# GCC 12 warns falsely of overlapping copies inside std::string when
+# optimising (its bug 105329); the warning stays on in the Linux build.
+add_compile_options(-Wno-restrict)

@@ -1,6 +1,5 @@
 #include "platform/serial/clock.h"
 
-
 namespace {
 
 // A tick lasts 10^13 / 182065 ns; the products below are split so that no

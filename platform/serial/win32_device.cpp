@@ -159,7 +159,8 @@ class Win32Device final : public PortDevice {
                                             SPACEPARITY};
         dcb.BaudRate = static_cast<DWORD>(settings_.baud);
         dcb.ByteSize = static_cast<BYTE>(settings_.data_bits);
-        dcb.Parity = PARITIES[settings_.parity >= 0 && settings_.parity <= 4 ? settings_.parity : 0];
+        dcb.Parity =
+            PARITIES[settings_.parity >= 0 && settings_.parity <= 4 ? settings_.parity : 0];
         dcb.StopBits = settings_.stop_bits == 2 ? TWOSTOPBITS : ONESTOPBIT;
         dcb.fBinary = TRUE;
         dcb.fParity = settings_.parity != 0 ? TRUE : FALSE;
@@ -232,8 +233,8 @@ int16_t open_system_device(int16_t, const std::string& path, std::unique_ptr<Por
     if (name.empty()) {
         return open_failed(path, ComOpenFailure::missing, "not a device name");
     }
-    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                           0, nullptr);
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_ACCESS_DENIED) {

@@ -204,8 +204,8 @@ int16_t file_truncate(const char* path, int64_t length) {
 }
 
 int16_t file_exists(const char* path) {
-    return path != nullptr && GetFileAttributesW(win32::widen(path).c_str()) !=
-                                  INVALID_FILE_ATTRIBUTES
+    return path != nullptr &&
+                   GetFileAttributesW(win32::widen(path).c_str()) != INVALID_FILE_ATTRIBUTES
                ? int16_t{1}
                : int16_t{0};
 }

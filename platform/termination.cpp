@@ -26,6 +26,21 @@ int termination_status(int signo) {
     return 128 + signo;
 }
 
+const char* termination_signal_name(int signo) {
+    switch (signo) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+#if defined(SIGHUP) // a hang-up exists where there are terminals
+    case SIGHUP:
+        return "SIGHUP";
+#endif
+    default:
+        return "signal";
+    }
+}
+
 void note_temporary_file(const char* path) {
     temporary_set = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);

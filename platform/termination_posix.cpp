@@ -43,16 +43,3 @@ int install_termination_handlers() {
     }
     return rc;
 }
-
-const char* termination_signal_name(int signo) {
-    switch (signo) {
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGINT:
-        return "SIGINT";
-    case SIGHUP:
-        return "SIGHUP";
-    default:
-        return "signal";
-    }
-}

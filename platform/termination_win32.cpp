@@ -30,14 +30,3 @@ BOOL WINAPI on_console_event(DWORD event) {
 int install_termination_handlers() {
     return SetConsoleCtrlHandler(on_console_event, TRUE) ? 0 : -1;
 }
-
-const char* termination_signal_name(int signo) {
-    switch (signo) {
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGINT:
-        return "SIGINT";
-    default:
-        return "signal";
-    }
-}

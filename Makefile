@@ -8,7 +8,7 @@ ifneq ($(CI),)
 CMAKE_FLAGS += -DDRAVIK_WERROR=ON
 endif
 
-.PHONY: all deps configure build check demo bench asan-build asan-check fuzz package package-check format clean
+.PHONY: all deps configure build check demo bench windows asan-build asan-check fuzz package package-check format clean
 
 all: build
 
@@ -65,8 +65,22 @@ package: deps
 package-check: package
 	@bash scripts/check-package $(PACKAGE_DIR) $(JOBS)
 
+# The Windows programs, cross-built with mingw-w64 in their own folder; the
+# tools that make their fonts and resource file run from the Linux build.
+# The result is $(WINDOWS_DIR)/dravik-windows.zip, unpacked and run as it is.
+WINDOWS_DIR ?= build-windows
+windows: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target fontconv make_logo dravik-uirc
+	cmake -S . -B $(WINDOWS_DIR) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DDRAVIK_WERROR=ON -DDRAVIK_HOST_BUILD=$(abspath $(BUILD_DIR))
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	rm -rf $(WINDOWS_DIR)/dravik $(WINDOWS_DIR)/dravik-windows.zip
+	mkdir -p $(WINDOWS_DIR)/dravik
+	cp -r $(WINDOWS_DIR)/bin/*.exe $(WINDOWS_DIR)/bin/dravik.UIR $(WINDOWS_DIR)/bin/fonts $(WINDOWS_DIR)/dravik/
+	cd $(WINDOWS_DIR) && zip -q -r -X dravik-windows.zip dravik
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PACKAGE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PACKAGE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)

@@ -45,7 +45,7 @@ std::string what_to_do(const std::string& device, ComOpenFailure why,
         return "Plug the adapter in, or choose another port.";
     case ComOpenFailure::permission: {
         std::string s =
-            "It belongs to group " + facts.group + ", mode " + mode_text(facts.mode) + ".\n";
+            "It belongs to group " + facts.group + ", mode " + device_mode_text(facts.mode) + ".\n";
         if (serial_device_group(facts.group)) {
             return s + "Join the group (sudo usermod -aG " + facts.group +
                    " $USER),\nthen log in again.";
@@ -154,15 +154,6 @@ bool serial_device_group(const std::string& group) {
         }
     }
     return false;
-}
-
-std::string mode_text(mode_t mode) {
-    std::string s = S_ISCHR(mode) ? "c" : S_ISDIR(mode) ? "d" : S_ISLNK(mode) ? "l" : "-";
-    const char* letters = "rwxrwxrwx";
-    for (int i = 0; i < 9; ++i) {
-        s += (mode & (0400u >> i)) != 0 ? letters[i] : '-';
-    }
-    return s;
 }
 
 std::string port_failure_text(const std::string& device, ComOpenFailure why,

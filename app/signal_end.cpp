@@ -9,6 +9,7 @@
 
 #include "app/handlers.h"
 #include "diag/waveform_file.h"
+#include "platform/folders.h"
 #include "platform/termination.h"
 #include "platform/ui/file_ops.h"
 
@@ -22,7 +23,7 @@ bool make_folders(const std::string& path) {
             continue;
         }
         const std::string part = path.substr(0, at);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (!make_private_folder(part)) {
             return false;
         }
     }

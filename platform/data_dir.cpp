@@ -1,21 +1,6 @@
 #include "platform/data_dir.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
-
-std::string platform_program_dir() {
-    char path[4096];
-    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) {
-        return {};
-    }
-    std::string p(path, static_cast<size_t>(n));
-    auto slash = p.rfind('/');
-    if (slash == std::string::npos) {
-        return {};
-    }
-    return p.substr(0, slash);
-}
 
 std::string platform_data_dir_for(const std::string& program_dir) {
     auto slash = program_dir.rfind('/');

@@ -1,14 +1,11 @@
 #include "platform/termination.h"
 
-#include <signal.h>
-#include <unistd.h>
+#include "platform/termination_state.h"
 
 #include <atomic>
 #include <cstring>
 
-namespace {
-
-constexpr int HANDLED[] = {SIGTERM, SIGINT, SIGHUP};
+namespace termination_state {
 
 volatile sig_atomic_t pending_signal = 0;
 
@@ -17,38 +14,9 @@ volatile sig_atomic_t pending_signal = 0;
 char temporary_path[4096];
 volatile sig_atomic_t temporary_set = 0;
 
-void on_termination_signal(int signo) {
-    if (pending_signal != 0) {
-        // unlink and _exit are async-signal-safe; nothing else runs here.
-        if (temporary_set != 0) {
-            ::unlink(temporary_path);
-        }
-        ::_exit(termination_status(signo));
-    }
-    pending_signal = signo;
-}
+} // namespace termination_state
 
-} // namespace
-
-int install_termination_handlers() {
-    struct sigaction sa = {};
-    sa.sa_handler = on_termination_signal;
-    // One handler at a time: a second signal waits until the first has
-    // been recorded, and then finds it.
-    sigemptyset(&sa.sa_mask);
-    for (const int s : HANDLED) {
-        sigaddset(&sa.sa_mask, s);
-    }
-    // The interrupted call goes on: the program ends at its own next check.
-    sa.sa_flags = SA_RESTART;
-    int rc = 0;
-    for (const int s : HANDLED) {
-        if (sigaction(s, &sa, nullptr) != 0) {
-            rc = -1;
-        }
-    }
-    return rc;
-}
+using namespace termination_state;
 
 int termination_signal() {
     return pending_signal;
@@ -64,8 +32,10 @@ const char* termination_signal_name(int signo) {
         return "SIGTERM";
     case SIGINT:
         return "SIGINT";
+#if defined(SIGHUP) // a hang-up exists where there are terminals
     case SIGHUP:
         return "SIGHUP";
+#endif
     default:
         return "signal";
     }

@@ -343,7 +343,7 @@ std::string com_device_path(int16_t port) {
     if (value != nullptr && value[0] != '\0') {
         return value;
     }
-    return "/dev/ttyS" + std::to_string(port - 1);
+    return system_device_path(port);
 }
 
 int16_t com_open(int16_t port, int32_t baud, int16_t parity, int16_t data_bits, int16_t stop_bits,
@@ -381,7 +381,7 @@ int16_t com_open(int16_t port, int32_t baud, int16_t parity, int16_t data_bits, 
     std::unique_ptr<PortDevice> device;
     const std::string path = com_device_path(port);
     const int16_t opened =
-        opener() ? opener()(port, path, device) : open_termios_device(port, path, device);
+        opener() ? opener()(port, path, device) : open_system_device(port, path, device);
     if (opened != COM_OK || device == nullptr) {
         return fail(opened != COM_OK ? opened : COM_ERR_NO_PORT);
     }

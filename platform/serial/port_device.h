@@ -68,9 +68,18 @@ void com_set_device_opener(DeviceOpener opener);
 int16_t open_termios_device(int16_t port, const std::string& path,
                             std::unique_ptr<PortDevice>& device);
 
+// The system's own opener, which com_open uses when no test installed one:
+// termios on POSIX, the Win32 communications device on Windows.
+int16_t open_system_device(int16_t port, const std::string& path,
+                           std::unique_ptr<PortDevice>& device);
+
+// The system's name of port n when nothing else names it: /dev/ttyS<n-1>,
+// or \\.\COM<n> on Windows.
+std::string system_device_path(int16_t port);
+
 // Openers say why a device could not be opened (com_open_failure).
 void com_note_open_failure(ComOpenFailure why);
 
 // The device path of port n: the path given by com_set_device_path, else
-// DRAVIK_COM<n> when set and not empty, else /dev/ttyS<n-1>.
+// DRAVIK_COM<n> when set and not empty, else system_device_path(n).
 std::string com_device_path(int16_t port);

@@ -190,47 +190,11 @@ SerialDeviceEntry describe_serial_device(const std::string& path, const std::str
     return describe(path, "", device_use(locks_file));
 }
 
-std::string adapter_text(const AdapterFacts& adapter) {
-    std::string out = adapter.maker;
-    if (!adapter.product.empty()) {
-        out += (out.empty() ? "" : " ") + adapter.product;
+std::string device_mode_text(mode_t mode) {
+    std::string s = S_ISCHR(mode) ? "c" : S_ISDIR(mode) ? "d" : S_ISLNK(mode) ? "l" : "-";
+    const char* letters = "rwxrwxrwx";
+    for (int i = 0; i < 9; ++i) {
+        s += (mode & (0400u >> i)) != 0 ? letters[i] : '-';
     }
-    if (!adapter.usb_id.empty()) {
-        out += (out.empty() ? "USB " : ", USB ") + adapter.usb_id;
-    }
-    return out;
-}
-
-std::string serial_device_line(const SerialDeviceEntry& d, bool name_holders) {
-    std::string out = d.path;
-    if (!d.target.empty()) {
-        out += " -> " + d.target;
-    }
-    if (const std::string adapter = adapter_text(d.adapter); !adapter.empty()) {
-        out += " [" + adapter + "]";
-    }
-    out += d.may_open ? ": may open" : ": may not open (" + d.refusal + ")";
-    if (!d.held) {
-        return out + ", free";
-    }
-    if (name_holders && !d.holders.empty()) {
-        return out + ", held by " + holders_text(d.holders);
-    }
-    return out + ", held by another program";
-}
-
-std::string format_serial_devices(const std::vector<SerialDeviceEntry>& devices) {
-    if (devices.empty()) {
-        return "no serial devices found\n";
-    }
-    std::string out;
-    for (const SerialDeviceEntry& d : devices) {
-        out += serial_device_line(d, false) + "\n";
-    }
-    return out;
-}
-
-std::string serial_device_folder() {
-    const char* dir = std::getenv("DRAVIK_DEV_DIR");
-    return dir != nullptr && *dir != '\0' ? dir : "/dev";
+    return s;
 }

@@ -48,5 +48,8 @@ std::string serial_device_line(const SerialDeviceEntry& d, bool name_holders);
 // there are none when the list is empty.
 std::string format_serial_devices(const std::vector<SerialDeviceEntry>& devices);
 
+// The device's type and permissions as `ls -l` shows them ("crw-rw----").
+std::string device_mode_text(mode_t mode);
+
 // Where the devices are looked for: /dev, or the folder DRAVIK_DEV_DIR names.
 std::string serial_device_folder();

@@ -306,3 +306,12 @@ int16_t open_termios_device(int16_t, const std::string& path, std::unique_ptr<Po
     device = std::make_unique<TermiosDevice>(fd);
     return COM_OK;
 }
+
+int16_t open_system_device(int16_t port, const std::string& path,
+                           std::unique_ptr<PortDevice>& device) {
+    return open_termios_device(port, path, device);
+}
+
+std::string system_device_path(int16_t port) {
+    return "/dev/ttyS" + std::to_string(port - 1);
+}

@@ -51,11 +51,6 @@ bool read_source(zip_source_t* src, std::string& out) {
 
 } // namespace
 
-uint64_t session_sample_rate_hz(double sampling_interval) {
-    const double rate = std::round(1.0 / sampling_interval);
-    return rate >= 1.0 && rate < 1e18 ? static_cast<uint64_t>(rate) : 0;
-}
-
 bool sigrok_session(const WaveformFileData& data, std::string& out, std::string& error) {
     const uint64_t rate = session_sample_rate_hz(data.sampling_interval);
     if (rate == 0) {

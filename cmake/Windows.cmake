@@ -1,0 +1,28 @@
+# The Windows build's settings: the host tools that run at build time, the
+# header-only JSON library from the host, and the C library's POSIX time
+# functions (gmtime_r, localtime_r).
+if(NOT DRAVIK_HOST_BUILD)
+  message(FATAL_ERROR "DRAVIK_HOST_BUILD must name a Linux build folder with fontconv, make_logo "
+                      "and dravik-uirc built (make windows does this)")
+endif()
+foreach(tool fontconv make_logo)
+  add_executable(${tool} IMPORTED GLOBAL)
+  set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION ${DRAVIK_HOST_BUILD}/tools/${tool})
+endforeach()
+add_executable(host-dravik-uirc IMPORTED GLOBAL)
+set_target_properties(host-dravik-uirc PROPERTIES IMPORTED_LOCATION
+                                                  ${DRAVIK_HOST_BUILD}/bin/dravik-uirc)
+set(DRAVIK_UIRC_TOOL host-dravik-uirc)
+
+# Only the JSON headers, not the rest of the host's include folder.
+set(DRAVIK_JSON_INCLUDE ${CMAKE_BINARY_DIR}/host-json)
+file(MAKE_DIRECTORY ${DRAVIK_JSON_INCLUDE})
+file(CREATE_LINK /usr/include/nlohmann ${DRAVIK_JSON_INCLUDE}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${DRAVIK_JSON_INCLUDE})
+
+add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+
+# GCC 12 warns falsely of overlapping copies inside std::string when
+# optimising (its bug 105329); the warning stays on in the Linux build.
+add_compile_options(-Wno-restrict)

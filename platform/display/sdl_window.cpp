@@ -547,7 +547,7 @@ int SdlWindow::screenshot(const gfx::Framebuffer& frame, const char* path) {
     return gfx::write_png(frame, path);
 }
 
-std::unique_ptr<Backend> make_sdl_window_backend() {
+std::unique_ptr<Backend> make_window_backend() {
     return std::make_unique<SdlWindow>();
 }
 

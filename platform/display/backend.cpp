@@ -95,7 +95,7 @@ std::string settings_problem() {
 std::unique_ptr<Backend> make_backend() {
     switch (display_setting()) {
     case DisplayKind::window:
-        return make_sdl_window_backend();
+        return make_window_backend();
     case DisplayKind::headless:
         return make_headless_backend();
     case DisplayKind::unknown:

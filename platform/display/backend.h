@@ -55,7 +55,7 @@ class Backend {
     virtual bool full_screen() const;
 };
 
-// Chooses the backend by display_setting(): the SDL window or the headless
+// Chooses the backend by display_setting(): the window or the headless
 // backend; nullptr for an unknown display (the toolkit then cannot open: -1).
 std::unique_ptr<Backend> make_backend();
 
@@ -101,7 +101,8 @@ std::unique_ptr<Backend> make_headless_backend();
 // Writes `frame` as a PNG file (shared by the backends). 0 or -1.
 int write_png_screenshot(const gfx::Framebuffer& frame, const char* path);
 
-// The SDL2 window (platform/display/sdl_window.cpp).
-std::unique_ptr<Backend> make_sdl_window_backend();
+// The desktop window: SDL2's (platform/display/sdl_window.cpp), or on
+// Windows GDI's (platform/display/gdi_window.cpp); the build links one.
+std::unique_ptr<Backend> make_window_backend();
 
 } // namespace display

@@ -18,8 +18,6 @@ namespace {
 
 constexpr const char* TITLE = "dravik";
 constexpr uint64_t TITLE_NOTICE_MS = 4000;
-// What a window manager's title bar and frame take, roughly.
-constexpr int DECORATION_HEIGHT = 48;
 // Events taken in one round before the time-out is checked again, so a
 // flood of events that give no input cannot hold the caller.
 constexpr int EVENTS_PER_ROUND = 256;
@@ -46,20 +44,6 @@ constexpr ScanKey KEYPAD_KEYS[] = {
     {SDLK_KP_2, common::SCAN_DOWN},  {SDLK_KP_3, common::SCAN_PGDN},
     {SDLK_KP_0, common::SCAN_INS},   {SDLK_KP_PERIOD, common::SCAN_DEL},
 };
-
-uint16_t modifier_bits(uint16_t mod, bool with_shift) {
-    uint16_t bits = 0;
-    if (mod & KMOD_ALT) {
-        bits |= common::KEY_ALT;
-    }
-    if (mod & KMOD_CTRL) {
-        bits |= common::KEY_CTRL;
-    }
-    if (with_shift && (mod & KMOD_SHIFT)) {
-        bits |= common::KEY_SHIFT;
-    }
-    return bits;
-}
 
 // SDL falls back to drivers that show nothing when no screen can be
 // reached; a window nobody sees would wait for ever on its first popup. They
@@ -132,199 +116,35 @@ void set_icon(SDL_Window* window) {
 
 } // namespace
 
-int fitting_scale(int frame_width, int frame_height, int area_width, int area_height) {
-    if (frame_width <= 0 || frame_height <= 0) {
-        return 1;
-    }
-    return std::max(1, std::min(area_width / frame_width, area_height / frame_height));
-}
-
-int window_scale(int asked, int frame_width, int frame_height, int screen_width,
-                 int screen_height) {
-    if (screen_width <= 0 || screen_height <= 0) {
-        return std::max(1, asked);
-    }
-    // Room for the window's decorations.
-    const int fits =
-        fitting_scale(frame_width, frame_height, screen_width, screen_height - DECORATION_HEIGHT);
-    return asked <= 0 ? fits : std::min(asked, fits);
-}
-
-ViewLayout layout_view(int frame_width, int frame_height, int area_width, int area_height,
-                       int scale) {
-    ViewLayout v;
-    v.frame_width = frame_width;
-    v.frame_height = frame_height;
-    v.scale = std::max(
-        1, std::min(scale, fitting_scale(frame_width, frame_height, area_width, area_height)));
-    // An area smaller than the frame shows its top-left part.
-    v.width = frame_width * v.scale;
-    v.height = frame_height * v.scale;
-    v.left = std::max(0, (area_width - v.width) / 2);
-    v.top = std::max(0, (area_height - v.height) / 2);
-    return v;
-}
-
-ViewLayout layout_fit(int frame_width, int frame_height, int area_width, int area_height) {
-    ViewLayout v = layout_view(frame_width, frame_height, area_width, area_height, 1);
-    if (frame_width <= 0 || frame_height <= 0) {
-        return v;
-    }
-    // The side that runs out first decides; the other follows the aspect.
-    const int64_t fw = frame_width;
-    const int64_t fh = frame_height;
-    if (int64_t{area_width} * fh <= int64_t{area_height} * fw) {
-        v.width = area_width;
-        v.height = static_cast<int>(area_width * fh / fw);
-    } else {
-        v.height = area_height;
-        v.width = static_cast<int>(area_height * fw / fh);
-    }
-    v.width = std::max(v.width, frame_width);
-    v.height = std::max(v.height, frame_height);
-    v.scale = std::max(1, v.width / frame_width);
-    v.left = std::max(0, (area_width - v.width) / 2);
-    v.top = std::max(0, (area_height - v.height) / 2);
-    return v;
-}
-
-bool window_to_frame(const ViewLayout& view, int wx, int wy, int& fx, int& fy) {
-    int dx = wx - view.left;
-    int dy = wy - view.top;
-    const int64_t width = view.width > 0 ? view.width : int64_t{view.frame_width} * view.scale;
-    const int64_t height = view.height > 0 ? view.height : int64_t{view.frame_height} * view.scale;
-    // Floor division, so positions left of or above the frame stay outside.
-    int x = dx >= 0 && width > 0 ? static_cast<int>(dx * int64_t{view.frame_width} / width) : -1;
-    int y = dy >= 0 && height > 0 ? static_cast<int>(dy * int64_t{view.frame_height} / height) : -1;
-    bool inside = x >= 0 && y >= 0 && x < view.frame_width && y < view.frame_height;
-    fx = std::clamp(x, 0, std::max(0, view.frame_width - 1));
-    fy = std::clamp(y, 0, std::max(0, view.frame_height - 1));
-    return inside;
-}
-
 uint16_t key_code_for(SDL_Keycode sym, uint16_t mod) {
-    const bool alt = (mod & KMOD_ALT) != 0;
-    const bool ctrl = (mod & KMOD_CTRL) != 0;
-    if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-        return common::function_key_code(sym - SDLK_F1, modifier_bits(mod, true));
-    }
-    if (sym == SDLK_F11 || sym == SDLK_F12) {
-        return common::function_key_code(sym == SDLK_F11 ? 10 : 11, modifier_bits(mod, true));
+    PressedKey key;
+    key.alt = (mod & KMOD_ALT) != 0;
+    key.ctrl = (mod & KMOD_CTRL) != 0;
+    key.shift = (mod & KMOD_SHIFT) != 0;
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) {
+        // SDL numbers F1 to F12 in one run.
+        key.function = sym - SDLK_F1;
+        return key_code_of(key);
     }
     for (const auto& k : MOTION_KEYS) {
         if (k.sym == sym) {
-            return static_cast<uint16_t>(common::KEY_SCAN | modifier_bits(mod, true) | k.scan);
+            key.scan = k.scan;
         }
     }
     if (!(mod & KMOD_NUM)) {
         for (const auto& k : KEYPAD_KEYS) {
             if (k.sym == sym) {
-                return static_cast<uint16_t>(common::KEY_SCAN | modifier_bits(mod, true) | k.scan);
+                key.scan = k.scan;
             }
         }
     }
-    switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return static_cast<uint16_t>(common::KEY_ENTER | modifier_bits(mod, false));
-    case SDLK_BACKSPACE:
-        return static_cast<uint16_t>(common::KEY_BACKSPACE | modifier_bits(mod, true));
-    case SDLK_TAB:
-        return static_cast<uint16_t>(common::KEY_TAB | modifier_bits(mod, true));
-    case SDLK_ESCAPE:
-        return static_cast<uint16_t>(common::KEY_ESC | modifier_bits(mod, true));
-    case SDLK_SPACE:
-        return static_cast<uint16_t>(common::KEY_SPACE | modifier_bits(mod, true));
-    default:
-        break;
+    // The keys that type ASCII have that character as their SDL code.
+    if (sym == SDLK_KP_ENTER) {
+        key.ch = '\r';
+    } else if (sym > 0 && sym < 0x7F) {
+        key.ch = static_cast<char>(sym);
     }
-    if (sym >= SDLK_a && sym <= SDLK_z) {
-        int i = sym - SDLK_a;
-        if (alt) {
-            // Hot keys are Alt+letter whatever Shift says.
-            return common::alt_key_code(static_cast<char>('a' + i));
-        }
-        if (ctrl) {
-            return common::ctrl_key_code(static_cast<char>('a' + i));
-        }
-        return 0;
-    }
-    if (sym >= SDLK_0 && sym <= SDLK_9) {
-        int d = sym - SDLK_0;
-        if (alt) {
-            return common::alt_key_code(static_cast<char>('0' + d));
-        }
-        if (ctrl) {
-            return static_cast<uint16_t>(common::KEY_CTRL | sym);
-        }
-        return 0;
-    }
-    if (sym > 0x20 && sym < 0x7F && (alt || ctrl)) {
-        return static_cast<uint16_t>(modifier_bits(mod, false) | sym);
-    }
-    return 0;
-}
-
-uint16_t text_key_code(uint32_t cp) {
-    if (cp >= 0x20 && cp <= 0xFF && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) {
-        return static_cast<uint16_t>(cp);
-    }
-    return 0;
-}
-
-std::vector<uint32_t> utf8_code_points(const char* text) {
-    std::vector<uint32_t> out;
-    if (text == nullptr) {
-        return out;
-    }
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    while (*s != 0) {
-        unsigned char c = *s;
-        int extra = c < 0x80             ? 0
-                    : (c & 0xE0) == 0xC0 ? 1
-                    : (c & 0xF0) == 0xE0 ? 2
-                    : (c & 0xF8) == 0xF0 ? 3
-                                         : -1;
-        if (extra < 0) {
-            ++s;
-            continue;
-        }
-        uint32_t cp = extra == 0 ? c : (c & (0x3Fu >> extra));
-        int k = 1;
-        for (; k <= extra; ++k) {
-            if ((s[k] & 0xC0) != 0x80) {
-                break;
-            }
-            cp = (cp << 6) | (s[k] & 0x3Fu);
-        }
-        if (k <= extra) {
-            s += k; // malformed: skip what was read
-            continue;
-        }
-        out.push_back(cp);
-        s += extra + 1;
-    }
-    return out;
-}
-
-std::string clipboard_bytes(const char* text) {
-    std::string out;
-    for (const uint32_t cp : utf8_code_points(text)) {
-        if (cp == '\n' || cp == '\r') {
-            out.push_back('\n');
-        } else if (const uint16_t code = text_key_code(cp); code != 0) {
-            out.push_back(static_cast<char>(code));
-        }
-    }
-    return out;
-}
-
-std::string screenshot_file_name(std::time_t when) {
-    std::tm local{};
-    localtime_r(&when, &local);
-    char name[64];
-    std::strftime(name, sizeof name, "dravik-%Y%m%d-%H%M%S.png", &local);
-    return name;
+    return key_code_of(key);
 }
 
 SdlWindow::SdlWindow() = default;
@@ -727,7 +547,7 @@ int SdlWindow::screenshot(const gfx::Framebuffer& frame, const char* path) {
     return gfx::write_png(frame, path);
 }
 
-std::unique_ptr<Backend> make_sdl_window_backend() {
+std::unique_ptr<Backend> make_window_backend() {
     return std::make_unique<SdlWindow>();
 }
 

@@ -8,7 +8,7 @@ ifneq ($(CI),)
 CMAKE_FLAGS += -DDRAVIK_WERROR=ON
 endif
 
-.PHONY: all deps configure build check demo bench windows asan-build asan-check fuzz package package-check format clean
+.PHONY: all deps configure build check demo bench windows windows-check asan-build asan-check fuzz package package-check format clean
 
 all: build
 
@@ -78,6 +78,11 @@ windows: configure
 	mkdir -p $(WINDOWS_DIR)/dravik
 	cp -r $(WINDOWS_DIR)/bin/*.exe $(WINDOWS_DIR)/bin/dravik.UIR $(WINDOWS_DIR)/bin/fonts $(WINDOWS_DIR)/dravik/
 	cd $(WINDOWS_DIR) && zip -q -r -X dravik-windows.zip dravik
+
+# dravik.exe under wine, headless, against dravik-sim through a COM port,
+# checked against the Linux program run with the same script and instrument.
+windows-check: windows
+	timeout 600 bash scripts/windows-check $(BUILD_DIR) $(WINDOWS_DIR)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

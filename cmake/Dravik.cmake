@@ -51,8 +51,15 @@ endfunction()
 function(dravik_unit_test name)
   dravik_test_program(${name} ${CMAKE_BINARY_DIR}/tests ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  # A cross-built test lists its cases under wine when ctest runs, not at
+  # build time.
+  if(CMAKE_CROSSCOMPILING)
+    set(discovery PRE_TEST)
+  else()
+    set(discovery POST_BUILD)
+  endif()
   gtest_discover_tests(${name} PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60
-                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests DISCOVERY_MODE ${discovery})
 endfunction()
 
 # dravik_e2e_test(NAME SOURCES... LIBS... [TOOLKIT impl] [DEPENDS ...]): an

@@ -168,6 +168,7 @@ TEST_F(ComTest, EveryOpenPortIsClosedByTheExitHooks) {
     EXPECT_EQ(line.closes(), 1);
 }
 
+#ifndef _WIN32 // the Linux device names
 TEST(ComDevicePath, EnvironmentNamesTheDeviceElseTtySOfPortMinusOne) {
     ::setenv("DRAVIK_COM7", "/dev/pts/42", 1);
     ::setenv("DRAVIK_COM8", "", 1);
@@ -180,6 +181,7 @@ TEST(ComDevicePath, EnvironmentNamesTheDeviceElseTtySOfPortMinusOne) {
     ::unsetenv("DRAVIK_COM7");
     ::unsetenv("DRAVIK_COM8");
 }
+#endif
 
 // ---- Input queue -----------------------------------------------------------
 

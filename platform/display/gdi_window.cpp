@@ -521,13 +521,11 @@ void GdiWindow::restore_title_if_due() {
 }
 
 void GdiWindow::take_screenshot() {
-    std::string name = screenshot_file_name(std::time(nullptr));
     // Two shots in one second keep both.
-    std::error_code ec;
-    for (int n = 2; n < 100 && std::filesystem::exists(wide(name), ec); ++n) {
-        name = screenshot_file_name(std::time(nullptr));
-        name.insert(name.size() - 4, "-" + std::to_string(n));
-    }
+    const std::string name = free_screenshot_name(std::time(nullptr), [](const std::string& n) {
+        std::error_code ec;
+        return std::filesystem::exists(wide(n), ec);
+    });
     const bool ok = gfx::write_png(last_frame_, name.c_str()) == 0;
     set_title(std::string(TITLE) + (ok ? " - saved " : " - could not write ") + name);
     title_reset_ms_ = now_ticks() + TITLE_NOTICE_MS;

@@ -388,13 +388,11 @@ void SdlWindow::restore_title_if_due() {
 }
 
 void SdlWindow::take_screenshot() {
-    std::string name = screenshot_file_name(std::time(nullptr));
     // Two shots in one second keep both.
-    struct stat st {};
-    for (int n = 2; n < 100 && stat(name.c_str(), &st) == 0; ++n) {
-        name = screenshot_file_name(std::time(nullptr));
-        name.insert(name.size() - 4, "-" + std::to_string(n));
-    }
+    const std::string name = free_screenshot_name(std::time(nullptr), [](const std::string& n) {
+        struct stat st {};
+        return stat(n.c_str(), &st) == 0;
+    });
     bool ok = gfx::write_png(last_frame_, name.c_str()) == 0;
     last_screenshot_ = ok ? name : "";
     std::string title = std::string(TITLE) + (ok ? " - saved " : " - could not write ") + name;

@@ -159,6 +159,16 @@ std::string screenshot_file_name(std::time_t when) {
     return name;
 }
 
+std::string free_screenshot_name(std::time_t when,
+                                 const std::function<bool(const std::string&)>& taken) {
+    std::string name = screenshot_file_name(when);
+    for (int n = 2; n < 100 && taken(name); ++n) {
+        name = screenshot_file_name(when);
+        name.insert(name.size() - 4, "-" + std::to_string(n));
+    }
+    return name;
+}
+
 uint16_t key_code_of(const PressedKey& key) {
     if (key.function >= 0 && key.function < common::FUNCTION_KEY_COUNT) {
         return common::function_key_code(key.function, modifier_bits(key, true));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ std::string clipboard_bytes(const char* text);
 
 // "dravik-YYYYMMDD-HHMMSS.png" for that local time.
 std::string screenshot_file_name(std::time_t when);
+// That name, or for a second shot in the same second "...-2.png" and on (up
+// to 99), the first that `taken` says is free.
+std::string free_screenshot_name(std::time_t when,
+                                 const std::function<bool(const std::string&)>& taken);
 
 // A key press as the window system reports it, reduced to what decides its
 // key code.

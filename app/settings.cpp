@@ -11,6 +11,7 @@
 
 #include "common/error_codes.h"
 #include "diag/file_replace.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -137,14 +138,12 @@ std::string first_set(std::initializer_list<std::string_view> values) {
     return {};
 }
 
+std::string settings_file_in(const std::string& config_folder) {
+    return config_folder.empty() ? std::string() : config_folder + "/dravik/dravik.conf";
+}
+
 std::string settings_file_path(const char* xdg_config_home, const char* home) {
-    if (xdg_config_home != nullptr && xdg_config_home[0] == '/') {
-        return std::string(xdg_config_home) + "/dravik/dravik.conf";
-    }
-    if (home != nullptr && home[0] == '/') {
-        return std::string(home) + "/.config/dravik/dravik.conf";
-    }
-    return {};
+    return settings_file_in(xdg_user_folder(UserFolderKind::config, xdg_config_home, home));
 }
 
 bool LastingSettings::load(const std::string& path, std::string& problem) {
@@ -213,8 +212,7 @@ LastingSettings& lasting_settings() {
 }
 
 void load_lasting_settings() {
-    const std::string path =
-        settings_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    const std::string path = settings_file_in(user_folder(UserFolderKind::config));
     std::string problem;
     if (path.empty()) {
         lasting_settings().clear();

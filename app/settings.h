@@ -59,6 +59,10 @@ std::string first_set(std::initializer_list<std::string_view> values);
 // neither gives a place.
 std::string settings_file_path(const char* xdg_config_home, const char* home);
 
+// The file's place in a user's settings folder (user_folder's); empty for
+// an empty folder.
+std::string settings_file_in(const std::string& config_folder);
+
 class LastingSettings {
   public:
     // Reads the file at `path`. A missing file gives no values and is

@@ -1,7 +1,5 @@
 #include "app/signal_end.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,26 +12,6 @@
 #include "platform/ui/file_ops.h"
 
 namespace {
-
-// `path` and each missing folder above it, made 0700 as the state folder
-// asks; true when it is a folder now.
-bool make_folders(const std::string& path) {
-    for (std::size_t at = 1; at <= path.size(); ++at) {
-        if (at < path.size() && path[at] != '/') {
-            continue;
-        }
-        const std::string part = path.substr(0, at);
-        if (!make_private_folder(part)) {
-            return false;
-        }
-    }
-    struct stat st = {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool absolute(const char* path) {
-    return path != nullptr && path[0] == '/';
-}
 
 // recovery-20261224-100448 in local time, the user's own clock.
 std::string stamped_name() {
@@ -48,18 +26,13 @@ std::string stamped_name() {
 } // namespace
 
 std::string recovery_folder() {
-    if (const char* state = std::getenv("XDG_STATE_HOME"); absolute(state)) {
-        return std::string(state) + "/dravik";
-    }
-    if (const char* home = std::getenv("HOME"); absolute(home)) {
-        return std::string(home) + "/.local/state/dravik";
-    }
-    return {};
+    const std::string state = user_folder(UserFolderKind::state);
+    return state.empty() ? std::string() : state + "/dravik";
 }
 
 std::string write_recovery_file(const MainState& state) {
     const std::string folder = recovery_folder();
-    if (folder.empty() || !make_folders(folder)) {
+    if (folder.empty() || !make_private_folders(folder)) {
         return {};
     }
     const std::string stem = folder + "/" + stamped_name();
@@ -84,10 +57,12 @@ int end_after_signal(MainState& state, int signo) {
             state.data_saved = true;
         } else {
             const std::string folder = recovery_folder();
+            const std::string place =
+                folder.empty() ? std::string("a state folder (neither ") +
+                                     user_folder_variables(UserFolderKind::state) + " is set)"
+                               : folder;
             std::fprintf(stderr, "dravik: %s: the unsaved waveform could not be written to %s\n",
-                         name,
-                         folder.empty() ? "a state folder (neither XDG_STATE_HOME nor HOME is set)"
-                                        : folder.c_str());
+                         name, place.c_str());
         }
     }
     // Every log line went out whole in its own pass; stopping writes nothing.

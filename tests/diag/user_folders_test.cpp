@@ -1,0 +1,98 @@
+// Where the program keeps the user's settings and what a run leaves, and
+// the folders it makes there: on Windows with drive letters and
+// backslashes, where a folder is never made for the drive itself.
+
+#include "platform/folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void put_environment(const char* name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value->c_str() : "");
+#else
+    if (value) {
+        setenv(name, value->c_str(), 1);
+    } else {
+        unsetenv(name);
+    }
+#endif
+}
+
+TEST(UserFolders, AbsolutePathsAsTheSystemReadsThem) {
+    struct Case {
+        const char* path;
+        bool absolute;
+    };
+    const Case everywhere[] = {
+        {"/home/u", true}, {"home/u", false}, {"", false}, {".", false}, {nullptr, false}};
+    for (const Case& c : everywhere) {
+        EXPECT_EQ(absolute_path(c.path), c.absolute) << (c.path ? c.path : "(null)");
+    }
+#ifdef _WIN32
+    const Case windows[] = {{"C:\\Users\\u", true},
+                            {"c:/Users/u", true},
+                            {"\\\\server\\share", true},
+                            {"C:Users", false},
+                            {"1:\\x", false}};
+    for (const Case& c : windows) {
+        EXPECT_EQ(absolute_path(c.path), c.absolute) << c.path;
+    }
+#endif
+}
+
+TEST(UserFolders, MakesEveryMissingFolderAndRefusesAFileInTheWay) {
+    // The test folder is a drive path with backslashes on Windows.
+    const std::string base = ::testing::TempDir() + "dravik-user-folders";
+    fs::remove_all(base);
+    const std::string deep = base + "/state/dravik";
+    EXPECT_TRUE(make_private_folders(deep));
+    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_TRUE(make_private_folders(deep)); // there already
+    std::ofstream(base + "/file") << "x";
+    EXPECT_FALSE(make_private_folders(base + "/file/dravik"));
+    fs::remove_all(base);
+}
+
+TEST(UserFolders, TheXdgVariableWhenAbsoluteElseTheSystemsOwnPlace) {
+    const char* xdg = "XDG_STATE_HOME";
+#ifdef _WIN32
+    const char* fallback = "LOCALAPPDATA";
+    const std::string place = "C:\\Users\\u\\AppData\\Local";
+    const std::string expected = "C:/Users/u/AppData/Local";
+#else
+    const char* fallback = "HOME";
+    const std::string place = "/home/u";
+    const std::string expected = "/home/u/.local/state";
+#endif
+    const char* saved_xdg = std::getenv(xdg);
+    const char* saved_fallback = std::getenv(fallback);
+    const std::optional<std::string> old_xdg =
+        saved_xdg ? std::optional<std::string>(saved_xdg) : std::nullopt;
+    const std::optional<std::string> old_fallback =
+        saved_fallback ? std::optional<std::string>(saved_fallback) : std::nullopt;
+
+    put_environment(fallback, place);
+    put_environment(xdg, "/var/st");
+    EXPECT_EQ(user_folder(UserFolderKind::state), "/var/st");
+    put_environment(xdg, "st"); // relative: not used
+    EXPECT_EQ(user_folder(UserFolderKind::state), expected);
+    put_environment(xdg, std::nullopt);
+    EXPECT_EQ(user_folder(UserFolderKind::state), expected);
+    put_environment(fallback, "relative");
+    EXPECT_EQ(user_folder(UserFolderKind::state), "");
+
+    put_environment(xdg, old_xdg);
+    put_environment(fallback, old_fallback);
+}
+
+} // namespace

@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "diag/shared_state.h"
 #include "dravik_version.h"
 #include "platform/command_line_words.h"
 #include "platform/display/backend.h"
+#include "platform/folders.h"
 #include "platform/serial/com.h"
+#include "platform/serial/port_device.h"
 #include "platform/serial/port_list.h"
 
 namespace {
@@ -35,7 +38,9 @@ const char* usage_text() {
 }
 
 const char* help_text() {
-    return R"(usage: dravik [--port DEVICE] [--list-ports] [--help] [--version]
+    // The device names and the settings file's place are the system's.
+    static const std::string text =
+        std::string(R"(usage: dravik [--port DEVICE] [--list-ports] [--help] [--version]
 
 Remote control of a serial-port digital storage oscilloscope: the panel
 shows the instrument's settings, acquires waveforms onto a graph and saves
@@ -44,11 +49,14 @@ them to .sig files. The line runs at 19200 baud, 8 data bits, no parity,
 
 Options:
   -p, --port DEVICE   the serial device of the instrument, e.g.
-                      /dev/ttyUSB0 or /dev/serial/by-id/usb-...
+                      )") +
+        serial_device_examples() + R"(
                       (default: $DRAVIK_COM2, else the last port that
-                      answered, else /dev/ttyS1)
+                      answered, else )" +
+        system_device_path(SCOPE_PORT) + R"()
       --no-config     neither read nor write the settings file
-                      ($XDG_CONFIG_HOME/dravik/dravik.conf)
+                      ()" +
+        user_folder_name(UserFolderKind::config) + R"(/dravik/dravik.conf)
   -l, --list-ports    list the serial devices with their adapters' names,
                       whether you may open them and whether another
                       program holds them, and exit
@@ -59,6 +67,7 @@ Environment: DRAVIK_DISPLAY (window or headless), DRAVIK_SCRIPT,
 DRAVIK_TRANSCRIPT, DRAVIK_VIDEO_MODE, DRAVIK_SCALE, DRAVIK_FONT_DIR,
 DRAVIK_COM2; see dravik(1).
 )";
+    return text.c_str();
 }
 
 bool parse_command_line(int argc, char** argv, CommandLine& line, std::string& error) {

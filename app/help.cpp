@@ -2,10 +2,14 @@
 
 #include "app/main_state.h"
 #include "dravik_version.h"
+#include "platform/folders.h"
 #include "platform/serial/port_device.h"
 
+#include <string>
+
 const char* help_contents_text() {
-    return R"(KEYS
+    // The folders named under FILES are the system's.
+    static const std::string text = std::string(R"(KEYS
   F1              this help
   Alt+letter      opens a menu (its underlined letter); Esc closes it
   ^S  ^R  ^Q      save the waveform, record every waveform, quit
@@ -76,12 +80,15 @@ FILES
   Data files go where the file popup puts them (the current folder unless
   you choose another). A recording writes NAME-00001.sig, ... and
   NAME-measurements.csv. A waveform not saved when the program is stopped
-  goes to $XDG_STATE_HOME/dravik/ (else ~/.local/state/dravik/).
+  goes to )") + user_place_text(UserFolderKind::state, "/dravik/") +
+                                    R"(.
   Screenshots: dravik-YYYYMMDD-HHMMSS.png in the current folder.
   Setups (*.set) go where you save them. The port, the file popup's folder,
   the window's scale and full screen are kept in
-  $XDG_CONFIG_HOME/dravik/dravik.conf (else ~/.config/dravik/dravik.conf).
+  )" + user_place_text(UserFolderKind::config, "/dravik/dravik.conf") +
+                                    R"(.
   The data file format: man dravik-sig; the program: man dravik.)";
+    return text.c_str();
 }
 
 std::string about_text(const MainState& state) {

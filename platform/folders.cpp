@@ -29,6 +29,14 @@ bool make_private_folders(const std::string& path) {
     return std::filesystem::is_directory(utf8_path(path), ec);
 }
 
+std::string user_place_text(UserFolderKind kind, const char* below) {
+    std::string text = std::string(user_folder_name(kind)) + below;
+    if (const char* fallback = user_folder_fallback_name(kind); *fallback != '\0') {
+        text += std::string(" (else ") + fallback + below + ")";
+    }
+    return text;
+}
+
 std::string xdg_user_folder(UserFolderKind kind, const char* xdg, const char* home) {
     if (absolute_path(xdg)) {
         return xdg;

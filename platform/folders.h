@@ -30,5 +30,14 @@ std::string xdg_user_folder(UserFolderKind kind, const char* xdg, const char* ho
 // none of them is set ("XDG_STATE_HOME nor HOME").
 const char* user_folder_variables(UserFolderKind kind);
 
+// The folder as the help texts name it ("$XDG_CONFIG_HOME", "%APPDATA%"),
+// and where it is when that is unset ("~/.config"; "" where the one name
+// says it all).
+const char* user_folder_name(UserFolderKind kind);
+const char* user_folder_fallback_name(UserFolderKind kind);
+
+// "NAME/below (else FALLBACK/below)", or "NAME/below" without a fallback.
+std::string user_place_text(UserFolderKind kind, const char* below);
+
 // True when `path` names its place without the current folder.
 bool absolute_path(const char* path);

@@ -16,6 +16,14 @@ const char* user_folder_variables(UserFolderKind kind) {
     return kind == UserFolderKind::config ? "XDG_CONFIG_HOME nor HOME" : "XDG_STATE_HOME nor HOME";
 }
 
+const char* user_folder_name(UserFolderKind kind) {
+    return kind == UserFolderKind::config ? "$XDG_CONFIG_HOME" : "$XDG_STATE_HOME";
+}
+
+const char* user_folder_fallback_name(UserFolderKind kind) {
+    return kind == UserFolderKind::config ? "~/.config" : "~/.local/state";
+}
+
 std::string user_folder(UserFolderKind kind) {
     return xdg_user_folder(
         kind, std::getenv(kind == UserFolderKind::config ? "XDG_CONFIG_HOME" : "XDG_STATE_HOME"),

@@ -31,6 +31,14 @@ const char* user_folder_variables(UserFolderKind kind) {
                                           : "XDG_STATE_HOME nor LOCALAPPDATA";
 }
 
+const char* user_folder_name(UserFolderKind kind) {
+    return kind == UserFolderKind::config ? "%APPDATA%" : "%LOCALAPPDATA%";
+}
+
+const char* user_folder_fallback_name(UserFolderKind) {
+    return "";
+}
+
 namespace {
 
 // An environment variable as UTF-8 (the narrow getenv gives the ANSI code

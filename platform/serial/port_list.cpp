@@ -198,3 +198,7 @@ std::string device_mode_text(mode_t mode) {
     }
     return s;
 }
+
+const char* serial_device_examples() {
+    return "/dev/ttyUSB0 or /dev/serial/by-id/usb-...";
+}

@@ -51,5 +51,8 @@ std::string format_serial_devices(const std::vector<SerialDeviceEntry>& devices)
 // The device's type and permissions as `ls -l` shows them ("crw-rw----").
 std::string device_mode_text(mode_t mode);
 
+// Device names as --help gives them for examples.
+const char* serial_device_examples();
+
 // Where the devices are looked for: /dev, or the folder DRAVIK_DEV_DIR names.
 std::string serial_device_folder();

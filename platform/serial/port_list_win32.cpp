@@ -147,3 +147,7 @@ std::vector<SerialDeviceEntry> find_serial_devices(const std::string&, const std
 std::string device_mode_text(mode_t) {
     return "unknown (no permission bits on Windows)";
 }
+
+const char* serial_device_examples() {
+    return "COM3 or COM12";
+}

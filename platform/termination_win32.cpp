@@ -22,6 +22,12 @@ BOOL WINAPI on_console_event(DWORD event) {
         ExitProcess(static_cast<UINT>(termination_status(signo)));
     }
     pending_signal = signo;
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+        // Windows ends the process as soon as this returns: the event loop
+        // gets the time the system allows (about 5 s) to write the unsaved
+        // waveform and close the line; the process ends with the loop.
+        Sleep(4500);
+    }
     return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/file_select_logic.h"
+#include "tests/scratch_path.h"
 
 namespace ui {
 namespace {
@@ -19,9 +20,8 @@ class FileSelectLogic : public ::testing::Test {
   protected:
     void SetUp() override {
         // Short: the names under it must fit the 79-character path.
-        char name[] = "/tmp/fslXXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        root_ = name;
+        root_ = make_scratch_dir("fsl");
+        ASSERT_FALSE(root_.empty());
         fs::create_directories(root_ / "sub");
         for (const char* name : {"a.sig", "b.sig", "notes.txt", "c.SIG"}) {
             std::ofstream(root_ / name) << "x";

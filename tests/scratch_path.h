@@ -26,7 +26,8 @@ inline std::string scratch_path(const std::string& name) {
 
 // A new, empty folder of the test's own, "<prefix>" and six characters no
 // other folder there has, made only for the owner as mkdtemp makes it; its
-// path, or "" when none could be made. It lies in /tmp on POSIX systems (a
+// path ('/' between its folders, as the programs write paths on every
+// system), or "" when none could be made. It lies in /tmp on POSIX systems (a
 // short path, for tests of the 79-character paths of the toolkit) and in the
 // system's folder for temporary files on Windows. The caller removes it.
 inline std::string make_scratch_dir(const std::string& prefix) {
@@ -51,7 +52,7 @@ inline std::string make_scratch_dir(const std::string& prefix) {
         std::error_code made;
         if (fs::create_directory(dir, made)) {
             fs::permissions(dir, fs::perms::owner_all, made);
-            return made ? "" : dir.string();
+            return made ? "" : dir.generic_string();
         }
         if (made && made != std::errc::file_exists) {
             return "";

@@ -240,6 +240,9 @@ TEST_F(FileSelectTest, APopupInTheCurrentFolderOpensWhereTheLastChoiceWasWithIts
     key(common::KEY_ENTER);
     EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
     EXPECT_EQ(std::string(path_), dir_ + "/n.sig");
+#ifdef _WIN32
+    toolkit().transcript.close(); // Windows removes no file that is open
+#endif
     fs::remove_all(dir_);
     const fs::path old = fs::current_path();
     const std::string other = make_scratch_dir("fs");

@@ -4,8 +4,6 @@
 #include <fstream>
 #include <string>
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include "platform/ui/file_select_logic.h"

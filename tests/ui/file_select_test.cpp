@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "platform/ui/file_select.h"
 #include "platform/ui/text.h"

@@ -77,6 +77,12 @@ class FileSource final : public Source {
     bool open(const std::string& name) {
         FilePtr f(std::fopen(name.c_str(), "rb"));
         if (!f) {
+#ifdef _WIN32
+            // Windows refuses to open a folder at all (EACCES); say what it is.
+            const int why = errno;
+            struct stat folder = {};
+            errno = ::stat(name.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) ? 0 : why;
+#endif
             return false;
         }
         struct stat st = {};

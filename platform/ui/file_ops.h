@@ -1,9 +1,9 @@
 #pragma once
 // The toolkit's file operations, used by the data-file writer.
 //
-// Two libraries implement this header: dravik_file_ops (POSIX files) and
-// dravik_ui_double (the same POSIX operations with scripted failures, for
-// tests).
+// Two libraries implement this header: dravik_file_ops (the system's files:
+// POSIX or Win32) and dravik_ui_double (the same operations with scripted
+// failures, for tests).
 
 #include <cstdint>
 #include <string>

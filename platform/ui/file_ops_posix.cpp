@@ -3,7 +3,7 @@
 // Handles are indexes into a small table of open files. Text files turn every
 // line feed into carriage return and line feed on the way to the disk.
 #include "platform/ui/file_ops.h"
-#include "platform/ui/posix_files.h"
+#include "platform/ui/system_files.h"
 
 #include <array>
 #include <cerrno>
@@ -100,7 +100,7 @@ constexpr int MAX_LINKS = 40;
 
 } // namespace
 
-namespace posix_files {
+namespace system_files {
 
 int16_t open_file(const char* path, int16_t access_mode, int16_t write_action, int16_t type) {
     if (path == nullptr || access_mode != FILE_ACCESS_WRITE_ONLY ||
@@ -262,4 +262,4 @@ int16_t link_end(const char* path, std::string& out) {
     return -1;
 }
 
-} // namespace posix_files
+} // namespace system_files

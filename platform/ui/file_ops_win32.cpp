@@ -1,8 +1,9 @@
-// The toolkit's file operations on Windows. Handles are indexes into a small
+// The system's file operations on Windows (system_files.h). Handles are indexes into a small
 // table of open files; text files turn every line feed into carriage return
 // and line feed on the way to the disk. Paths are UTF-8 and cross into the
 // system as UTF-16.
 #include "platform/ui/file_ops.h"
+#include "platform/ui/system_files.h"
 
 #include "platform/win32/utf8_paths.h"
 
@@ -74,7 +75,9 @@ bool valid_type(int16_t type) {
 
 } // namespace
 
-int16_t file_open(const char* path, int16_t access_mode, int16_t write_action, int16_t type) {
+namespace system_files {
+
+int16_t open_file(const char* path, int16_t access_mode, int16_t write_action, int16_t type) {
     if (path == nullptr || access_mode != FILE_ACCESS_WRITE_ONLY ||
         (write_action != FILE_ACTION_TRUNCATE && write_action != FILE_ACTION_APPEND) ||
         !valid_type(type) || free_slot() == MAX_OPEN_FILES) {
@@ -96,7 +99,7 @@ int16_t file_open(const char* path, int16_t access_mode, int16_t write_action, i
     return keep(h, type, truncate);
 }
 
-int16_t file_open_new(char* path_template, int16_t type) {
+int16_t open_new_file(char* path_template, int16_t type) {
     constexpr std::size_t RANDOM = 6;
     const std::size_t length = path_template != nullptr ? std::strlen(path_template) : 0;
     if (length < RANDOM || std::strcmp(path_template + length - RANDOM, "XXXXXX") != 0 ||
@@ -124,7 +127,7 @@ int16_t file_open_new(char* path_template, int16_t type) {
     return -1;
 }
 
-int16_t file_write(int16_t handle, const char* bytes, int16_t count) {
+int16_t write_file(int16_t handle, const char* bytes, int16_t count) {
     TableFile* f = lookup(handle);
     if (f == nullptr || bytes == nullptr || count < 0) {
         return -1;
@@ -159,7 +162,7 @@ int16_t file_write(int16_t handle, const char* bytes, int16_t count) {
     return callers == 0 && n != 0 ? int16_t{-1} : callers;
 }
 
-int16_t file_close(int16_t handle) {
+int16_t close_file(int16_t handle) {
     TableFile* f = lookup(handle);
     if (f == nullptr) {
         return -1;
@@ -173,7 +176,7 @@ int16_t file_close(int16_t handle) {
     return flushed && closed ? int16_t{0} : int16_t{-1};
 }
 
-int16_t file_rename(const char* from, const char* to) {
+int16_t rename_file(const char* from, const char* to) {
     if (from == nullptr || to == nullptr) {
         return -1;
     }
@@ -183,11 +186,11 @@ int16_t file_rename(const char* from, const char* to) {
                : int16_t{-1};
 }
 
-int16_t file_remove(const char* path) {
+int16_t remove_file(const char* path) {
     return path != nullptr && DeleteFileW(win32::widen(path).c_str()) ? int16_t{0} : int16_t{-1};
 }
 
-int16_t file_truncate(const char* path, int64_t length) {
+int16_t truncate_file(const char* path, int64_t length) {
     if (path == nullptr || length < 0) {
         return -1;
     }
@@ -203,14 +206,14 @@ int16_t file_truncate(const char* path, int64_t length) {
     return ok ? int16_t{0} : int16_t{-1};
 }
 
-int16_t file_exists(const char* path) {
+int16_t path_exists(const char* path) {
     return path != nullptr &&
                    GetFileAttributesW(win32::widen(path).c_str()) != INVALID_FILE_ATTRIBUTES
                ? int16_t{1}
                : int16_t{0};
 }
 
-int16_t file_is_regular(const char* path) {
+int16_t is_regular_file(const char* path) {
     if (path == nullptr) {
         return 0;
     }
@@ -222,10 +225,12 @@ int16_t file_is_regular(const char* path) {
 
 // Links on Windows (reparse points) are the system's to follow: the bytes
 // written to a path go where the system sends them.
-int16_t file_link_end(const char* path, std::string& out) {
+int16_t link_end(const char* path, std::string& out) {
     if (path == nullptr) {
         return -1;
     }
     out = path;
     return 0;
 }
+
+} // namespace system_files

@@ -73,7 +73,8 @@ bool absolute_directory(std::string_view directory, std::string& out) {
     if (ec || !fs::is_directory(p, ec)) {
         return false;
     }
-    out = without_trailing_slash(p.lexically_normal().string());
+    // '/' between the folders on every system (Windows takes it as well).
+    out = without_trailing_slash(p.lexically_normal().generic_string());
     return true;
 }
 
@@ -125,7 +126,7 @@ NameDecision decide_name(const std::string& directory, std::string_view name,
     if (p.is_relative()) {
         p = fs::path(directory) / p;
     }
-    std::string full = without_trailing_slash(p.lexically_normal().string());
+    std::string full = without_trailing_slash(p.lexically_normal().generic_string());
     std::error_code ec;
     if (fs::is_directory(full, ec)) {
         if (restrict_directory) {

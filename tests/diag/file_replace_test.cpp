@@ -8,6 +8,7 @@
 #include "diag/waveform_file.h"
 #include "platform/ui/file_ops.h"
 #include "tests/doubles/ui_double.h"
+#include "tests/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,12 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace {
 
@@ -67,7 +71,11 @@ std::vector<std::string> snapshot(const fs::path& dir, const std::string& writte
 }
 
 void make_fifo(const fs::path& path) {
+#ifdef _WIN32
+    FAIL() << "no named pipes in folders on Windows: " << path;
+#else
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+#endif
 }
 
 struct Writer {
@@ -89,12 +97,19 @@ const Writer WRITERS[] = {
      }},
 };
 
+// What a case needs of the system besides files and folders.
+enum class Needs {
+    FILES,
+    LINKS_OR_PIPES,     // symbolic links or named pipes: POSIX only
+    FOLDER_PERMISSIONS, // a folder's permissions (root saves as nobody): POSIX only
+};
+
 struct SafeCase {
     const char* name;
     std::function<void(const fs::path& dir)> arrange; // the target is dir/t.sig
     int16_t result;
     std::vector<std::string> after; // snapshot() of the folder after the save, in any order
-    bool needs_permissions = false; // a folder's permissions: root saves as nobody
+    Needs needs = Needs::FILES;
 };
 
 void PrintTo(const SafeCase& c, std::ostream* os) {
@@ -108,7 +123,8 @@ const SafeCase CASES[] = {
          fs::create_symlink("real.sig", d / "t.sig");
      },
      common::UI_OK,
-     {"real.sig: NEW", "t.sig -> real.sig"}},
+     {"real.sig: NEW", "t.sig -> real.sig"},
+     Needs::LINKS_OR_PIPES},
     {"RelativeLinkIntoAnotherFolderReplacesTheFileThere",
      [](const fs::path& d) {
          fs::create_directory(d / "sub");
@@ -116,7 +132,8 @@ const SafeCase CASES[] = {
          fs::create_symlink("sub/real.sig", d / "t.sig");
      },
      common::UI_OK,
-     {"sub/", "sub/real.sig: NEW", "t.sig -> sub/real.sig"}},
+     {"sub/", "sub/real.sig: NEW", "t.sig -> sub/real.sig"},
+     Needs::LINKS_OR_PIPES},
     {"ChainOfLinksReachesItsEnd",
      [](const fs::path& d) {
          fs::create_directory(d / "sub");
@@ -125,25 +142,29 @@ const SafeCase CASES[] = {
          fs::create_symlink(d / "sub/mid.sig", d / "t.sig");
      },
      common::UI_OK,
-     {"sub/", "sub/mid.sig -> real.sig", "sub/real.sig: NEW", "t.sig -> "}},
+     {"sub/", "sub/mid.sig -> real.sig", "sub/real.sig: NEW", "t.sig -> "},
+     Needs::LINKS_OR_PIPES},
     {"DanglingLinkGetsTheFileItNames",
      [](const fs::path& d) { fs::create_symlink("made.sig", d / "t.sig"); },
      common::UI_OK,
-     {"made.sig: NEW", "t.sig -> made.sig"}},
+     {"made.sig: NEW", "t.sig -> made.sig"},
+     Needs::LINKS_OR_PIPES},
     {"LinkLoopCannotBeOpened",
      [](const fs::path& d) {
          fs::create_symlink("u.sig", d / "t.sig");
          fs::create_symlink("t.sig", d / "u.sig");
      },
      common::UI_ERR_FILE_OPEN,
-     {"t.sig -> u.sig", "u.sig -> t.sig"}},
+     {"t.sig -> u.sig", "u.sig -> t.sig"},
+     Needs::LINKS_OR_PIPES},
     {"PipeNamedLikeThePartialFileIsLeftAlone",
      [](const fs::path& d) {
          write_file(d / "t.sig", "old");
          make_fifo(d / "t.sig.part");
      },
      common::UI_OK,
-     {"t.sig: NEW", "t.sig.part |"}},
+     {"t.sig: NEW", "t.sig.part |"},
+     Needs::LINKS_OR_PIPES},
     {"FolderNamedLikeThePartialFileIsLeftAlone",
      [](const fs::path& d) { fs::create_directory(d / "t.sig.part"); },
      common::UI_OK,
@@ -158,11 +179,13 @@ const SafeCase CASES[] = {
          fs::create_symlink("keep.sig", d / "t.sig.part");
      },
      common::UI_OK,
-     {"keep.sig: keep", "t.sig: NEW", "t.sig.part -> keep.sig"}},
+     {"keep.sig: keep", "t.sig: NEW", "t.sig.part -> keep.sig"},
+     Needs::LINKS_OR_PIPES},
     {"TargetThatIsAPipeNobodyReadsRefusesTheSave",
      [](const fs::path& d) { make_fifo(d / "t.sig"); },
      common::UI_ERR_FILE_OPEN,
-     {"t.sig |"}},
+     {"t.sig |"},
+     Needs::LINKS_OR_PIPES},
     {"TargetThatIsAFolderRefusesTheSave",
      [](const fs::path& d) { fs::create_directory(d / "t.sig"); },
      common::UI_ERR_FILE_OPEN,
@@ -175,7 +198,7 @@ const SafeCase CASES[] = {
      },
      common::UI_ERR_FILE_OPEN,
      {"t.sig: old"},
-     true},
+     Needs::FOLDER_PERMISSIONS},
     {"FullDiskKeepsTheOldFile",
      [](const fs::path& d) {
          write_file(d / "t.sig", "old");
@@ -190,7 +213,8 @@ const SafeCase CASES[] = {
          ui_double::short_write_at(1, 1);
      },
      common::UI_ERR_FILE_WRITE,
-     {"real.sig: old", "t.sig -> real.sig"}},
+     {"real.sig: old", "t.sig -> real.sig"},
+     Needs::LINKS_OR_PIPES},
     {"FailedReplaceKeepsTheOldFile",
      [](const fs::path& d) {
          write_file(d / "t.sig", "old");
@@ -205,9 +229,8 @@ class Folder : public ::testing::Test {
     void SetUp() override {
         reset_shared_state();
         ui_double::reset();
-        char pattern[] = "/tmp/dravik-replace-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = make_scratch_dir("dravik-replace-");
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
         ui_double::reset();
@@ -222,10 +245,18 @@ class SafeWriter : public Folder,
 
 TEST_P(SafeWriter, SavesOrLeavesEverythingAsItWas) {
     const auto& [writer, c] = GetParam();
+#ifdef _WIN32
+    if (c.needs != Needs::FILES) {
+        GTEST_SKIP() << "symbolic links, named pipes and folder permissions are POSIX things";
+    }
+    c.arrange(dir_);
+    std::string bytes;
+    const int16_t rc = writer.write((dir_ / "t.sig").string(), bytes);
+#else
     c.arrange(dir_);
     // Root writes into any folder: the save is made as nobody instead.
     constexpr uid_t NOBODY = 65534;
-    const bool as_nobody = c.needs_permissions && ::geteuid() == 0;
+    const bool as_nobody = c.needs == Needs::FOLDER_PERMISSIONS && ::geteuid() == 0;
     if (as_nobody && ::seteuid(NOBODY) != 0) {
         GTEST_SKIP() << "cannot save as nobody";
     }
@@ -237,6 +268,7 @@ TEST_P(SafeWriter, SavesOrLeavesEverythingAsItWas) {
     if (as_nobody) {
         ASSERT_EQ(::seteuid(0), 0);
     }
+#endif
     fs::permissions(dir_, fs::perms::owner_all);
     EXPECT_EQ(rc, c.result);
     std::vector<std::string> after = snapshot(dir_, bytes);
@@ -261,6 +293,11 @@ INSTANTIATE_TEST_SUITE_P(
 // A signal that ends the program in the middle of a save takes the partial
 // file away: the old file stays and nothing is left beside it.
 TEST_F(Folder, AbandonedSaveLeavesOnlyTheOldFile) {
+#ifdef _WIN32
+    // Wine keeps the name of a file removed while open until its last handle
+    // closes (as Windows does off NTFS and before Windows 10).
+    GTEST_SKIP() << "a removed open file keeps its name under wine";
+#endif
     const fs::path target = dir_ / "t.sig";
     write_file(target, "old");
     PartialFile partial;

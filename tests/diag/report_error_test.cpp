@@ -266,6 +266,14 @@ TEST_F(ReportError, FailingQuestionPopupCountsAsYesAndItsStatusIsReturned) {
     EXPECT_EQ(ui_double::popup_texts(), (Texts{"RS-232 I/O time-out !", BREAK_QUESTION}));
 }
 
+// The status a parent sees of a process that ends with -1: its low 8 bits
+// on POSIX systems, all 32 on Windows.
+#ifdef _WIN32
+constexpr int EXIT_STATUS_MINUS_ONE = -1;
+#else
+constexpr int EXIT_STATUS_MINUS_ONE = 255;
+#endif
+
 void announce_exit(int status) {
     std::fprintf(stderr, "exit hooks ran with %d\n", status);
 }
@@ -288,7 +296,7 @@ TEST(ReportErrorDeathTest, FatalStatusWithAnyNonZeroAnswerEndsTheProcessWithMinu
                     std::fprintf(stderr, "returned\n");
                     std::exit(0);
                 },
-                ::testing::ExitedWithCode(255), "exit hooks ran with -1")
+                ::testing::ExitedWithCode(EXIT_STATUS_MINUS_ONE), "exit hooks ran with -1")
                 << "code " << code << " answer " << answer;
         }
     }

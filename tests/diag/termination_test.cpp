@@ -9,6 +9,7 @@
 #include "diag/shared_state.h"
 #include "diag/waveform_file.h"
 #include "tests/doubles/ui_double.h"
+#include "tests/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,8 @@ class Termination : public ::testing::Test {
         reset_shared_state();
         ui_double::reset();
         reset_termination();
-        char pattern[] = "/tmp/dravik-termination-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = make_scratch_dir("dravik-termination-");
+        ASSERT_FALSE(dir_.empty());
         ASSERT_EQ(install_termination_handlers(), 0);
     }
     void TearDown() override {

@@ -2,6 +2,7 @@
 
 #include "diag/shared_state.h"
 #include "tests/doubles/ui_double.h"
+#include "tests/scratch_path.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,10 @@ class WaveformFile : public ::testing::Test {
     void SetUp() override {
         reset_shared_state();
         ui_double::reset();
-        char pattern[] = "/tmp/dravik-waveform-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = make_scratch_dir("dravik-waveform-");
+        ASSERT_FALSE(dir_.empty());
         target_ = dir_ / "trace.sig";
-        std::snprintf(save_path, sizeof save_path, "%s", target_.c_str());
+        std::snprintf(save_path, sizeof save_path, "%s", target_.string().c_str());
     }
     void TearDown() override {
         ui_double::reset();

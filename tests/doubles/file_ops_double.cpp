@@ -1,7 +1,7 @@
-// File operations of the toolkit double: the real POSIX operations, with
+// File operations of the toolkit double: the system's real operations, with
 // their calls recorded and failures on request.
 #include "platform/ui/file_ops.h"
-#include "platform/ui/posix_files.h"
+#include "platform/ui/system_files.h"
 #include "tests/doubles/ui_double.h"
 #include "tests/doubles/ui_double_internal.h"
 
@@ -39,7 +39,7 @@ namespace ui_double {
 
 void internal::reset_files() {
     for (int16_t handle : state().open) {
-        posix_files::close_file(handle);
+        system_files::close_file(handle);
     }
     state() = FileState{};
 }
@@ -81,7 +81,7 @@ int16_t file_open(const char* path, int16_t access_mode, int16_t write_action, i
     if (static_cast<int>(s.open_calls.size()) == s.fail_open_at) {
         return -1;
     }
-    const int16_t handle = posix_files::open_file(path, access_mode, write_action, type);
+    const int16_t handle = system_files::open_file(path, access_mode, write_action, type);
     if (handle >= 0) {
         s.open.insert(handle);
     }
@@ -97,7 +97,7 @@ int16_t file_open_new(char* path_template, int16_t type) {
     if (static_cast<int>(s.open_calls.size()) == s.fail_open_at) {
         return -1;
     }
-    const int16_t handle = posix_files::open_new_file(path_template, type);
+    const int16_t handle = system_files::open_new_file(path_template, type);
     if (handle >= 0) {
         s.open.insert(handle);
         s.open_calls.back().path = path_template; // the name it was given
@@ -114,16 +114,16 @@ int16_t file_write(int16_t handle, const char* bytes, int16_t count) {
             return fault.value;
         }
         const int16_t part = count > fault.value ? static_cast<int16_t>(count - fault.value) : 0;
-        return posix_files::write_file(handle, bytes, part);
+        return system_files::write_file(handle, bytes, part);
     }
-    return posix_files::write_file(handle, bytes, count);
+    return system_files::write_file(handle, bytes, count);
 }
 
 int16_t file_close(int16_t handle) {
     FileState& s = state();
     ++s.closes;
     s.open.erase(handle);
-    const int16_t closed = posix_files::close_file(handle);
+    const int16_t closed = system_files::close_file(handle);
     return s.closes == s.fail_close_at ? int16_t{-1} : closed;
 }
 
@@ -133,25 +133,25 @@ int16_t file_rename(const char* from, const char* to) {
     if (s.renames == s.fail_rename_at) {
         return -1;
     }
-    return posix_files::rename_file(from, to);
+    return system_files::rename_file(from, to);
 }
 
 int16_t file_remove(const char* path) {
-    return posix_files::remove_file(path);
+    return system_files::remove_file(path);
 }
 
 int16_t file_truncate(const char* path, int64_t length) {
-    return posix_files::truncate_file(path, length);
+    return system_files::truncate_file(path, length);
 }
 
 int16_t file_exists(const char* path) {
-    return posix_files::path_exists(path);
+    return system_files::path_exists(path);
 }
 
 int16_t file_is_regular(const char* path) {
-    return posix_files::is_regular_file(path);
+    return system_files::is_regular_file(path);
 }
 
 int16_t file_link_end(const char* path, std::string& out) {
-    return posix_files::link_end(path, out);
+    return system_files::link_end(path, out);
 }

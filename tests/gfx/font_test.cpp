@@ -1,10 +1,10 @@
 #include "platform/gfx/font.h"
 
 #include "common/display_modes.h"
+#include "tests/env_var.h"
+#include "tests/scratch_path.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -227,9 +227,9 @@ TEST(FontFiles, SystemFontFileNamesHaveTwoDigits) {
 }
 
 TEST(FontFiles, FontDirectoryComesFromTheEnvironmentFirst) {
-    setenv("DRAVIK_FONT_DIR", "/some/where//", 1);
+    set_env("DRAVIK_FONT_DIR", "/some/where//");
     EXPECT_EQ(gfx::font_directory(), "/some/where");
-    unsetenv("DRAVIK_FONT_DIR");
+    unset_env("DRAVIK_FONT_DIR");
     std::string beside = gfx::font_directory();
     ASSERT_GE(beside.size(), 6u);
     EXPECT_EQ(beside.substr(beside.size() - 6), "/fonts");
@@ -244,9 +244,8 @@ TEST(FontFiles, MissingFileIsAnError) {
 // What the one line about a font that cannot be used says: the folder once
 // when it cannot be read, else the file and why; nothing for a good font.
 TEST(FontFiles, AFontThatCannotBeUsedIsNamedWithItsReasonAndItsStandIn) {
-    char tmpl[] = "/tmp/dravik-font-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const std::string dir = make_scratch_dir("dravik-font-");
+    ASSERT_FALSE(dir.empty());
     auto put = [&](const char* name, const std::vector<uint8_t>& bytes) {
         std::FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -258,7 +257,7 @@ TEST(FontFiles, AFontThatCannotBeUsedIsNamedWithItsReasonAndItsStandIn) {
     put("junk.fnt", std::vector<uint8_t>(200, 'x'));
     put("cut.fnt", std::vector<uint8_t>(good.begin(), good.begin() + 40));
     put("empty.fnt", {});
-    unsetenv("DRAVIK_FONT_DIR");
+    unset_env("DRAVIK_FONT_DIR");
     const std::string instead = "; its text is drawn in the system font instead";
     struct Case {
         std::string dir;
@@ -292,12 +291,12 @@ TEST(FontFiles, AFontThatCannotBeUsedIsNamedWithItsReasonAndItsStandIn) {
         EXPECT_EQ(data.empty(), !c.line.empty()) << c.name;
     }
     // Set by the user: the variable is named with the folder.
-    setenv("DRAVIK_FONT_DIR", "/nonexistent-dravik-fonts", 1);
+    set_env("DRAVIK_FONT_DIR", "/nonexistent-dravik-fonts");
     std::vector<uint8_t> data;
     EXPECT_EQ(gfx::read_usable_font("/nonexistent-dravik-fonts", "a.fnt", data, "").line,
               "dravik: font folder /nonexistent-dravik-fonts (DRAVIK_FONT_DIR): No such file or "
               "directory");
-    unsetenv("DRAVIK_FONT_DIR");
+    unset_env("DRAVIK_FONT_DIR");
     for (const char* name : {"good.fnt", "junk.fnt", "cut.fnt", "empty.fnt"}) {
         std::remove((dir + "/" + name).c_str());
     }

@@ -1,26 +1,15 @@
 #include "tests/gfx/golden_image.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 
 #include "platform/gfx/png.h"
+#include "tests/gfx/png_reader.h"
 #include "tests/scratch_path.h"
 
 namespace golden {
-
-namespace {
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-
-} // namespace
 
 bool updating() {
     const char* update = std::getenv("DRAVIK_UPDATE_GOLDEN");
@@ -32,23 +21,20 @@ void expect_matches_stored(const gfx::Framebuffer& frame, const std::string& pat
         ASSERT_EQ(gfx::write_png(frame, path.c_str()), 0) << path;
         return;
     }
-    std::unique_ptr<SDL_Surface, SurfaceFree> stored(IMG_Load(path.c_str()));
-    ASSERT_TRUE(stored) << "cannot read " << path;
-    std::unique_ptr<SDL_Surface, SurfaceFree> rgb(
-        SDL_ConvertSurfaceFormat(stored.get(), SDL_PIXELFORMAT_RGB888, 0));
-    ASSERT_TRUE(rgb);
-    ASSERT_EQ(rgb->w, frame.width);
-    ASSERT_EQ(rgb->h, frame.height);
+    png_reader::Picture stored;
+    std::string error;
+    ASSERT_TRUE(png_reader::read(path, stored, error)) << "cannot read " << path << ": " << error;
+    ASSERT_EQ(stored.width, frame.width);
+    ASSERT_EQ(stored.height, frame.height);
     int differing = 0;
     int first_x = -1;
     int first_y = -1;
     for (int y = 0; y < frame.height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(rgb->pixels) + static_cast<size_t>(y) * rgb->pitch);
+        const uint8_t* row = stored.rgba.data() + static_cast<size_t>(y) * stored.width * 4;
         for (int x = 0; x < frame.width; ++x) {
             const gfx::Rgb& c = frame.palette[frame.at(x, y)];
-            const uint32_t want = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-            if ((row[x] & 0xFFFFFF) != want) {
+            const uint8_t* got = row + static_cast<size_t>(x) * 4;
+            if (got[0] != c.r || got[1] != c.g || got[2] != c.b) {
                 if (differing++ == 0) {
                     first_x = x;
                     first_y = y;

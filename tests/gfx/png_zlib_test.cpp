@@ -1,26 +1,19 @@
-// The zlib PNG writer, read back by SDL_image (libpng): an independent
-// reader must see exactly the pixels and colours that were written.
-#include <SDL.h>
-#include <SDL_image.h>
-
+// The zlib PNG writer, read back by a reader that is not ours (SDL_image on
+// Linux, the Windows Imaging Component on Windows): it must see exactly the
+// pixels and colours that were written.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/png.h"
+#include "tests/gfx/png_reader.h"
 #include "tests/scratch_path.h"
 
 namespace {
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -55,22 +48,23 @@ TEST(PngZlib, IndexedFramesReadBackWithTheirIndicesAndPalette) {
         const gfx::Framebuffer frame = pattern_frame(size[0], size[1]);
         const std::string path = scratch_path("indexed.png");
         ASSERT_EQ(gfx::write_png(frame, path.c_str()), 0);
-        Surface read(IMG_Load(path.c_str()));
-        ASSERT_TRUE(read) << IMG_GetError();
-        ASSERT_EQ(read->w, frame.width);
-        ASSERT_EQ(read->h, frame.height);
-        ASSERT_EQ(read->format->BitsPerPixel, 8);
-        ASSERT_NE(read->format->palette, nullptr);
-        ASSERT_EQ(read->format->palette->ncolors, 256);
+        png_reader::Picture read;
+        std::string error;
+        ASSERT_TRUE(png_reader::read(path, read, error)) << error;
+        ASSERT_EQ(read.width, frame.width);
+        ASSERT_EQ(read.height, frame.height);
+        ASSERT_EQ(read.bits_per_pixel, 8);
+        ASSERT_TRUE(read.has_palette);
+        ASSERT_EQ(read.palette.size(), 256u);
         for (int i = 0; i < 256; ++i) {
-            const SDL_Color c = read->format->palette->colors[i];
+            const gfx::Rgb& c = read.palette[static_cast<size_t>(i)];
             const gfx::Rgb& want = frame.palette[static_cast<size_t>(i)];
             ASSERT_EQ(c.r, want.r) << i;
             ASSERT_EQ(c.g, want.g) << i;
             ASSERT_EQ(c.b, want.b) << i;
         }
         for (int y = 0; y < frame.height; ++y) {
-            const auto* row = static_cast<const uint8_t*>(read->pixels) + y * read->pitch;
+            const uint8_t* row = read.indices.data() + static_cast<size_t>(y) * read.width;
             for (int x = 0; x < frame.width; ++x) {
                 ASSERT_EQ(row[x], frame.at(x, y)) << x << "," << y;
             }
@@ -95,14 +89,13 @@ TEST(PngZlib, RgbaPicturesKeepTheirTransparency) {
     }
     const std::string path = scratch_path("icon.png");
     ASSERT_EQ(gfx::write_png_rgba(w, h, rgba, path.c_str()), 0);
-    Surface loaded(IMG_Load(path.c_str()));
-    ASSERT_TRUE(loaded) << IMG_GetError();
-    Surface read(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    ASSERT_TRUE(read);
-    ASSERT_EQ(read->w, w);
-    ASSERT_EQ(read->h, h);
+    png_reader::Picture read;
+    std::string error;
+    ASSERT_TRUE(png_reader::read(path, read, error)) << error;
+    ASSERT_EQ(read.width, w);
+    ASSERT_EQ(read.height, h);
     for (int y = 0; y < h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(read->pixels) + y * read->pitch;
+        const uint8_t* row = read.rgba.data() + static_cast<size_t>(y) * w * 4;
         for (int b = 0; b < w * 4; ++b) {
             ASSERT_EQ(row[b], rgba[static_cast<size_t>(y * w * 4 + b)]) << y << ":" << b;
         }
@@ -113,9 +106,10 @@ TEST(PngZlib, RgbaPicturesKeepTheirTransparency) {
 TEST(PngZlib, NamesInUtf8AreWrittenAsGiven) {
     const std::string path = scratch_path("Bild-\xC3\xA4\xE2\x82\xAC.png");
     ASSERT_EQ(gfx::write_png(pattern_frame(3, 2), path.c_str()), 0);
-    Surface read(IMG_Load(path.c_str()));
-    ASSERT_TRUE(read) << IMG_GetError();
-    EXPECT_EQ(read->w, 3);
+    png_reader::Picture read;
+    std::string error;
+    ASSERT_TRUE(png_reader::read(path, read, error)) << error;
+    EXPECT_EQ(read.width, 3);
     std::remove(path.c_str());
 }
 

@@ -4,11 +4,10 @@
 #include <fstream>
 #include <string>
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include "platform/ui/file_select_logic.h"
+#include "tests/scratch_path.h"
 
 namespace ui {
 namespace {
@@ -19,9 +18,8 @@ class FileSelectLogic : public ::testing::Test {
   protected:
     void SetUp() override {
         // Short: the names under it must fit the 79-character path.
-        char name[] = "/tmp/fslXXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        root_ = name;
+        root_ = make_scratch_dir("fsl");
+        ASSERT_FALSE(root_.empty());
         fs::create_directories(root_ / "sub");
         for (const char* name : {"a.sig", "b.sig", "notes.txt", "c.SIG"}) {
             std::ofstream(root_ / name) << "x";
@@ -68,7 +66,7 @@ TEST_F(FileSelectLogic, DirectoryArgumentMustExistAndBecomesAbsolute) {
     EXPECT_TRUE(absolute_directory(dir() + "/sub/..", out));
     EXPECT_EQ(out, dir());
     EXPECT_TRUE(absolute_directory("", out));
-    EXPECT_EQ(out, fs::current_path().string());
+    EXPECT_EQ(out, fs::current_path().generic_string());
     EXPECT_FALSE(absolute_directory(dir() + "/missing", out));
     EXPECT_FALSE(absolute_directory(dir() + "/a.sig", out));
 }
@@ -92,6 +90,11 @@ class Names : public FileSelectLogic, public ::testing::WithParamInterface<NameC
 
 TEST_P(Names, DecisionOnAConfirmedName) {
     const auto& c = GetParam();
+#ifdef _WIN32
+    if (!c.path_tail.empty() && c.path_tail[0] == '/') {
+        GTEST_SKIP() << "a name that starts with '/' names no drive: on Windows it is not absolute";
+    }
+#endif
     const NameDecision d = decide_name(dir(), c.typed, c.restrict_directory, c.extension, c.added);
     EXPECT_EQ(d.kind, c.kind);
     if (c.kind == NameDecision::Kind::refused) {

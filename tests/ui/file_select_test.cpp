@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "platform/ui/file_select.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
+#include "tests/scratch_path.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace ui {
@@ -30,9 +28,8 @@ class FileSelectTest : public ui_test::ToolkitTest {
     void SetUp() override {
         ToolkitTest::SetUp();
         // Short: every path under it must fit the 79-character result.
-        char name[] = "/tmp/fsXXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        dir_ = name;
+        dir_ = make_scratch_dir("fs");
+        ASSERT_FALSE(dir_.empty());
         fs::create_directories(dir_ + "/sub");
         for (const char* f : {"a.sig", "b.sig", "notes.txt"}) {
             std::ofstream(dir_ + "/" + f) << "x";
@@ -242,10 +239,13 @@ TEST_F(FileSelectTest, APopupInTheCurrentFolderOpensWhereTheLastChoiceWasWithIts
     key(common::KEY_ENTER);
     EXPECT_EQ(FileSelectPopup(dir_.c_str(), "*.sig", "T", 0, 1, 1, path_), 2);
     EXPECT_EQ(std::string(path_), dir_ + "/n.sig");
+#ifdef _WIN32
+    toolkit().transcript.close(); // Windows removes no file that is open
+#endif
     fs::remove_all(dir_);
     const fs::path old = fs::current_path();
-    char other[] = "/tmp/fsXXXXXX";
-    ASSERT_NE(::mkdtemp(other), nullptr);
+    const std::string other = make_scratch_dir("fs");
+    ASSERT_FALSE(other.empty());
     fs::current_path(other);
     type("o.sig");
     key(common::KEY_ENTER);

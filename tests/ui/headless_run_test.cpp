@@ -10,6 +10,7 @@
 
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
+#include "tests/env_var.h"
 #include "tests/scratch_path.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -41,7 +42,7 @@ uir::Panel run_panel() {
 }
 
 void write_script(const std::string& path, const std::string& text) {
-    std::ofstream(path) << text;
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 // The program's part: open by loading, show, poll without waiting.
@@ -72,10 +73,10 @@ TEST_F(HeadlessRun, ScriptDrivesTheRunAndTheTranscriptEndsWithTheExitLine) {
     write_script(script, "# a short run\nset 1 1\nvalues\nset 0 1\n");
     EXPECT_EXIT(
         {
-            setenv("DRAVIK_DISPLAY", "headless", 1);
-            setenv("DRAVIK_SCRIPT", script.c_str(), 1);
-            setenv("DRAVIK_TRANSCRIPT", transcript.c_str(), 1);
-            setenv("DRAVIK_VIDEO_MODE", "72", 1);
+            set_env("DRAVIK_DISPLAY", "headless");
+            set_env("DRAVIK_SCRIPT", script.c_str());
+            set_env("DRAVIK_TRANSCRIPT", transcript.c_str());
+            set_env("DRAVIK_VIDEO_MODE", "72");
             program(uir_path);
         },
         ::testing::ExitedWithCode(3), "");
@@ -103,11 +104,11 @@ TEST_P(HeadlessOpen, UnusableSettingsFailTheOpenWithMinusOne) {
     const OpenCase& c = GetParam();
     EXPECT_EXIT(
         {
-            setenv("DRAVIK_DISPLAY", c.display, 1);
-            setenv("DRAVIK_SCRIPT", script.c_str(), 1);
-            unsetenv("DRAVIK_TRANSCRIPT");
-            setenv("DRAVIK_VIDEO_MODE", c.video_mode, 1);
-            setenv("DRAVIK_FONT_DIR", "/nonexistent/fonts", 1);
+            set_env("DRAVIK_DISPLAY", c.display);
+            set_env("DRAVIK_SCRIPT", script.c_str());
+            unset_env("DRAVIK_TRANSCRIPT");
+            set_env("DRAVIK_VIDEO_MODE", c.video_mode);
+            set_env("DRAVIK_FONT_DIR", "/nonexistent/fonts");
             program(uir_path);
         },
         ::testing::ExitedWithCode(c.exit_code), "");
@@ -129,10 +130,10 @@ TEST_F(HeadlessRun, UnreadableScriptEndsTheRunWithItsReason) {
     std::remove(transcript.c_str());
     EXPECT_EXIT(
         {
-            setenv("DRAVIK_DISPLAY", "headless", 1);
-            setenv("DRAVIK_SCRIPT", "/nonexistent/dir/script", 1);
-            setenv("DRAVIK_TRANSCRIPT", transcript.c_str(), 1);
-            unsetenv("DRAVIK_VIDEO_MODE");
+            set_env("DRAVIK_DISPLAY", "headless");
+            set_env("DRAVIK_SCRIPT", "/nonexistent/dir/script");
+            set_env("DRAVIK_TRANSCRIPT", transcript.c_str());
+            unset_env("DRAVIK_VIDEO_MODE");
             program(uir_path);
         },
         ::testing::ExitedWithCode(3),
@@ -212,10 +213,10 @@ TEST_P(ScriptBounds, EndTheRunAtOnceWithAShortReason) {
     }
     EXPECT_EXIT(
         {
-            setenv("DRAVIK_DISPLAY", "headless", 1);
-            setenv("DRAVIK_SCRIPT", script.c_str(), 1);
-            setenv("DRAVIK_TRANSCRIPT", transcript.c_str(), 1);
-            unsetenv("DRAVIK_VIDEO_MODE");
+            set_env("DRAVIK_DISPLAY", "headless");
+            set_env("DRAVIK_SCRIPT", script.c_str());
+            set_env("DRAVIK_TRANSCRIPT", transcript.c_str());
+            unset_env("DRAVIK_VIDEO_MODE");
             program(uir_path);
         },
         ::testing::ExitedWithCode(3), ::testing::HasSubstr("dravik: script: " + reason + "\n"));
@@ -235,10 +236,10 @@ TEST_F(HeadlessRun, WithoutAScriptNamesTheVariableAndEndsWithStatus3) {
     std::string uir_path = write_panel_file(run_panel(), "headless_unnamed");
     EXPECT_EXIT(
         {
-            setenv("DRAVIK_DISPLAY", "headless", 1);
-            unsetenv("DRAVIK_SCRIPT");
-            unsetenv("DRAVIK_TRANSCRIPT");
-            unsetenv("DRAVIK_VIDEO_MODE");
+            set_env("DRAVIK_DISPLAY", "headless");
+            unset_env("DRAVIK_SCRIPT");
+            unset_env("DRAVIK_TRANSCRIPT");
+            unset_env("DRAVIK_VIDEO_MODE");
             program(uir_path);
         },
         ::testing::ExitedWithCode(3),

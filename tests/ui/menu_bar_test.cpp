@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "platform/process_exit.h"
 #include "platform/ui/menu_bar.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
+#include "tests/scratch_path.h"
 #include "tests/ui/menu_builders.h"
 #include "tests/ui/ui_test_support.h"
 #include "uir/key_names.h"
@@ -55,8 +54,7 @@ std::string write_bar_file(const std::vector<uir::MenuBar>& bars, const std::str
     font.font_data = ui_test::make_box_font(72);
     file.displays.push_back(font);
     file.menu_bars = bars;
-    const std::string path =
-        ::testing::TempDir() + name + "." + std::to_string(::getpid()) + ".uir";
+    const std::string path = scratch_path(name + ".uir");
     const uir::WriteResult r = uir::write_resource_file(file, path);
     EXPECT_EQ(r.code, uir::UIR_WRITE_OK) << r.message;
     return path;
@@ -124,7 +122,7 @@ TEST_F(MenuBarTest, LoadInstallsAndAFailedLoadKeepsTheOldBar) {
     // -19. The bar loaded first stays in every case.
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    const std::string cut_path = ::testing::TempDir() + "menu_cut." + std::to_string(::getpid());
+    const std::string cut_path = scratch_path("menu_cut");
     std::ofstream(cut_path, std::ios::binary).write(bytes.data(), bytes.size() - 3);
     struct Row {
         std::string file;
@@ -362,7 +360,7 @@ TEST_F(MenuBarTest, ScriptMenuLinePicksOrEndsTheRun) {
     EXPECT_EQ(tk.next_event(false, source, id), 1);
     EXPECT_EQ(source, MENU_BAR_HANDLE);
     EXPECT_EQ(id, 41);
-    const std::string path = ::testing::TempDir() + "menu_script." + std::to_string(::getpid());
+    const std::string path = scratch_path("menu_script");
     std::remove(path.c_str());
     ASSERT_TRUE(tk.transcript.open(path.c_str()));
     EXPECT_EXIT(tk.next_event(false, source, id), ::testing::ExitedWithCode(3), "");

@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "platform/ui/help_popup.h"
 #include "platform/ui/popup.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/ui.h"
+#include "tests/scratch_path.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace ui {
@@ -40,7 +39,7 @@ class PopupTest : public ui_test::ToolkitTest {
   protected:
     void SetUp() override {
         ToolkitTest::SetUp();
-        transcript_ = ::testing::TempDir() + "popup_transcript." + std::to_string(::getpid());
+        transcript_ = scratch_path("popup_transcript");
         std::remove(transcript_.c_str());
         ASSERT_TRUE(toolkit().transcript.open(transcript_.c_str()));
     }

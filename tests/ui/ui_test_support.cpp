@@ -1,7 +1,5 @@
 #include "tests/ui/ui_test_support.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "common/display_modes.h"

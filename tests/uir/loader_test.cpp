@@ -3,7 +3,6 @@
 // code of each fault.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string_view>
 
 #include "platform/data_dir.h"
+#include "tests/scratch_path.h"
 #include "tests/uir/sample_models.h"
 #include "uir/byte_io.h"
 #include "uir/reader.h"
@@ -257,10 +258,7 @@ TEST(Fonts, FailedLoadKeepsFontsAndSchemeAlreadyTaken) {
 // A temporary directory removed at the end of the test.
 struct TempDir {
     fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/dravik-uir-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
+    TempDir() { path = make_scratch_dir("dravik-uir-"); }
     ~TempDir() {
         std::error_code ec;
         fs::remove_all(path, ec);
@@ -336,6 +334,11 @@ class Opening : public ::testing::TestWithParam<OpenCase> {};
 
 TEST_P(Opening, BareShortNamesGetASecondTryInTheProgramDirectory) {
     const OpenCase& c = GetParam();
+#ifdef _WIN32
+    if (std::string_view(c.stored_as).find(':') != std::string_view::npos) {
+        GTEST_SKIP() << "a name with ':' cannot be made on Windows";
+    }
+#endif
     TempDir program;
     program.write(c.stored_as, uir_test::write_or_die(uir_test::make_sample_file(7)));
     LoadContext ctx = context_without_fonts();
@@ -343,7 +346,8 @@ TEST_P(Opening, BareShortNamesGetASecondTryInTheProgramDirectory) {
     LoadResult r = load_resource(c.asked_for, 0, PANEL, ctx);
     EXPECT_EQ(r.error, c.expected);
     if (c.expected == UI_OK) {
-        EXPECT_EQ(r.opened_name, (program.path / c.stored_as).string());
+        // The program's folder and the name, joined by '/' on every system.
+        EXPECT_EQ(r.opened_name, program.path.string() + "/" + c.stored_as);
         const auto& pic = std::get<PictureBody>(r.panel->controls.at(12).body);
         EXPECT_EQ(pic.file_name, r.opened_name);
     }
@@ -431,6 +435,9 @@ size_t open_descriptors() {
 }
 
 TEST(Opening, EveryLoadClosesItsFileWhetherItFailsOrNot) {
+#ifdef _WIN32
+    GTEST_SKIP() << "counts the open descriptors in /proc/self/fd";
+#endif
     TempDir dir;
     Bytes whole = uir_test::write_or_die(uir_test::make_sample_file(7));
     dir.write("whole.UIR", whole);
@@ -454,7 +461,11 @@ TEST(Opening, EveryLoadClosesItsFileWhetherItFailsOrNot) {
 TEST(Opening, ProgramDirectoryDefaultsToTheRunningExecutable) {
     std::string dir = platform_program_dir();
     ASSERT_FALSE(dir.empty());
+#ifdef _WIN32
+    EXPECT_TRUE(fs::exists(fs::path(dir) / "uir_loader_test.exe"));
+#else
     EXPECT_TRUE(fs::exists(fs::path(dir) / "uir_loader_test"));
+#endif
 }
 
 // An installed program (PREFIX/bin) finds its data in PREFIX/share/dravik; a
@@ -462,13 +473,14 @@ TEST(Opening, ProgramDirectoryDefaultsToTheRunningExecutable) {
 TEST(Opening, DataFolderIsShareDravikBesideAnInstalledProgramsFolder) {
     TempDir prefix;
     fs::create_directories(prefix.path / "bin");
-    const std::string bin = (prefix.path / "bin").string();
+    // With '/' between the folders, as the program's own folder is given.
+    const std::string bin = (prefix.path / "bin").generic_string();
     EXPECT_EQ(platform_data_dir_for(bin), bin);
     prefix.write("share/dravik", {}); // a file, not a folder
     EXPECT_EQ(platform_data_dir_for(bin), bin);
     fs::remove(prefix.path / "share/dravik");
     prefix.write("share/dravik/dravik.UIR", uir_test::write_or_die(uir_test::make_sample_file(7)));
-    EXPECT_EQ(platform_data_dir_for(bin), (prefix.path / "share/dravik").string());
+    EXPECT_EQ(platform_data_dir_for(bin), (prefix.path / "share/dravik").generic_string());
     EXPECT_EQ(platform_data_dir_for("bin"), "bin"); // no parent to look in
     EXPECT_EQ(platform_data_dir(), platform_program_dir());
 }

@@ -27,8 +27,10 @@ check: build
 demo: build
 	@bash scripts/demo $(BUILD_DIR)
 
+# bench_live_wine among them runs the Windows build under wine when
+# $(WINDOWS_DIR) has one (make windows), and says it skipped otherwise.
 bench: build
-	@bash scripts/bench $(BUILD_DIR)
+	@DRAVIK_WINDOWS_BUILD=$(abspath $(WINDOWS_DIR)) bash scripts/bench $(BUILD_DIR)
 
 # Built with clang and the address and undefined-behaviour sanitizers, with
 # the fuzz targets.

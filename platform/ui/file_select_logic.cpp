@@ -10,11 +10,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// True for a folder that is a root ("/", and on Windows "C:/").
+bool is_root(const std::string& s) {
+    return fs::path(s).root_path().generic_string() == s;
+}
+
 std::string without_trailing_slash(std::string s) {
-    while (s.size() > 1 && s.back() == '/') {
+    // "C:" without its slash would be the drive's current folder.
+    while (s.size() > 1 && s.back() == '/' && !is_root(s)) {
         s.pop_back();
     }
     return s;
+}
+
+// A name that leaves the current folder: '/' anywhere, and where the system
+// has them, its own separator and a drive ("sub\x.sig", "D:x.sig").
+bool leaves_the_folder(std::string_view name) {
+    return name.find('/') != std::string_view::npos ||
+           name.find(static_cast<char>(fs::path::preferred_separator)) != std::string_view::npos ||
+           fs::path(std::string(name)).has_root_name();
 }
 
 std::string extension_of(std::string_view name) {
@@ -100,7 +114,7 @@ bool list_directory(const std::string& directory, std::string_view pattern,
     }
     std::sort(out.subdirs.begin(), out.subdirs.end());
     std::sort(out.files.begin(), out.files.end());
-    if (show_subdirectories && out.directory != "/") {
+    if (show_subdirectories && !is_root(out.directory)) {
         out.subdirs.insert(out.subdirs.begin(), "..");
     }
     return true;
@@ -118,7 +132,7 @@ NameDecision decide_name(const std::string& directory, std::string_view name,
         d.text = "File name is longer than 79 characters !";
         return d;
     }
-    if (restrict_directory && name.find('/') != std::string_view::npos) {
+    if (restrict_directory && leaves_the_folder(name)) {
         d.text = "Selection limited to the current directory !";
         return d;
     }

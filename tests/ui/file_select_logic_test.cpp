@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,29 @@ INSTANTIATE_TEST_SUITE_P(
                  "notes.txt", "", "sig"},
         NameCase{"DirectoryGetsNoExtension", "sub", false, "sig", K::enter, "sub", "", "sig"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileSelectLogic, TheRestrictionHoldsForEverySeparatorOfTheSystem) {
+    std::vector<std::string> leaving = {"sub/x.sig", "/x.sig"};
+#ifdef _WIN32
+    leaving.insert(leaving.end(), {"sub\\x.sig", "\\x.sig", "C:x.sig", "C:\\x.sig"});
+#endif
+    for (const std::string& name : leaving) {
+        const NameDecision d = decide_name(dir(), name, true, "sig");
+        EXPECT_EQ(d.kind, NameDecision::Kind::refused) << name;
+        EXPECT_EQ(d.text, "Selection limited to the current directory !") << name;
+    }
+}
+
+TEST(FileSelectRoots, ARootKeepsItsSlashAndHasNoParent) {
+    std::string out;
+    const std::string root = fs::current_path().root_path().generic_string(); // "/" or "C:/"
+    ASSERT_TRUE(absolute_directory(root, out));
+    EXPECT_EQ(out, root);
+    DirectoryListing l;
+    ASSERT_TRUE(list_directory(root, "*", true, l));
+    EXPECT_EQ(l.directory, root);
+    EXPECT_TRUE(l.subdirs.empty() || l.subdirs.front() != "..");
+}
 
 TEST_F(FileSelectLogic, AbsolutePathLongerThanTheBufferIsRefused) {
     // A short name in a deep directory: the absolute path would not fit.

@@ -35,7 +35,7 @@ endfunction()
 # names the built programs and files it runs or reads.
 function(dravik_test_program name out_dir)
   cmake_parse_arguments(T "" "TOOLKIT" "SOURCES;LIBS;DEPENDS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${DRAVIK_PROGRAM_RESOURCES})
   if(T_TOOLKIT)
     dravik_use_toolkit(${name} ${T_TOOLKIT})
   endif()

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,9 +55,16 @@ TEST(UserFolders, MakesEveryMissingFolderAndRefusesAFileInTheWay) {
     // The test folder is a drive path with backslashes on Windows.
     const std::string base = ::testing::TempDir() + "dravik-user-folders";
     fs::remove_all(base);
-    const std::string deep = base + "/state/dravik";
+    // A user's name in the path, in UTF-8 as every path of the program.
+    const std::string deep = base + "/J\xc3\xb6rg/state/dravik";
     EXPECT_TRUE(make_private_folders(deep));
-    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_TRUE(fs::is_directory(fs::path(std::u8string(deep.begin(), deep.end()))));
+    // The C library's narrow paths are UTF-8 too (on Windows through the
+    // programs' manifest).
+    std::FILE* f = std::fopen((deep + "/x").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_TRUE(fs::exists(fs::path(std::u8string(deep.begin(), deep.end())) / "x"));
     EXPECT_TRUE(make_private_folders(deep)); // there already
     std::ofstream(base + "/file") << "x";
     EXPECT_FALSE(make_private_folders(base + "/file/dravik"));

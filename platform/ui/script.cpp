@@ -88,7 +88,9 @@ int overlong_line(std::string_view text, std::string_view& line) {
     int number = 1;
     for (size_t pos = 0; pos <= text.size(); ++number) {
         size_t end = std::min(text.find('\n', pos), text.size());
-        if (end - pos > SCRIPT_LINE_MAX) {
+        // A CR before the newline (a file written on Windows) ends the line.
+        const size_t length = end - pos - (end > pos && text[end - 1] == '\r' ? 1 : 0);
+        if (length > SCRIPT_LINE_MAX) {
             line = text.substr(pos, end - pos);
             return number;
         }

@@ -191,6 +191,13 @@ const BoundCase BOUND_CASES[] = {
          return path;
      },
      "ended"},
+    // As a Windows editor writes it: the CR ends the line, it is not in it.
+    {"LineOf4096WithCarriageReturnIsTaken",
+     [](const std::string& path) {
+         write_script(path, LINE_4096 + "\r\n");
+         return path;
+     },
+     "ended"},
     {"FolderCannotBeRead",
      [](const std::string& path) {
          std::filesystem::create_directories(path);

@@ -192,6 +192,18 @@ bool GdiWindow::make_dib(int width, int height) {
     return true;
 }
 
+// Started from Explorer, the program has a console of its own beside the
+// window: it is hidden once the window is there (what is written to it
+// stays written). A console shared with a command prompt stays as it is.
+void hide_own_console() {
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) == 1) {
+        if (HWND console = GetConsoleWindow(); console != nullptr) {
+            ShowWindow(console, SW_HIDE);
+        }
+    }
+}
+
 int GdiWindow::open(const common::DisplayMode& mode) {
     if (hwnd_ != nullptr) {
         return 0;
@@ -242,6 +254,7 @@ int GdiWindow::open(const common::DisplayMode& mode) {
         return -1; // the destructor takes the window down
     }
     last_frame_ = gfx::make_framebuffer(mode);
+    hide_own_console();
     ShowWindow(hwnd_, SW_SHOW);
     if (saved_window_settings().full_screen) {
         toggle_full_screen();

@@ -78,7 +78,7 @@ windows: configure
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 	rm -rf $(WINDOWS_DIR)/dravik $(WINDOWS_DIR)/dravik-windows.zip
 	mkdir -p $(WINDOWS_DIR)/dravik
-	cp -r $(WINDOWS_DIR)/bin/*.exe $(WINDOWS_DIR)/bin/dravik.UIR $(WINDOWS_DIR)/bin/fonts $(WINDOWS_DIR)/dravik/
+	cp -r $(WINDOWS_DIR)/bin/*.exe $(WINDOWS_DIR)/bin/dravik.UIR $(WINDOWS_DIR)/bin/fonts $(WINDOWS_DIR)/bin/docs $(WINDOWS_DIR)/dravik/
 	cd $(WINDOWS_DIR) && zip -q -r -X dravik-windows.zip dravik
 
 # dravik.exe under wine, headless, against dravik-sim through a COM port,

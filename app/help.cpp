@@ -2,6 +2,7 @@
 
 #include "app/main_state.h"
 #include "dravik_version.h"
+#include "platform/data_dir.h"
 #include "platform/folders.h"
 #include "platform/serial/port_device.h"
 
@@ -87,7 +88,8 @@ FILES
   the window's scale and full screen are kept in
   )" + user_place_text(UserFolderKind::config, "/dravik/dravik.conf") +
                                     R"(.
-  The data file format: man dravik-sig; the program: man dravik.)";
+  The data file format: )" + manual_reference("dravik-sig") +
+                                    "; the program: " + manual_reference("dravik") + ".";
     return text.c_str();
 }
 

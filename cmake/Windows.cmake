@@ -34,3 +34,29 @@ set(DRAVIK_PROGRAM_RESOURCES ${CMAKE_SOURCE_DIR}/cmake/windows/utf8.rc)
 # GCC 12 warns falsely of overlapping copies inside std::string when
 # optimising (its bug 105329); the warning stays on in the Linux build.
 add_compile_options(-Wno-restrict)
+
+# The manuals as plain text beside the programs (docs/NAME.txt, as the help
+# names them), made by the host's scdoc and groff, with the fonts' notices.
+find_program(SCDOC scdoc REQUIRED)
+find_program(GROFF groff REQUIRED)
+set(DRAVIK_WINDOWS_DOCS ${CMAKE_BINARY_DIR}/bin/docs/FONTS.txt)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/bin/docs/FONTS.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/FONTS
+          ${CMAKE_BINARY_DIR}/bin/docs/FONTS.txt
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/FONTS
+  VERBATIM)
+foreach(page dravik.1 dravik-sig.5 dravik-convert.1 dravik-uirc.1)
+  get_filename_component(name ${page} NAME_WLE)
+  set(out ${CMAKE_BINARY_DIR}/bin/docs/${name}.txt)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/docs
+    COMMAND sh -c "\"$0\" < \"$1\" | \"$2\" -man -Tutf8 -P-cbou > \"$3\"" ${SCDOC}
+            ${CMAKE_SOURCE_DIR}/docs/man/${page}.scd ${GROFF} ${out}
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/${page}.scd
+    COMMENT "Writing the manual ${name}.txt"
+    VERBATIM)
+  list(APPEND DRAVIK_WINDOWS_DOCS ${out})
+endforeach()
+add_custom_target(dravik_windows_docs ALL DEPENDS ${DRAVIK_WINDOWS_DOCS})

@@ -17,3 +17,8 @@ std::string platform_data_dir_for(const std::string& program_dir);
 
 // The running program's data folder ("" when its folder cannot be found).
 std::string platform_data_dir();
+
+// How the user opens a manual page (`page` "dravik-sig") on this system, as
+// the help names it: "man dravik-sig", or on Windows the text beside the
+// program, "docs/dravik-sig.txt".
+std::string manual_reference(const char* page);

@@ -16,3 +16,7 @@ std::string platform_program_dir() {
     }
     return p.substr(0, slash);
 }
+
+std::string manual_reference(const char* page) {
+    return std::string("man ") + page;
+}

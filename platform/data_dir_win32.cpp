@@ -20,3 +20,7 @@ std::string platform_program_dir() {
     const auto slash = p.rfind('/');
     return slash == std::string::npos ? std::string() : p.substr(0, slash);
 }
+
+std::string manual_reference(const char* page) {
+    return std::string("docs/") + page + ".txt";
+}

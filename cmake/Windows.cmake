@@ -23,13 +23,13 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${DRAVI
 
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
-# Every program, the tests too, runs with UTF-8 as its code page (its
-# manifest says so): the narrow paths of the C and C++ libraries are then
-# the UTF-8 the programs use everywhere, so a folder named in any language
-# opens.
+# Every program, the tests too, carries one manifest (cmake/windows): UTF-8
+# as its code page, so that the narrow paths of the C and C++ libraries are
+# the UTF-8 the programs use everywhere and a folder named in any language
+# opens; and aware of the display's DPI.
 enable_language(RC)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/cmake/windows")
-set(DRAVIK_PROGRAM_RESOURCES ${CMAKE_SOURCE_DIR}/cmake/windows/utf8.rc)
+set(DRAVIK_PROGRAM_RESOURCES ${CMAKE_SOURCE_DIR}/cmake/windows/programs.rc)
 
 # GCC 12 warns falsely of overlapping copies inside std::string when
 # optimising (its bug 105329); the warning stays on in the Linux build.

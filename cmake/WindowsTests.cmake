@@ -7,6 +7,6 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 # It names its targets GTest::gtest, GTest::gtest_main and GTest::gmock itself.
 
-foreach(dir doubles analysis uir serial diag gfx ui)
+foreach(dir doubles analysis uir serial diag gfx ui display)
   add_subdirectory(tests/${dir} ${CMAKE_BINARY_DIR}/tests-${dir})
 endforeach()

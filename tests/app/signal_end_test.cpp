@@ -17,35 +17,11 @@
 #include "diag/waveform_reader.h"
 #include "platform/termination.h"
 #include "tests/app/app_fixture.h"
+#include "tests/env_var.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or unsets an environment variable for one test and puts it back.
-class EnvironmentValue {
-  public:
-    EnvironmentValue(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        put(value);
-    }
-    ~EnvironmentValue() { put(old_); }
-    EnvironmentValue(const EnvironmentValue&) = delete;
-    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
-  private:
-    void put(const std::optional<std::string>& value) const {
-        if (value) {
-            setenv(name_, value->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 struct FolderCase {
     const char* name;

@@ -3,6 +3,7 @@
 // backslashes, where a folder is never made for the drive itself.
 
 #include "platform/folders.h"
+#include "tests/env_var.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void put_environment(const char* name, const std::optional<std::string>& value) {
-#ifdef _WIN32
-    _putenv_s(name, value ? value->c_str() : "");
-#else
-    if (value) {
-        setenv(name, value->c_str(), 1);
-    } else {
-        unsetenv(name);
-    }
-#endif
-}
 
 TEST(UserFolders, AbsolutePathsAsTheSystemReadsThem) {
     struct Case {
@@ -82,25 +71,26 @@ TEST(UserFolders, TheXdgVariableWhenAbsoluteElseTheSystemsOwnPlace) {
     const std::string place = "/home/u";
     const std::string expected = "/home/u/.local/state";
 #endif
-    const char* saved_xdg = std::getenv(xdg);
-    const char* saved_fallback = std::getenv(fallback);
-    const std::optional<std::string> old_xdg =
-        saved_xdg ? std::optional<std::string>(saved_xdg) : std::nullopt;
-    const std::optional<std::string> old_fallback =
-        saved_fallback ? std::optional<std::string>(saved_fallback) : std::nullopt;
-
-    put_environment(fallback, place);
-    put_environment(xdg, "/var/st");
-    EXPECT_EQ(user_folder(UserFolderKind::state), "/var/st");
-    put_environment(xdg, "st"); // relative: not used
-    EXPECT_EQ(user_folder(UserFolderKind::state), expected);
-    put_environment(xdg, std::nullopt);
-    EXPECT_EQ(user_folder(UserFolderKind::state), expected);
-    put_environment(fallback, "relative");
-    EXPECT_EQ(user_folder(UserFolderKind::state), "");
-
-    put_environment(xdg, old_xdg);
-    put_environment(fallback, old_fallback);
+    {
+        const EnvironmentValue base(fallback, place);
+        const EnvironmentValue absolute(xdg, "/var/st");
+        EXPECT_EQ(user_folder(UserFolderKind::state), "/var/st");
+    }
+    {
+        const EnvironmentValue base(fallback, place);
+        const EnvironmentValue relative(xdg, "st"); // not used
+        EXPECT_EQ(user_folder(UserFolderKind::state), expected);
+    }
+    {
+        const EnvironmentValue base(fallback, place);
+        const EnvironmentValue unset(xdg, std::nullopt);
+        EXPECT_EQ(user_folder(UserFolderKind::state), expected);
+    }
+    {
+        const EnvironmentValue base(fallback, "relative");
+        const EnvironmentValue unset(xdg, std::nullopt);
+        EXPECT_EQ(user_folder(UserFolderKind::state), "");
+    }
 }
 
 } // namespace
